@@ -1,0 +1,122 @@
+import { beforeAll, describe, expect, it } from "vitest";
+
+// The client runs against a bridge of the same shape as the shell's, which records
+// what crosses the wire and answers with scripted JSON.
+type Sent = { command: string; args: unknown; body: string | null; headers: unknown };
+const sent: Sent[] = [];
+let reply: (command: string) => string = () => JSON.stringify({ ok: null });
+let emit: (name: string, payloadJson: string) => void = () => {};
+
+beforeAll(() => {
+  (globalThis as { window?: unknown }).window = {
+    __VORNIC_MOCK__: {
+      invoke(command: string, argsJson: string, body: string | null, headersJson: string, done: (r: string) => void) {
+        sent.push({ command, args: JSON.parse(argsJson), body, headers: JSON.parse(headersJson) });
+        queueMicrotask(() => done(reply(command)));
+      },
+      event: { connect: (fn: typeof emit) => (emit = fn) },
+    },
+  };
+});
+
+const load = () => import("../../src/shared/ipc");
+const last = () => sent[sent.length - 1];
+
+describe("ipc client", () => {
+  it("sends every operation with exactly its documented arguments", async () => {
+    const { ipc } = await load();
+    const table: [() => Promise<unknown>, string, unknown][] = [
+      [() => ipc.windowReady(), "window_ready", {}],
+      [() => ipc.popupClose(), "popup_close", {}],
+      [() => ipc.historyList(""), "history_list", { query: null, offset: 0, limit: 200 }],
+      [() => ipc.historyList("abc"), "history_list", { query: "abc", offset: 0, limit: 200 }],
+      [() => ipc.historyList(" ", 5, 10), "history_list", { query: " ", offset: 5, limit: 10 }],
+      [() => ipc.historyActivate(7, "copy"), "history_activate", { id: 7, mode: "copy" }],
+      [() => ipc.historySetPinned(7, true), "history_set_pinned", { id: 7, pinned: true }],
+      [() => ipc.historyDelete(9), "history_delete", { id: 9 }],
+      [() => ipc.historyClear(true), "history_clear", { keepPinned: true }],
+      [() => ipc.captureFrameInfo(), "capture_frame_info", {}],
+      [() => ipc.captureCancel(), "capture_cancel", {}],
+      [() => ipc.settingsGet(), "settings_get", {}],
+      [() => ipc.settingsUpdate({ history: { maxItems: 0 } }), "settings_update", { patch: { history: { maxItems: 0 } } }],
+      [() => ipc.dataOpenFolder(), "data_open_folder", {}],
+      [() => ipc.appInfo(), "app_info", {}],
+    ];
+    for (const [call, command, args] of table) {
+      await call();
+      expect(last(), command).toMatchObject({ command, args, body: null, headers: {} });
+    }
+  });
+
+  it("sends a capture as raw bytes with the session and the action as headers", async () => {
+    const { ipc } = await load();
+    const bytes = new Uint8Array(70000).map((_, i) => (i * 7) & 0xff);
+    await ipc.captureCommit(bytes, "s-1", "save");
+    expect(last().command).toBe("capture_commit");
+    expect(last().args).toEqual({});
+    expect(last().headers).toEqual({ "x-session-id": "s-1", "x-action": "save" });
+    expect(Buffer.from(last().body!, "base64").equals(Buffer.from(bytes))).toBe(true);
+    await ipc.captureCommit(bytes.buffer, "s-2", "copy");
+    expect(Buffer.from(last().body!, "base64").length).toBe(70000);
+  });
+
+  it("resolves results and rejects with the core's error value as sent", async () => {
+    const { ipc } = await load();
+    reply = () => JSON.stringify({ ok: { version: "1.2.3" } });
+    await expect(ipc.appInfo()).resolves.toEqual({ version: "1.2.3" });
+    const payload = { code: "db", message: "database error: locked" };
+    reply = () => JSON.stringify({ err: payload });
+    await expect(ipc.appInfo()).rejects.toEqual(payload);
+    reply = () => JSON.stringify({ err: "unknown command" });
+    await expect(ipc.appInfo()).rejects.toBe("unknown command");
+    reply = () => "not json";
+    await expect(ipc.appInfo()).rejects.toMatch(/rusak/);
+    reply = () => JSON.stringify({ ok: null });
+  });
+
+  it("delivers events to subscribers until they unsubscribe", async () => {
+    const { onHistoryChanged, onSettingsChanged } = await load();
+    const history: number[] = [];
+    const settings: unknown[] = [];
+    const offA = await onHistoryChanged(() => history.push(1));
+    const offB = await onHistoryChanged(() => history.push(2));
+    const offS = await onSettingsChanged((s) => settings.push(s));
+    emit("history:changed", JSON.stringify({ reason: "clear" }));
+    emit("settings:changed", JSON.stringify({ version: 1 }));
+    emit("other:changed", "{}");
+    offA();
+    emit("history:changed", "null");
+    offB();
+    offS();
+    emit("history:changed", "{}");
+    emit("settings:changed", "{}");
+    expect(history).toEqual([1, 2, 2]);
+    expect(settings).toEqual([{ version: 1 }]);
+  });
+});
+
+describe("errorText", () => {
+  it.each([
+    [{ code: "not_found", message: "clip not found" }, "clip not found"],
+    ["shortcut taken", "shortcut taken"],
+    [{ message: 42 }, "42"],
+    [{ code: "x" }, "[object Object]"],
+    [null, "null"],
+    [undefined, "undefined"],
+    [new Error("boom"), "boom"],
+  ])("%j → %s", async (value, text) => {
+    const { errorText } = await load();
+    expect(errorText(value)).toBe(text);
+  });
+});
+
+describe("resource addresses", () => {
+  it.each([
+    ["thumb", 42, "vornic://localhost/thumb%2F42"],
+    ["frame", "6f1c-9a", "vornic://localhost/frame%2F6f1c-9a"],
+    ["frame", "a b/c?", "vornic://localhost/frame%2Fa%20b%2Fc%3F"],
+  ])("%s %s", async (kind, key, url) => {
+    const { thumbUrl, frameUrl } = await load();
+    expect(kind === "thumb" ? thumbUrl(key) : frameUrl(String(key))).toBe(url);
+  });
+});
