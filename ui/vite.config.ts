@@ -1,6 +1,6 @@
 import { defineConfig } from "vite";
 import { resolve } from "node:path";
-import { sizeReport } from "./build/size-report";
+import { sizeReport } from "./build/size-report.ts";
 
 const page = (name: string) => resolve(import.meta.dirname, `${name}.html`);
 
