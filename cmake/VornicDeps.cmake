@@ -1,0 +1,22 @@
+# Every dependency comes from Debian packages (see scripts/deps/debian.txt).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+
+function(vornic_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endfunction()
+
+option(VORNIC_LIBFUZZER "Build fuzz targets as libFuzzer binaries (clang)" OFF)
+if(VORNIC_LIBFUZZER)
+  # libstdc++ 12 hides <expected> from compilers that report an older concepts level; clang 16 implements
+  # what <expected> needs, so tell the library so.
+  add_compile_options(-D__cpp_concepts=202002L -Wno-macro-redefined -Wno-builtin-macro-redefined
+                      -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

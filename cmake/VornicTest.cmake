@@ -1,0 +1,19 @@
+# One GoogleTest executable per core module: every *_test.cpp in tests/core/<module>/ goes into
+# vornic_<module>_test, registered with ctest under the given labels.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(vornic_add_core_test module)
+  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  set(target vornic_${module}_test)
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE vornic_core vornic_fakes GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  vornic_warnings(${target})
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600
+    ENVIRONMENT "VORNIC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+
+#include "app/self_write_mark.hpp"
+#include "app/services.hpp"
+#include "platform/input.hpp"
+#include "settings/settings.hpp"
+
+namespace vornic {
+
+class HistoryStore;
+struct CaptureSession;
+
+// The core's one shared state, created once at start-up and alive until the process ends.
+struct AppState {
+    AppState(Services services, std::shared_ptr<HistoryStore> history, std::filesystem::path settings_path,
+             std::filesystem::path data_dir, Settings settings)
+        : services(services),
+          history(std::move(history)),
+          settings_path(std::move(settings_path)),
+          data_dir(std::move(data_dir)),
+          settings(std::move(settings)) {}
+
+    Services services;
+
+    std::shared_ptr<HistoryStore> history;
+    const std::filesystem::path settings_path;
+    const std::filesystem::path data_dir;
+
+    // Readers copy what they need and release at once; only settings_update writes.
+    mutable std::shared_mutex settings_mutex;
+    Settings settings;
+
+    std::mutex self_write_mutex;
+    SelfWriteMark self_write;
+
+    std::mutex paste_target_mutex;
+    std::optional<WindowHandle> paste_target;
+
+    // The one screenshot in progress; shared so the frame outlives a cancel while a request reads it.
+    std::mutex capture_session_mutex;
+    std::shared_ptr<CaptureSession> capture_session;
+
+    std::atomic<bool> paused{false};
+
+    Settings settings_snapshot() const {
+        std::shared_lock lock(settings_mutex);
+        return settings;
+    }
+};
+
+}  // namespace vornic

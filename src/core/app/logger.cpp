@@ -1,0 +1,68 @@
+#include "app/logger.hpp"
+
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+namespace vornic {
+namespace {
+
+// spdlog's own level names are lower case and say "warning"; the program writes INFO, WARN, ERROR.
+class LevelFlag : public spdlog::custom_flag_formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+        std::string_view name = "INFO";
+        switch (msg.level) {
+            case spdlog::level::trace: name = "TRACE"; break;
+            case spdlog::level::debug: name = "DEBUG"; break;
+            case spdlog::level::info: name = "INFO"; break;
+            case spdlog::level::warn: name = "WARN"; break;
+            case spdlog::level::err: name = "ERROR"; break;
+            case spdlog::level::critical: name = "ERROR"; break;
+            default: break;
+        }
+        dest.append(name.data(), name.data() + name.size());
+    }
+    std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<LevelFlag>(); }
+};
+
+std::unique_ptr<spdlog::formatter> make_formatter() {
+    auto f = std::make_unique<spdlog::pattern_formatter>();
+    f->add_flag<LevelFlag>('*').set_pattern(std::string(kLogLinePattern));
+    return f;
+}
+
+}  // namespace
+
+Logger::Logger(std::vector<spdlog::sink_ptr> sinks) : sinks_(std::move(sinks)) {
+    for (auto& s : sinks_)
+        s->set_formatter(make_formatter());
+}
+
+std::shared_ptr<Logger> Logger::create_default(const std::filesystem::path& log_dir) {
+    std::vector<spdlog::sink_ptr> sinks;
+    sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+    std::error_code ec;
+    std::filesystem::create_directories(log_dir, ec);
+    try {
+        sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((log_dir / "Vornic.log").string(),
+                                                                               kLogRotateBytes, 3));
+    } catch (const spdlog::spdlog_ex&) {
+        // Without a writable log folder the program still logs to standard output.
+    }
+    return std::make_shared<Logger>(std::move(sinks));
+}
+
+spdlog::logger& Logger::target(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    auto it = loggers_.find(name);
+    if (it == loggers_.end()) {
+        auto l = std::make_shared<spdlog::logger>(std::string(name), sinks_.begin(), sinks_.end());
+        l->set_level(spdlog::level::info);
+        l->flush_on(spdlog::level::info);
+        it = loggers_.emplace(std::string(name), std::move(l)).first;
+    }
+    return *it->second;
+}
+
+}  // namespace vornic

@@ -1,0 +1,28 @@
+#include "commands/app_commands.hpp"
+
+#include "app/app_paths.hpp"
+#include "app/app_state.hpp"
+#include "commands/dispatcher.hpp"
+#include "platform/platform_name.hpp"
+#include "settings/settings_json.hpp"
+
+namespace vornic {
+
+Json app_info(AppState& state) {
+    Json info = Json::object();
+    info["version"] = std::string(kAppVersion);
+    info["os"] = std::string(platform_os_name());
+    info["paused"] = state.paused.load(std::memory_order_relaxed);
+    return info;
+}
+
+void register_app_commands(Dispatcher& d, AppState& state) {
+    d.add({.name = "settings_get", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               return settings_to_json(state.settings_snapshot());
+           }});
+    d.add({.name = "app_info", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               return app_info(state);
+           }});
+}
+
+}  // namespace vornic

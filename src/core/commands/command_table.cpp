@@ -1,0 +1,10 @@
+#include "commands/command_table.hpp"
+
+#include "commands/app_commands.hpp"
+#include "commands/dispatcher.hpp"
+
+namespace vornic {
+
+void register_all_commands(Dispatcher& dispatcher, AppState& state) { register_app_commands(dispatcher, state); }
+
+}  // namespace vornic

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vornic {
+
+struct AppState;
+class Dispatcher;
+
+// Every command the pages may call, registered by the module that owns it.
+void register_all_commands(Dispatcher& dispatcher, AppState& state);
+
+}  // namespace vornic

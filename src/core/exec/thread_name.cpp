@@ -1,0 +1,12 @@
+#include "exec/thread_name.hpp"
+
+#include <pthread.h>
+
+namespace vornic {
+
+void set_current_thread_name(const std::string& name) {
+    // Linux limits names to 15 characters plus the terminator.
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
+
+}  // namespace vornic

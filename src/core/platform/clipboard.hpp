@@ -1,0 +1,57 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/app_error.hpp"
+#include "util/image.hpp"
+
+namespace vornic {
+
+// Why a clipboard read yielded nothing.
+enum class ClipboardReadError {
+    Busy,              // the clipboard could not be opened
+    NotAvailable,      // no data in that format
+    ConversionFailed,  // data present but not decodable
+    Other,
+};
+
+template <typename T>
+using ClipboardRead = std::expected<T, ClipboardReadError>;
+
+class ClipboardReader {
+public:
+    virtual ~ClipboardReader() = default;
+    virtual ClipboardRead<std::vector<std::string>> read_files() = 0;
+    virtual ClipboardRead<std::string> read_text() = 0;
+    virtual ClipboardRead<RgbaImage> read_image() = 0;
+};
+
+// Writes replace the clipboard's content; failures are ClipboardWrite or ClipboardBusy.
+class ClipboardWriter {
+public:
+    virtual ~ClipboardWriter() = default;
+    virtual Status write_text(const std::string& text) = 0;
+    virtual Status write_files(const std::vector<std::string>& paths) = 0;
+    virtual Status write_image(const RgbaImage& image) = 0;
+};
+
+// One clipboard update as the watcher saw it.
+struct ClipboardEvent {
+    std::optional<std::string> source;  // executable file name of the owner, when known
+    bool is_private = false;            // the owner marked the content as not to be recorded
+    friend bool operator==(const ClipboardEvent&, const ClipboardEvent&) = default;
+};
+
+// Owns the "clipboard-watcher" thread and delivers one event per clipboard update.
+class ClipboardWatcher {
+public:
+    virtual ~ClipboardWatcher() = default;
+    // Starts watching; the sink is called on the watcher's thread. An error text when it cannot start.
+    virtual std::optional<std::string> start(std::function<void(ClipboardEvent)> sink) = 0;
+};
+
+}  // namespace vornic

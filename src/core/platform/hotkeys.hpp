@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vornic {
+
+enum class HotkeyState { Pressed, Released };
+
+// Registers system-wide key combinations. Accepts calls from any thread; the handler may be called
+// on any thread and never for auto-repeated presses.
+class HotkeyRegistrar {
+public:
+    virtual ~HotkeyRegistrar() = default;
+    // Unregisters every combination this program registered. An error text on failure.
+    virtual std::optional<std::string> unregister_all() = 0;
+    // Registers one accelerator string (for example "Ctrl+Alt+V"). An error text on failure,
+    // including when the string does not parse or another program holds the combination.
+    virtual std::optional<std::string> register_hotkey(const std::string& accelerator,
+                                                       std::function<void(HotkeyState)> handler) = 0;
+};
+
+}  // namespace vornic

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/screens.hpp"
+
+namespace vornic {
+
+// The kinds of window the program shows; each loads one page.
+enum class WindowKind { Popup, Overlay, Settings };
+
+enum class WindowEvent { FocusGained, FocusLost, Destroyed };
+
+// One entry of the tray menu as the core describes it; the shell draws it.
+struct TrayMenuItem {
+    enum class Kind { Normal, Check, Separator };
+    std::string id;
+    Kind kind = Kind::Normal;
+    std::string label;
+    bool checked = false;
+};
+
+struct TrayMenu {
+    std::string tooltip;
+    std::vector<TrayMenuItem> items;
+};
+
+// What the core needs of the application shell. Every window operation names the window by its label
+// ("popup", "overlay", "settings"); failures carry the shell's own message.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Sends an event to every page. False when it could not be sent.
+    virtual bool emit(const std::string& event, const nlohmann::json& payload) = 0;
+
+    virtual bool window_exists(const std::string& label) = 0;
+    // Creates a hidden window of the given kind under the label; an error text on failure.
+    virtual std::optional<std::string> create_window(const std::string& label, WindowKind kind) = 0;
+    virtual std::optional<std::string> set_position(const std::string& label, Point physical) = 0;
+    virtual std::optional<std::string> set_inner_size(const std::string& label, uint32_t width, uint32_t height) = 0;
+    virtual std::optional<std::string> show(const std::string& label) = 0;
+    virtual std::optional<std::string> focus(const std::string& label) = 0;
+    virtual std::optional<std::string> unminimise(const std::string& label) = 0;
+    virtual std::optional<std::string> destroy(const std::string& label) = 0;
+    virtual bool is_visible(const std::string& label) = 0;
+    // Window events are delivered on the UI thread to the handler attached to that window.
+    virtual void on_window_event(const std::string& label, std::function<void(WindowEvent)> handler) = 0;
+
+    // The pointer position in physical pixels as the shell reports it.
+    virtual std::optional<std::pair<double, double>> cursor_position() = 0;
+
+    // Runs a function on the UI thread and returns without waiting.
+    virtual void run_on_ui(std::function<void()> fn) = 0;
+    // Asks the event loop to end with an exit code.
+    virtual void exit(int code) = 0;
+
+    // Shows the tray icon with a menu; clicks on menu items arrive with the item's id and, for a check
+    // item, its new state. An error text when the tray cannot be built.
+    virtual std::optional<std::string> build_tray(
+        const TrayMenu& menu, std::function<void(const std::string& id, bool checked)> on_click) = 0;
+};
+
+}  // namespace vornic

@@ -1,0 +1,49 @@
+#include "settings/settings_json.hpp"
+
+namespace vornic {
+namespace {
+
+Json opt(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+
+}  // namespace
+
+Json settings_to_json(const Settings& s) {
+    Json general = Json::object();
+    general["launchAtLogin"] = s.general.launch_at_login;
+    general["theme"] = s.general.theme;
+    general["language"] = s.general.language;
+    general["showNotifications"] = s.general.show_notifications;
+
+    Json shortcuts = Json::object();
+    shortcuts["openHistory"] = opt(s.shortcuts.open_history);
+    shortcuts["captureRegion"] = opt(s.shortcuts.capture_region);
+    shortcuts["captureFullscreen"] = opt(s.shortcuts.capture_fullscreen);
+
+    Json history = Json::object();
+    history["enabled"] = s.history.enabled;
+    history["maxItems"] = s.history.max_items;
+    history["maxTextBytes"] = s.history.max_text_bytes;
+    history["maxImageBytes"] = s.history.max_image_bytes;
+    history["storeImages"] = s.history.store_images;
+    history["pasteOnSelect"] = s.history.paste_on_select;
+    history["ignoredApps"] = Json::array();
+    for (const auto& app : s.history.ignored_apps)
+        history["ignoredApps"].push_back(app);
+
+    Json capture = Json::object();
+    capture["copyToClipboard"] = s.capture.copy_to_clipboard;
+    capture["addToHistory"] = s.capture.add_to_history;
+    capture["saveToDisk"] = s.capture.save_to_disk;
+    capture["saveDir"] = opt(s.capture.save_dir);
+    capture["fileNamePattern"] = s.capture.file_name_pattern;
+
+    Json doc = Json::object();
+    doc["version"] = s.version;
+    doc["general"] = std::move(general);
+    doc["shortcuts"] = std::move(shortcuts);
+    doc["history"] = std::move(history);
+    doc["capture"] = std::move(capture);
+    return doc;
+}
+
+}  // namespace vornic

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <variant>
+
+#include "platform/clipboard.hpp"
+
+namespace vornic::testing {
+
+// A clipboard with a file list, a text and an image slot. Reads answer from the slots, or from
+// queued scripted results first (to play a busy clipboard); writes replace all slots and are recorded.
+class FakeClipboard : public ClipboardReader, public ClipboardWriter {
+public:
+    ClipboardRead<std::vector<std::string>> read_files() override {
+        std::lock_guard lock(mutex_);
+        ++reads;
+        if (auto e = scripted(files_errors)) return std::unexpected(*e);
+        if (!files) return std::unexpected(ClipboardReadError::NotAvailable);
+        return *files;
+    }
+    ClipboardRead<std::string> read_text() override {
+        std::lock_guard lock(mutex_);
+        if (auto e = scripted(text_errors)) return std::unexpected(*e);
+        if (!text) return std::unexpected(ClipboardReadError::NotAvailable);
+        return *text;
+    }
+    ClipboardRead<RgbaImage> read_image() override {
+        std::lock_guard lock(mutex_);
+        if (auto e = scripted(image_errors)) return std::unexpected(*e);
+        if (!image) return std::unexpected(ClipboardReadError::NotAvailable);
+        return *image;
+    }
+
+    Status write_text(const std::string& t) override {
+        std::lock_guard lock(mutex_);
+        if (write_error) return fail(*write_error);
+        clear_locked();
+        text = t;
+        writes.emplace_back(t);
+        return {};
+    }
+    Status write_files(const std::vector<std::string>& paths) override {
+        std::lock_guard lock(mutex_);
+        if (write_error) return fail(*write_error);
+        clear_locked();
+        files = paths;
+        writes.emplace_back(paths);
+        return {};
+    }
+    Status write_image(const RgbaImage& img) override {
+        std::lock_guard lock(mutex_);
+        if (write_error) return fail(*write_error);
+        clear_locked();
+        image = img;
+        writes.emplace_back(img);
+        return {};
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        clear_locked();
+    }
+
+    std::mutex mutex_;
+    std::optional<std::vector<std::string>> files;
+    std::optional<std::string> text;
+    std::optional<RgbaImage> image;
+    // Results handed out before the slots are consulted, one per read.
+    std::deque<ClipboardReadError> files_errors, text_errors, image_errors;
+    std::optional<AppError> write_error;
+    std::vector<std::variant<std::string, std::vector<std::string>, RgbaImage>> writes;
+    int reads = 0;
+
+private:
+    static std::optional<ClipboardReadError> scripted(std::deque<ClipboardReadError>& q) {
+        if (q.empty()) return std::nullopt;
+        auto e = q.front();
+        q.pop_front();
+        return e;
+    }
+    void clear_locked() {
+        files.reset();
+        text.reset();
+        image.reset();
+    }
+};
+
+class FakeClipboardWatcher : public ClipboardWatcher {
+public:
+    std::optional<std::string> start(std::function<void(ClipboardEvent)> s) override {
+        std::lock_guard lock(mutex_);
+        if (start_error) return start_error;
+        sink = std::move(s);
+        return std::nullopt;
+    }
+    void send(ClipboardEvent e) {
+        std::function<void(ClipboardEvent)> s;
+        {
+            std::lock_guard lock(mutex_);
+            s = sink;
+        }
+        if (s) s(std::move(e));
+    }
+    std::mutex mutex_;
+    std::function<void(ClipboardEvent)> sink;
+    std::optional<std::string> start_error;
+};
+
+}  // namespace vornic::testing

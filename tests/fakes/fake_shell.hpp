@@ -1,0 +1,139 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/shell.hpp"
+
+namespace vornic::testing {
+
+// Records every event and window operation; windows exist in a map. Any operation can be made to
+// fail by putting its name ("create_window", "show", ...) into fail_ops.
+class FakeShell : public Shell {
+public:
+    struct Window {
+        WindowKind kind;
+        bool visible = false;
+        bool minimised = false;
+        bool focused = false;
+        std::optional<Point> position;
+        std::optional<std::pair<uint32_t, uint32_t>> inner_size;
+        std::function<void(WindowEvent)> handler;
+    };
+
+    bool emit(const std::string& event, const nlohmann::json& payload) override {
+        std::lock_guard lock(mutex_);
+        events.emplace_back(event, payload);
+        return !fail_ops.count("emit");
+    }
+    bool window_exists(const std::string& label) override {
+        std::lock_guard lock(mutex_);
+        return windows.count(label) > 0;
+    }
+    std::optional<std::string> create_window(const std::string& label, WindowKind kind) override {
+        std::lock_guard lock(mutex_);
+        ops.push_back("create_window:" + label);
+        if (fail_ops.count("create_window")) return "create failed";
+        windows[label] = Window{kind};
+        return std::nullopt;
+    }
+    std::optional<std::string> set_position(const std::string& label, Point p) override {
+        return window_op("set_position", label, [&](Window& w) { w.position = p; });
+    }
+    std::optional<std::string> set_inner_size(const std::string& label, uint32_t wd, uint32_t ht) override {
+        return window_op("set_inner_size", label, [&](Window& w) { w.inner_size = std::pair{wd, ht}; });
+    }
+    std::optional<std::string> show(const std::string& label) override {
+        return window_op("show", label, [](Window& w) { w.visible = true; });
+    }
+    std::optional<std::string> focus(const std::string& label) override {
+        return window_op("focus", label, [](Window& w) { w.focused = true; });
+    }
+    std::optional<std::string> unminimise(const std::string& label) override {
+        return window_op("unminimise", label, [](Window& w) { w.minimised = false; });
+    }
+    std::optional<std::string> destroy(const std::string& label) override {
+        std::function<void(WindowEvent)> handler;
+        {
+            std::lock_guard lock(mutex_);
+            ops.push_back("destroy:" + label);
+            auto it = windows.find(label);
+            if (it == windows.end()) return "window not found";
+            handler = it->second.handler;
+            windows.erase(it);
+        }
+        if (handler) handler(WindowEvent::Destroyed);
+        return std::nullopt;
+    }
+    bool is_visible(const std::string& label) override {
+        std::lock_guard lock(mutex_);
+        auto it = windows.find(label);
+        return it != windows.end() && it->second.visible;
+    }
+    void on_window_event(const std::string& label, std::function<void(WindowEvent)> handler) override {
+        std::lock_guard lock(mutex_);
+        auto it = windows.find(label);
+        if (it != windows.end()) it->second.handler = std::move(handler);
+    }
+    std::optional<std::pair<double, double>> cursor_position() override {
+        std::lock_guard lock(mutex_);
+        return cursor;
+    }
+    void run_on_ui(std::function<void()> fn) override { fn(); }
+    void exit(int code) override {
+        std::lock_guard lock(mutex_);
+        exit_codes.push_back(code);
+    }
+    std::optional<std::string> build_tray(const TrayMenu& menu,
+                                          std::function<void(const std::string&, bool)> on_click) override {
+        std::lock_guard lock(mutex_);
+        if (fail_ops.count("build_tray")) return "tray failed";
+        tray = menu;
+        tray_click = std::move(on_click);
+        return std::nullopt;
+    }
+
+    // Delivers a window event to the window's handler, as the UI thread would.
+    void send_window_event(const std::string& label, WindowEvent e) {
+        std::function<void(WindowEvent)> handler;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = windows.find(label);
+            if (it == windows.end()) return;
+            handler = it->second.handler;
+        }
+        if (handler) handler(e);
+    }
+    std::vector<std::pair<std::string, nlohmann::json>> events_snapshot() {
+        std::lock_guard lock(mutex_);
+        return events;
+    }
+
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+    std::vector<std::string> ops;
+    std::set<std::string> fail_ops;
+    std::map<std::string, Window> windows;
+    std::optional<std::pair<double, double>> cursor = std::pair{100.0, 100.0};
+    std::vector<int> exit_codes;
+    std::optional<TrayMenu> tray;
+    std::function<void(const std::string&, bool)> tray_click;
+
+private:
+    template <typename F>
+    std::optional<std::string> window_op(const char* name, const std::string& label, F&& f) {
+        std::lock_guard lock(mutex_);
+        ops.push_back(std::string(name) + ":" + label);
+        if (fail_ops.count(name)) return std::string(name) + " failed";
+        auto it = windows.find(label);
+        if (it == windows.end()) return "window not found";
+        f(it->second);
+        return std::nullopt;
+    }
+};
+
+}  // namespace vornic::testing

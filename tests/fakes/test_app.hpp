@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "app/app_state.hpp"
+#include "fakes/fake_clipboard.hpp"
+#include "fakes/fake_clock.hpp"
+#include "fakes/fake_platform.hpp"
+#include "fakes/fake_shell.hpp"
+#include "fakes/temp_dir.hpp"
+#include "fakes/test_log.hpp"
+
+namespace vornic::testing {
+
+// Every seam as a recording fake, plus an executor and a temporary folder tree.
+struct FakeWorld {
+    TempDir dir;
+    FakeClock clock;
+    FakeSleeper sleeper{clock};
+    FakeShell shell;
+    FakeClipboard clipboard;
+    FakeClipboardWatcher watcher;
+    FakeInput input;
+    FakeHotkeys hotkeys;
+    FakeAutostart autostart;
+    FakeScreens screens;
+    FakeGrabber grabber;
+    FakeFolders folders{dir.path()};
+    FakeLauncher launcher;
+    FakeRandom random;
+    TestLog log;
+    Executor executor{2, 2};
+
+    Services services() {
+        return Services{clock,     sleeper, shell,   clipboard, clipboard, watcher, input,      hotkeys,
+                        autostart, screens, grabber, folders,   launcher,  random,  log.logger, executor};
+    }
+
+    // An AppState over the fakes with no history store; modules that need one open it themselves.
+    std::unique_ptr<AppState> make_state(Settings settings = {}, std::shared_ptr<HistoryStore> history = nullptr) {
+        return std::make_unique<AppState>(services(), std::move(history),
+                                          dir / "roaming/com.vornic-app.desktop/settings.json",
+                                          dir / "local/com.vornic-app.desktop", std::move(settings));
+    }
+};
+
+}  // namespace vornic::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/base_sink.h>
+
+#include "app/logger.hpp"
+
+namespace vornic::testing {
+
+// Keeps every formatted line in memory (without the line ending).
+class MemorySink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    // Lines that contain the text.
+    std::vector<std::string> matching(const std::string& text) {
+        std::vector<std::string> out;
+        for (auto& l : lines())
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t buf;
+        formatter_->format(msg, buf);
+        std::string line(buf.data(), buf.size());
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines_.push_back(std::move(line));
+    }
+    void flush_() override {}
+
+private:
+    std::vector<std::string> lines_;
+};
+
+struct TestLog {
+    std::shared_ptr<MemorySink> sink = std::make_shared<MemorySink>();
+    Logger logger{{sink}};
+};
+
+}  // namespace vornic::testing
