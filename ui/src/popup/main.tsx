@@ -1,7 +1,5 @@
 import { mountPage } from "../shared/page";
-import { ipc } from "../shared/ipc";
-import { Icon } from "../icons/icon";
-import { Search } from "lucide-preact";
+import "./popup.css";
+import { App } from "./App";
 
-mountPage(<Icon of={Search} />);
-void ipc.windowReady().catch(() => {});
+mountPage(<App />);

@@ -1,0 +1,85 @@
+// The popup's rules that need no DOM: time and name formatting, the link test, what a key
+// does, and where the selection lands after a load.
+import type { ClipItem } from "../shared/types";
+
+/** Division rounded to the nearest whole number, halves upward. */
+const div = (a: number, b: number) => Math.floor(a / b + 0.5);
+
+/** How long ago `t` (ms since the epoch) was, as the popup words it. */
+export function relativeTime(t: number, now: number = Date.now()): string {
+  const s = Math.max(0, div(now - t, 1000));
+  if (s < 60) return "baru saja";
+  const m = div(s, 60);
+  if (m < 60) return `${m} mnt lalu`;
+  const h = div(m, 60);
+  if (h < 24) return `${h} jam lalu`;
+  const d = div(h, 24);
+  return d === 1 ? "kemarin" : `${d} hari lalu`;
+}
+
+/** The source application as shown: without a trailing ".exe" in any letter case; null when unknown. */
+export function displayAppName(sourceApp: string | null | undefined): string | null {
+  if (!sourceApp) return null;
+  const name = sourceApp.replace(/\.exe$/i, "");
+  return name === "" ? null : name;
+}
+
+/** True when the preview is one lone web address (http or https, something after the slashes). */
+export function isWebAddress(preview: string): boolean {
+  return /^https?:\/\/\S+$/i.test(preview.trim());
+}
+
+/** " +N lainnya" after a file list's first name, for lists of more than one file. */
+export function filesSuffix(item: Pick<ClipItem, "kind" | "fileCount">): string {
+  const count = item.fileCount ?? 0;
+  return item.kind === "files" && count > 1 ? ` +${count - 1} lainnya` : "";
+}
+
+/** "W×H" for an image whose width is known. */
+export function sizeText(item: Pick<ClipItem, "kind" | "width" | "height">): string | null {
+  return item.kind === "image" && item.width ? `${item.width}×${item.height ?? 0}` : null;
+}
+
+export type KeyAction =
+  | { kind: "move"; by: 1 | -1 }
+  | { kind: "activate"; mode: "paste" | "copy"; row?: number }
+  | { kind: "escape" }
+  | { kind: "delete" }
+  | { kind: "pin" };
+
+type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
+
+/**
+ * What a key press does, tested in a fixed order so that the first match wins (Ctrl+Enter is
+ * Enter). `suppress` tells whether the key's own default action is prevented.
+ */
+export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } | null {
+  const ctrl = e.ctrlKey || e.metaKey;
+  if (e.key === "ArrowDown") return { action: { kind: "move", by: 1 }, suppress: true };
+  if (e.key === "ArrowUp") return { action: { kind: "move", by: -1 }, suppress: true };
+  if (e.key === "Enter") return { action: { kind: "activate", mode: e.shiftKey ? "copy" : "paste" }, suppress: true };
+  if (e.key === "Escape") return { action: { kind: "escape" }, suppress: false };
+  if (e.key === "Delete") return { action: { kind: "delete" }, suppress: false };
+  if (ctrl && e.key.toLowerCase() === "p") return { action: { kind: "pin" }, suppress: true };
+  if (ctrl && /^[1-9]$/.test(e.key)) {
+    return { action: { kind: "activate", mode: "paste", row: Number(e.key) - 1 }, suppress: true };
+  }
+  return null;
+}
+
+/** The selection after arrow keys: never past the last row, never above the first. */
+export function moveSelection(selected: number, by: 1 | -1, count: number): number {
+  return Math.max(0, Math.min(selected + by, count - 1));
+}
+
+/**
+ * The selection after a load: the row of `keepId` when it is named and still listed,
+ * otherwise the current index clamped to the new list (0 for an empty list).
+ */
+export function selectionAfterLoad(items: readonly ClipItem[], selected: number, keepId?: number): number {
+  if (keepId !== undefined) {
+    const at = items.findIndex((it) => it.id === keepId);
+    if (at >= 0) return at;
+  }
+  return Math.max(0, Math.min(selected, items.length - 1));
+}

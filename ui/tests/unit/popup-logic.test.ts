@@ -1,0 +1,141 @@
+import { describe, expect, it } from "vitest";
+import {
+  displayAppName,
+  filesSuffix,
+  isWebAddress,
+  keyAction,
+  moveSelection,
+  relativeTime,
+  selectionAfterLoad,
+  sizeText,
+} from "../../src/popup/logic";
+import type { ClipItem } from "../../src/shared/types";
+
+const NOW = 1_750_000_000_000;
+const S = 1000;
+const M = 60 * S;
+const H = 60 * M;
+
+describe("relativeTime", () => {
+  it.each([
+    [0, "baru saja"],
+    [-5 * M, "baru saja"], // a clock that went back shows no negative time
+    [59 * S, "baru saja"],
+    [59.4 * S, "baru saja"],
+    [59.5 * S, "1 mnt lalu"], // 59.5 s rounds up to 60 s
+    [89 * S, "1 mnt lalu"],
+    [90 * S, "2 mnt lalu"],
+    [59 * M, "59 mnt lalu"],
+    [59.5 * M, "1 jam lalu"],
+    [23 * H, "23 jam lalu"],
+    [23.5 * H, "kemarin"],
+    [24 * H, "kemarin"],
+    [35 * H, "kemarin"],
+    [36 * H, "2 hari lalu"],
+    [10 * 24 * H, "10 hari lalu"],
+  ])("%d ms ago → %s", (ago, text) => {
+    expect(relativeTime(NOW - ago, NOW)).toBe(text);
+  });
+});
+
+describe("displayAppName", () => {
+  it.each([
+    [undefined, null],
+    [null, null],
+    ["", null],
+    ["slack.exe", "slack"],
+    ["Vornic.EXE", "Vornic"],
+    ["my.exe.tool", "my.exe.tool"],
+    ["app.exe.exe", "app.exe"],
+    ["xclip", "xclip"],
+  ])("%j → %j", (app, shown) => {
+    expect(displayAppName(app)).toBe(shown);
+  });
+});
+
+describe("isWebAddress", () => {
+  it.each([
+    ["https://example.org", true],
+    ["http://x", true],
+    ["  HTTPS://Example.org/a?b=c  \n", true],
+    ["http://", false],
+    ["https:/example.org", false],
+    ["ftp://example.org", false],
+    ["see https://example.org", false],
+    ["https://example.org/a b", false],
+    ["https://example.org\nhttps://example.com", false],
+    ["https://exa\u00a0mple.org", false],
+    ["", false],
+  ])("%j → %s", (preview, link) => {
+    expect(isWebAddress(preview)).toBe(link);
+  });
+});
+
+describe("row texts", () => {
+  it.each([
+    [{ kind: "files", fileCount: 1 }, ""],
+    [{ kind: "files", fileCount: 3 }, " +2 lainnya"],
+    [{ kind: "files" }, ""],
+    [{ kind: "text", fileCount: 3 }, ""],
+  ] as [Pick<ClipItem, "kind" | "fileCount">, string][])("files suffix of %j is %j", (item, suffix) => {
+    expect(filesSuffix(item)).toBe(suffix);
+  });
+
+  it.each([
+    [{ kind: "image", width: 1920, height: 1080 }, "1920×1080"],
+    [{ kind: "image", width: 0, height: 0 }, null],
+    [{ kind: "image" }, null],
+    [{ kind: "text", width: 5, height: 5 }, null],
+  ] as [Pick<ClipItem, "kind" | "width" | "height">, string | null][])("size of %j is %j", (item, size) => {
+    expect(sizeText(item)).toBe(size);
+  });
+});
+
+describe("keyAction", () => {
+  const key = (k: string, mods: Partial<Record<"shiftKey" | "ctrlKey" | "metaKey", boolean>> = {}) =>
+    keyAction({ key: k, shiftKey: false, ctrlKey: false, metaKey: false, ...mods });
+  it.each([
+    ["ArrowDown", {}, { kind: "move", by: 1 }, true],
+    ["ArrowUp", {}, { kind: "move", by: -1 }, true],
+    ["Enter", {}, { kind: "activate", mode: "paste" }, true],
+    ["Enter", { shiftKey: true }, { kind: "activate", mode: "copy" }, true],
+    ["Enter", { ctrlKey: true }, { kind: "activate", mode: "paste" }, true],
+    ["Escape", {}, { kind: "escape" }, false],
+    ["Delete", {}, { kind: "delete" }, false],
+    ["p", { ctrlKey: true }, { kind: "pin" }, true],
+    ["P", { ctrlKey: true, shiftKey: true }, { kind: "pin" }, true],
+    ["p", { metaKey: true }, { kind: "pin" }, true],
+    ["1", { ctrlKey: true }, { kind: "activate", mode: "paste", row: 0 }, true],
+    ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
+  ] as const)("%s %j", (k, mods, action, suppress) => {
+    expect(key(k, mods)).toEqual({ action, suppress });
+  });
+
+  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"]])("%s alone or with Ctrl+0 is left to the search box", (k) => {
+    expect(key(k)).toBeNull();
+    if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
+  });
+});
+
+describe("selection", () => {
+  const items = (...ids: number[]) => ids.map((id) => ({ id }) as ClipItem);
+  it.each([
+    ["keeps the named item wherever it moved", items(3, 1, 2), 2, 1, 1],
+    ["falls back to the index when the named item is gone", items(3, 2), 1, 9, 1],
+    ["clamps after the last row was deleted", items(1, 2), 2, undefined, 1],
+    ["is 0 for an empty list", [], 4, undefined, 0],
+    ["keeps the index otherwise", items(1, 2, 3), 1, undefined, 1],
+  ] as [string, ClipItem[], number, number | undefined, number][])("after a load it %s", (_, list, sel, keep, want) => {
+    expect(selectionAfterLoad(list, sel, keep)).toBe(want);
+  });
+
+  it.each([
+    [0, 1, 0, 0],
+    [0, -1, 3, 0],
+    [2, 1, 3, 2],
+    [1, 1, 3, 2],
+    [2, -1, 3, 1],
+  ] as [number, 1 | -1, number, number][])("from %d by %d over %d rows → %d", (sel, by, count, want) => {
+    expect(moveSelection(sel, by, count)).toBe(want);
+  });
+});
