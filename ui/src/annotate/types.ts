@@ -1,0 +1,90 @@
+export type Point = { x: number; y: number };
+
+// Rectangles are in overlay CSS pixels unless a name says otherwise.
+export type Rect = { x: number; y: number; w: number; h: number };
+
+export type ToolId =
+  | "select"
+  | "arrow"
+  | "rect"
+  | "ellipse"
+  | "line"
+  | "pen"
+  | "highlighter"
+  | "text"
+  | "blur"
+  | "counter";
+
+export type LineAnnotation = {
+  type: "arrow" | "line";
+  x1: number;
+  y1: number;
+  x2: number;
+  y2: number;
+  color: string;
+  width: number;
+};
+
+export type BoxAnnotation = {
+  type: "rect" | "ellipse" | "blur";
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  color: string;
+  width: number;
+};
+
+export type StrokeAnnotation = {
+  type: "pen" | "highlighter";
+  // Flat list x0, y0, x1, y1, ... kept exactly as the pointer delivered it.
+  pts: number[];
+  color: string;
+  width: number;
+};
+
+export type TextAnnotation = {
+  type: "text";
+  x: number;
+  y: number;
+  text: string;
+  color: string;
+  size: number;
+};
+
+export type CounterAnnotation = {
+  type: "counter";
+  x: number;
+  y: number;
+  n: number;
+  color: string;
+};
+
+export type Annotation =
+  | LineAnnotation
+  | BoxAnnotation
+  | StrokeAnnotation
+  | TextAnnotation
+  | CounterAnnotation;
+
+export type AnnotationLayer = {
+  tool: ToolId;
+  color: string;
+  widthIdx: number;
+  anns: Annotation[];
+  // Undone records, the most recently undone last.
+  redo: Annotation[];
+  draft: Annotation | null;
+};
+
+export type TextBox = { id: number; x: number; y: number; value: string };
+
+// What a frozen frame must offer to be drawn from.
+export type FrameImage = CanvasImageSource & { naturalWidth: number; naturalHeight: number };
+
+// Everything a record needs to draw itself.
+export type DrawEnv = {
+  frame: FrameImage | null;
+  frameScale: number;
+  shadowScale: number;
+};
