@@ -1,4 +1,2 @@
-import type { FunctionComponent } from "preact";
-
-// A line icon component as the toolbar draws it.
-export type IconComponent = FunctionComponent<{ size?: number | string; strokeWidth?: number | string }>;
+// A line icon as the toolbar draws it (through the shared Icon component).
+export type { LucideIcon as IconComponent } from "lucide-preact";

@@ -1,6 +1,5 @@
+import "./overlay.css";
 import { mountPage } from "../shared/page";
-import { ipc } from "../shared/ipc";
+import { Overlay } from "./overlay";
 
-// Placeholder until the capture overlay lands: shows nothing and lets the window appear.
-mountPage(<div />);
-void ipc.windowReady().catch(() => {});
+mountPage(<Overlay />);

@@ -1,0 +1,88 @@
+import { PALETTE } from "../annotate/constants";
+import { redo, undo } from "../annotate/layer";
+import { toolForKey } from "../annotate/tools";
+import { nudge, type EditorState } from "./editor";
+import type { Size } from "./placement";
+
+export type KeyInput = { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean };
+
+export type KeyActions = {
+  cancel(): void;
+  commit(action: "copy" | "save"): void;
+};
+
+type Ctx = { e: KeyInput; k: string; ctrl: boolean; st: EditorState; win: Size; act: KeyActions };
+
+type Line = {
+  when(c: Ctx): boolean;
+  run(c: Ctx): void;
+  // The key's default action is suppressed.
+  suppress?: boolean;
+};
+
+const ARROWS: Record<string, [number, number]> = {
+  arrowleft: [-1, 0],
+  arrowright: [1, 0],
+  arrowup: [0, -1],
+  arrowdown: [0, 1],
+};
+
+const editing = (c: Ctx) => c.st.phase === "edit" && !c.ctrl;
+
+// The first matching line acts.
+const KEYMAP: readonly Line[] = [
+  { when: (c) => c.k === "escape", run: (c) => c.act.cancel() },
+  {
+    when: (c) => c.k === "enter" || (c.ctrl && c.k === "c"),
+    run: (c) => c.act.commit("copy"),
+    suppress: true,
+  },
+  { when: (c) => c.ctrl && c.k === "s", run: (c) => c.act.commit("save"), suppress: true },
+  {
+    when: (c) => c.ctrl && c.k === "z",
+    run: (c) => (c.e.shiftKey ? redo(c.st) : undo(c.st)),
+    suppress: true,
+  },
+  { when: (c) => c.ctrl && c.k === "y", run: (c) => redo(c.st), suppress: true },
+  {
+    when: (c) => editing(c) && !!toolForKey(c.k),
+    run: (c) => {
+      c.st.tool = toolForKey(c.k)!.id;
+    },
+  },
+  {
+    when: (c) => editing(c) && /^[1-8]$/.test(c.k),
+    run: (c) => {
+      c.st.color = PALETTE[Number(c.k) - 1];
+    },
+  },
+  {
+    when: (c) => editing(c) && (c.k === "[" || c.k === "]"),
+    run: (c) => {
+      c.st.widthIdx = Math.min(2, Math.max(0, c.st.widthIdx + (c.k === "]" ? 1 : -1)));
+    },
+  },
+  {
+    when: (c) => editing(c) && c.k in ARROWS && !!c.st.sel,
+    run: (c) => {
+      const [dx, dy] = ARROWS[c.k];
+      const step = c.e.shiftKey ? 10 : 1;
+      nudge(c.st, dx * step, dy * step, c.win);
+    },
+    suppress: true,
+  },
+];
+
+// Returns null when no line matched, else whether the default is suppressed.
+export function handleKey(
+  e: KeyInput,
+  st: EditorState,
+  win: Size,
+  act: KeyActions,
+): { suppress: boolean } | null {
+  const c: Ctx = { e, k: e.key.toLowerCase(), ctrl: e.ctrlKey || e.metaKey, st, win, act };
+  const line = KEYMAP.find((l) => l.when(c));
+  if (!line) return null;
+  line.run(c);
+  return { suppress: !!line.suppress };
+}
