@@ -1,0 +1,289 @@
+// The capture overlay in headless Chromium against a mock core. Exported
+// pictures are decoded and checked pixel by pixel.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { FRAME_GREY, calls, click, commitAndRead, drag, launch, makeFrame, openOverlay } from "./harness.mjs";
+import { decodePng } from "./png.mjs";
+
+const WIDE = { width: 1200, height: 700 };
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function withOverlay(opts, fn) {
+  const o = await openOverlay(browser, { viewport: WIDE, ...opts });
+  try {
+    await fn(o.page);
+    assert.deepEqual(o.errors, []);
+  } finally {
+    await o.context.close();
+  }
+}
+
+const near = (px, rgb, tol = 40) => rgb.every((v, i) => Math.abs(px[i] - v) <= tol);
+const GREEN = [5, 225, 122];
+const RED = [255, 77, 80];
+const BLUE = [82, 148, 255];
+const BLACK = [0, 0, 0];
+const WHITE = [255, 255, 255];
+
+// Bounding box of the pixels that match.
+function bbox(img, match) {
+  let [x0, y0, x1, y1] = [Infinity, Infinity, -1, -1];
+  for (let y = 0; y < img.height; y++)
+    for (let x = 0; x < img.width; x++)
+      if (match(img.at(x, y))) {
+        x0 = Math.min(x0, x);
+        y0 = Math.min(y0, y);
+        x1 = Math.max(x1, x);
+        y1 = Math.max(y1, y);
+      }
+  return { x0, y0, x1, y1 };
+}
+
+const visible = (page, sel) => page.locator(sel).isVisible();
+const badge = (page) => page.locator(".size-badge").textContent();
+const undoEnabled = (page) => page.locator('.toolbar [aria-label="Undo"]').isEnabled();
+
+describe("composed picture", () => {
+  it("exports at the frame's resolution with shadows scaled, on a display at 150 %", async () => {
+    // Frame 1800x1050 for a 1200x700 window; the blue marker at frame (390, 255).
+    const frame = makeFrame(1800, 1050, { x: 390, y: 255 });
+    await withOverlay({ scale: 1.5, frame }, async (page) => {
+      await drag(page, [[100, 100], [200, 160], [300, 200]]);
+      assert.equal(await badge(page), "300 × 150");
+      await page.keyboard.press("l");
+      await page.keyboard.press("4");
+      await drag(page, [[140, 152], [200, 152], [260, 152]]);
+      const { png, headers } = await commitAndRead(page);
+      assert.deepEqual(headers, { "x-session-id": "s1", "x-action": "copy" });
+      const img = decodePng(png);
+      assert.deepEqual([img.width, img.height], [300, 150]);
+      // The frame region maps 1.5 frame pixels per CSS pixel.
+      assert.ok(near(img.at(245, 110), [0, 0, 255]), "marker inside");
+      assert.ok(near(img.at(238, 110), FRAME_GREY) && near(img.at(253, 110), FRAME_GREY), "marker edges");
+      // A 4 px line at y 152 covers image rows 75..80; its shadow ends 3 px further.
+      const line = bbox(img, (p) => near(p, GREEN));
+      const shadow = bbox(img, (p) => near(p, BLACK));
+      assert.deepEqual([line.y0, line.y1], [75, 80]);
+      assert.equal(shadow.x1 - line.x1, 3);
+      assert.equal(shadow.y1 - line.y1, 3);
+    });
+  });
+
+  it("hides an earlier arrow under a blur and shows a later one on top", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [[150, 200], [300, 200], [450, 200]]); // red arrow (default tool and colour)
+      await page.keyboard.press("b");
+      await drag(page, [[250, 150], [300, 220], [350, 300]]);
+      await page.keyboard.press("a");
+      await page.keyboard.press("5");
+      await drag(page, [[150, 250], [300, 250], [450, 250]]);
+      const img = decodePng((await commitAndRead(page)).png);
+      // Blur covers image x 150..250, y 50..200.
+      for (let x = 154; x <= 246; x++) assert.ok(!near(img.at(x, 100), RED, 60), `red under blur at ${x}`);
+      assert.ok(near(img.at(100, 100), RED) && near(img.at(290, 100), RED), "arrow outside the blur");
+      assert.ok(near(img.at(200, 150), BLUE), "later arrow over the blur");
+      assert.ok(near(img.at(200, 120), FRAME_GREY, 3), "blur shows the frozen frame");
+    });
+  });
+
+  it("draws the thickest highlighter 24 px wide, multiplied at 35 %, with flat ends", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [500, 400]]);
+      for (const k of ["h", "]", "]", "3"]) await page.keyboard.press(k);
+      const pts = [];
+      for (let x = 150; x <= 450; x += 10) pts.push([x, 250]);
+      await drag(page, pts);
+      const img = decodePng((await commitAndRead(page)).png);
+      const marked = [];
+      for (let y = 0; y < img.height; y++) if (!near(img.at(200, y), FRAME_GREY, 1)) marked.push(y);
+      assert.deepEqual([marked.length, marked[0], marked.at(-1)], [24, 138, 161]);
+      // #facc00 multiplied onto grey 208 at 35 %: 208 * (0.65 + 0.35 * c / 255).
+      const expect = [250, 204, 0].map((c) => 208 * (0.65 + (0.35 * c) / 255));
+      const px = img.at(200, 150);
+      expect.forEach((v, i) => assert.ok(Math.abs(px[i] - v) <= 2, `channel ${i}: ${px[i]} vs ${v}`));
+      assert.ok(near(img.at(47, 150), FRAME_GREY, 1), "no cap beyond the first point");
+    });
+  });
+
+  it("shows a white number on a black counter and a black number on a white one", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [500, 400]]);
+      await page.keyboard.press("n");
+      await page.keyboard.press("7");
+      await click(page, 200, 200);
+      await page.keyboard.press("8");
+      await click(page, 300, 200);
+      const img = decodePng((await commitAndRead(page)).png);
+      const count = (cx, cy, rgb) => {
+        let n = 0;
+        for (let y = cy - 7; y <= cy + 7; y++) for (let x = cx - 6; x <= cx + 6; x++) if (near(img.at(x, y), rgb, 60)) n++;
+        return n;
+      };
+      assert.ok(near(img.at(90, 100), BLACK, 10) && near(img.at(190, 100), WHITE, 10), "circle fills");
+      assert.ok(count(100, 100, WHITE) >= 6, "white digit on black");
+      assert.ok(count(200, 100, BLACK) >= 6, "black digit on white");
+    });
+  });
+});
+
+describe("selection", () => {
+  it("leaves nothing after a drag of less than 4 px in either direction", async () => {
+    await withOverlay({}, async (page) => {
+      for (const pts of [[[100, 100], [103, 300]], [[100, 100], [400, 103]]]) {
+        await drag(page, pts);
+        assert.equal(await visible(page, ".toolbar"), false);
+        assert.equal(await visible(page, ".size-badge"), false);
+      }
+      await page.keyboard.press("Enter");
+      await page.keyboard.press("Control+s");
+      assert.deepEqual(await calls(page, "capture_commit"), [], "no commit without a selection");
+    });
+  });
+
+  it("opens a full-screen capture with everything selected and the toolbar inside near the bottom", async () => {
+    await withOverlay({ mode: "fullscreen" }, async (page) => {
+      assert.equal(await badge(page), "1200 × 700");
+      const bar = await page.locator(".toolbar").boundingBox();
+      assert.equal(Math.round(bar.y + bar.height), 700 - 12);
+      assert.equal(bar.x, 8);
+    });
+  });
+
+  it("puts the toolbar below, or above a selection touching the bottom", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [400, 300]]);
+      let bar = await page.locator(".toolbar").boundingBox();
+      assert.deepEqual([bar.x, bar.y], [100, 312]);
+      await page.keyboard.press("v");
+      await drag(page, [[600, 450], [700, 800]]); // a new selection, dragged past the bottom edge
+      assert.equal(await badge(page), "100 × 250");
+      bar = await page.locator(".toolbar").boundingBox();
+      assert.equal(Math.round(bar.y + bar.height), 450 - 12);
+    });
+  });
+
+  it("keeps arrow-key moves inside the window, 10 px with Shift", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[10, 600], [110, 650]]);
+      const pos = () => page.locator(".size-badge").evaluate((b) => [b.offsetLeft, b.offsetTop + 28]);
+      await page.keyboard.press("Shift+ArrowLeft");
+      assert.deepEqual(await pos(), [0, 600]);
+      await page.keyboard.press("ArrowRight");
+      await page.keyboard.press("Shift+ArrowRight");
+      assert.deepEqual(await pos(), [11, 600]);
+      for (let i = 0; i < 8; i++) await page.keyboard.press("Shift+ArrowDown");
+      assert.deepEqual(await pos(), [11, 650]);
+      assert.equal(await badge(page), "100 × 50");
+    });
+  });
+
+  it("starts a new selection outside with the select tool and keeps annotations in place", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [300, 300]]);
+      await page.keyboard.press("r");
+      await drag(page, [[150, 150], [250, 250]]);
+      await page.keyboard.press("v");
+      await drag(page, [[320, 140], [200, 200], [120, 280]]);
+      assert.equal(await badge(page), "200 × 140");
+      assert.equal(await undoEnabled(page), true);
+      const img = decodePng((await commitAndRead(page)).png);
+      // The rectangle's left edge stays at x 150 of the window: 30 in the new picture.
+      assert.ok(near(img.at(30, 60), RED), "rectangle edge");
+      assert.ok(near(img.at(60, 60), FRAME_GREY, 3), "inside the rectangle");
+    });
+  });
+
+  it("lets a handle win over a drawing tool", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [300, 200]]);
+      // Grabbed 3 px off the se handle: the corner follows the pointer.
+      await drag(page, [[303, 196], [350, 250], [403, 296]]);
+      assert.equal(await badge(page), "303 × 196");
+      assert.equal(await undoEnabled(page), false);
+      await drag(page, [[250, 100], [250, 400]]); // n handle dragged past the bottom: flips
+      assert.equal(await badge(page), "303 × 104");
+    });
+  });
+});
+
+describe("annotations through the page", () => {
+  it("discards whitespace-only text and keeps text typed after leading spaces", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [500, 400]]);
+      await page.keyboard.press("t");
+      await click(page, 150, 150);
+      const input = page.locator(".text-box");
+      await input.waitFor();
+      await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+      await page.keyboard.type("   ");
+      await page.keyboard.press("Enter");
+      assert.equal(await input.count(), 0);
+      assert.equal(await undoEnabled(page), false);
+      await click(page, 150, 200);
+      await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+      await page.keyboard.type("  hai");
+      await page.keyboard.press("Escape"); // discards, and never reaches the overlay's Escape
+      assert.equal(await undoEnabled(page), false);
+      assert.deepEqual(await calls(page, "capture_cancel"), []);
+      await click(page, 150, 250);
+      await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+      await page.keyboard.type("  hai");
+      await click(page, 300, 300); // a press elsewhere commits the box first
+      assert.equal(await undoEnabled(page), true);
+      assert.equal(await input.count(), 1, "the text tool opened a new box at the press");
+    });
+  });
+
+  it("undoes and redoes with the keys and the buttons", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [[150, 150], [250, 250]]);
+      const redo = page.locator('.toolbar [aria-label="Redo"]');
+      await page.keyboard.press("Control+z");
+      assert.deepEqual([await undoEnabled(page), await redo.isEnabled()], [false, true]);
+      await page.keyboard.press("Control+Shift+z");
+      assert.deepEqual([await undoEnabled(page), await redo.isEnabled()], [true, false]);
+      await page.locator('.toolbar [aria-label="Undo"]').click();
+      await page.keyboard.press("Control+y");
+      assert.equal(await undoEnabled(page), true);
+    });
+  });
+});
+
+describe("start-up and commit failures", () => {
+  it("shows a failed frame info in the toast and still reports ready", async () => {
+    await withOverlay({ fail: { frame_info: "tidak ada sesi" } }, async (page) => {
+      assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi");
+      await page.keyboard.press("Escape");
+      assert.equal((await calls(page, "capture_cancel")).length, 1);
+    });
+  });
+
+  it("shows a frame that cannot be loaded in the toast", async () => {
+    await withOverlay({ fail: { frame: true } }, async (page) => {
+      assert.equal(await page.locator(".toast-err").textContent(), "gambar layar tidak dapat dimuat");
+    });
+  });
+
+  it("clears busy after a failed commit so that the user can try again", async () => {
+    const fail = { capture_commit: { code: "Capture", message: "sesi tangkapan sudah berakhir" } };
+    await withOverlay({ fail, mode: "fullscreen" }, async (page) => {
+      const { headers } = await commitAndRead(page, "Control+s");
+      assert.equal(headers["x-action"], "save");
+      await page.locator(".toast-err").waitFor();
+      assert.equal(await page.locator(".toast-err").textContent(), "sesi tangkapan sudah berakhir");
+      assert.equal(await page.locator('.toolbar [title="Copy (Enter)"]').isEnabled(), true);
+      await page.evaluate(() => (window.__commitReply = { ok: null }));
+      await commitAndRead(page);
+      assert.equal((await calls(page, "capture_commit")).length, 2);
+    });
+  });
+});
