@@ -2,15 +2,17 @@
 // (1920x1080 window at device scale 2) in headless Chromium, and prints the median
 // and worst time per pointer move: the page's handler plus the canvas raster work,
 // which a 1-pixel read-back forces to finish. Needs a built ui/dist.
-import { encodePng } from "../tests/overlay/png.mjs";
-import { launch, openOverlay } from "../tests/overlay/harness.mjs";
+import { encodePng } from "../tests/browser/png.mjs";
+import { launch, serveDist } from "../tests/browser/harness.mjs";
+import { openOverlay } from "../tests/browser/overlay_rig.mjs";
 
 const POINTS = +(process.env.POINTS ?? 2000);
 const frame = encodePng(3840, 2160, (x, y) => [(x >> 4) & 255, (y >> 3) & 255, ((x + y) >> 5) & 255, 255]);
 
+const server = await serveDist();
 const browser = await launch();
 try {
-  const { page } = await openOverlay(browser, {
+  const { page } = await openOverlay(browser, server.origin, {
     viewport: { width: 1920, height: 1080 },
     scale: 2,
     mode: "fullscreen",
@@ -54,4 +56,5 @@ try {
   console.log(`goal: median under 16 ms: ${median < 16 ? "met" : "NOT met"}; stroke kept: ${undoEnabled}`);
 } finally {
   await browser.close();
+  await server.close();
 }

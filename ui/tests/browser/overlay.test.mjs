@@ -2,24 +2,26 @@
 // pictures are decoded and checked pixel by pixel.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRAME_GREY, calls, click, commitAndRead, drag, launch, makeFrame, openOverlay } from "./harness.mjs";
+import { launch, serveDist } from "./harness.mjs";
+import { FRAME_GREY, click, commitAndRead, drag, makeFrame, openOverlay } from "./overlay_rig.mjs";
 import { decodePng } from "./png.mjs";
 
-const WIDE = { width: 1200, height: 700 };
-
-let browser;
+let server, browser;
 before(async () => {
+  server = await serveDist();
   browser = await launch();
 });
 after(async () => {
   await browser?.close();
+  await server?.close();
 });
 
-async function withOverlay(opts, fn) {
-  const o = await openOverlay(browser, { viewport: WIDE, ...opts });
+// Runs fn(page, o) on a fresh overlay (1200x700 unless told) and checks that the page logged no error.
+async function withOverlay(opts, fn, { quiet = true } = {}) {
+  const o = await openOverlay(browser, server.origin, opts);
   try {
-    await fn(o.page);
-    assert.deepEqual(o.errors, []);
+    await fn(o.page, o);
+    if (quiet) assert.deepEqual(o.pageErrors.map(String), []);
   } finally {
     await o.context.close();
   }
@@ -54,13 +56,13 @@ describe("composed picture", () => {
   it("exports at the frame's resolution with shadows scaled, on a display at 150 %", async () => {
     // Frame 1800x1050 for a 1200x700 window; the blue marker at frame (390, 255).
     const frame = makeFrame(1800, 1050, { x: 390, y: 255 });
-    await withOverlay({ scale: 1.5, frame }, async (page) => {
+    await withOverlay({ scale: 1.5, frame }, async (page, o) => {
       await drag(page, [[100, 100], [200, 160], [300, 200]]);
       assert.equal(await badge(page), "300 × 150");
       await page.keyboard.press("l");
       await page.keyboard.press("4");
       await drag(page, [[140, 152], [200, 152], [260, 152]]);
-      const { png, headers } = await commitAndRead(page);
+      const { png, headers } = await commitAndRead(o);
       assert.deepEqual(headers, { "x-session-id": "s1", "x-action": "copy" });
       const img = decodePng(png);
       assert.deepEqual([img.width, img.height], [300, 150]);
@@ -77,7 +79,7 @@ describe("composed picture", () => {
   });
 
   it("hides an earlier arrow under a blur and shows a later one on top", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [500, 400]]);
       await drag(page, [[150, 200], [300, 200], [450, 200]]); // red arrow (default tool and colour)
       await page.keyboard.press("b");
@@ -85,7 +87,7 @@ describe("composed picture", () => {
       await page.keyboard.press("a");
       await page.keyboard.press("5");
       await drag(page, [[150, 250], [300, 250], [450, 250]]);
-      const img = decodePng((await commitAndRead(page)).png);
+      const img = decodePng((await commitAndRead(o)).png);
       // Blur covers image x 150..250, y 50..200.
       for (let x = 154; x <= 246; x++) assert.ok(!near(img.at(x, 100), RED, 60), `red under blur at ${x}`);
       assert.ok(near(img.at(100, 100), RED) && near(img.at(290, 100), RED), "arrow outside the blur");
@@ -95,13 +97,13 @@ describe("composed picture", () => {
   });
 
   it("draws the thickest highlighter 24 px wide, multiplied at 35 %, with flat ends", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [500, 400]]);
       for (const k of ["h", "]", "]", "3"]) await page.keyboard.press(k);
       const pts = [];
       for (let x = 150; x <= 450; x += 10) pts.push([x, 250]);
       await drag(page, pts);
-      const img = decodePng((await commitAndRead(page)).png);
+      const img = decodePng((await commitAndRead(o)).png);
       const marked = [];
       for (let y = 0; y < img.height; y++) if (!near(img.at(200, y), FRAME_GREY, 1)) marked.push(y);
       assert.deepEqual([marked.length, marked[0], marked.at(-1)], [24, 138, 161]);
@@ -114,14 +116,14 @@ describe("composed picture", () => {
   });
 
   it("shows a white number on a black counter and a black number on a white one", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [500, 400]]);
       await page.keyboard.press("n");
       await page.keyboard.press("7");
       await click(page, 200, 200);
       await page.keyboard.press("8");
       await click(page, 300, 200);
-      const img = decodePng((await commitAndRead(page)).png);
+      const img = decodePng((await commitAndRead(o)).png);
       const count = (cx, cy, rgb) => {
         let n = 0;
         for (let y = cy - 7; y <= cy + 7; y++) for (let x = cx - 6; x <= cx + 6; x++) if (near(img.at(x, y), rgb, 60)) n++;
@@ -136,7 +138,7 @@ describe("composed picture", () => {
 
 describe("selection", () => {
   it("leaves nothing after a drag of less than 4 px in either direction", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       for (const pts of [[[100, 100], [103, 300]], [[100, 100], [400, 103]]]) {
         await drag(page, pts);
         assert.equal(await visible(page, ".toolbar"), false);
@@ -144,12 +146,12 @@ describe("selection", () => {
       }
       await page.keyboard.press("Enter");
       await page.keyboard.press("Control+s");
-      assert.deepEqual(await calls(page, "capture_commit"), [], "no commit without a selection");
+      assert.deepEqual(o.callsOf("capture_commit"), [], "no commit without a selection");
     });
   });
 
   it("opens a full-screen capture with everything selected and the toolbar inside near the bottom", async () => {
-    await withOverlay({ mode: "fullscreen" }, async (page) => {
+    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
       assert.equal(await badge(page), "1200 × 700");
       const bar = await page.locator(".toolbar").boundingBox();
       assert.equal(Math.round(bar.y + bar.height), 700 - 12);
@@ -158,7 +160,7 @@ describe("selection", () => {
   });
 
   it("puts the toolbar below, or above a selection touching the bottom", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [400, 300]]);
       let bar = await page.locator(".toolbar").boundingBox();
       assert.deepEqual([bar.x, bar.y], [100, 312]);
@@ -171,7 +173,7 @@ describe("selection", () => {
   });
 
   it("keeps arrow-key moves inside the window, 10 px with Shift", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[10, 600], [110, 650]]);
       const pos = () => page.locator(".size-badge").evaluate((b) => [b.offsetLeft, b.offsetTop + 28]);
       await page.keyboard.press("Shift+ArrowLeft");
@@ -186,7 +188,7 @@ describe("selection", () => {
   });
 
   it("starts a new selection outside with the select tool and keeps annotations in place", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [300, 300]]);
       await page.keyboard.press("r");
       await drag(page, [[150, 150], [250, 250]]);
@@ -194,7 +196,7 @@ describe("selection", () => {
       await drag(page, [[320, 140], [200, 200], [120, 280]]);
       assert.equal(await badge(page), "200 × 140");
       assert.equal(await undoEnabled(page), true);
-      const img = decodePng((await commitAndRead(page)).png);
+      const img = decodePng((await commitAndRead(o)).png);
       // The rectangle's left edge stays at x 150 of the window: 30 in the new picture.
       assert.ok(near(img.at(30, 60), RED), "rectangle edge");
       assert.ok(near(img.at(60, 60), FRAME_GREY, 3), "inside the rectangle");
@@ -202,7 +204,7 @@ describe("selection", () => {
   });
 
   it("lets a handle win over a drawing tool", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [300, 200]]);
       // Grabbed 3 px off the se handle: the corner follows the pointer.
       await drag(page, [[303, 196], [350, 250], [403, 296]]);
@@ -216,7 +218,7 @@ describe("selection", () => {
 
 describe("annotations through the page", () => {
   it("discards whitespace-only text and keeps text typed after leading spaces", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [500, 400]]);
       await page.keyboard.press("t");
       await click(page, 150, 150);
@@ -232,7 +234,7 @@ describe("annotations through the page", () => {
       await page.keyboard.type("  hai");
       await page.keyboard.press("Escape"); // discards, and never reaches the overlay's Escape
       assert.equal(await undoEnabled(page), false);
-      assert.deepEqual(await calls(page, "capture_cancel"), []);
+      assert.deepEqual(o.callsOf("capture_cancel"), []);
       await click(page, 150, 250);
       await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
       await page.keyboard.type("  hai");
@@ -243,7 +245,7 @@ describe("annotations through the page", () => {
   });
 
   it("undoes and redoes with the keys and the buttons", async () => {
-    await withOverlay({}, async (page) => {
+    await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [500, 400]]);
       await drag(page, [[150, 150], [250, 250]]);
       const redo = page.locator('.toolbar [aria-label="Redo"]');
@@ -260,30 +262,34 @@ describe("annotations through the page", () => {
 
 describe("start-up and commit failures", () => {
   it("shows a failed frame info in the toast and still reports ready", async () => {
-    await withOverlay({ fail: { frame_info: "tidak ada sesi" } }, async (page) => {
+    await withOverlay({ fail: { frame_info: "tidak ada sesi" } }, async (page, o) => {
       assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi");
       await page.keyboard.press("Escape");
-      assert.equal((await calls(page, "capture_cancel")).length, 1);
+      await o.waitForCalls("capture_cancel");
     });
   });
 
   it("shows a frame that cannot be loaded in the toast", async () => {
-    await withOverlay({ fail: { frame: true } }, async (page) => {
-      assert.equal(await page.locator(".toast-err").textContent(), "gambar layar tidak dapat dimuat");
-    });
+    await withOverlay(
+      { fail: { frame: true } },
+      async (page) => {
+        assert.equal(await page.locator(".toast-err").textContent(), "gambar layar tidak dapat dimuat");
+      },
+      { quiet: false }, // the failed image request is logged
+    );
   });
 
   it("clears busy after a failed commit so that the user can try again", async () => {
     const fail = { capture_commit: { code: "Capture", message: "sesi tangkapan sudah berakhir" } };
-    await withOverlay({ fail, mode: "fullscreen" }, async (page) => {
-      const { headers } = await commitAndRead(page, "Control+s");
+    await withOverlay({ fail, mode: "fullscreen" }, async (page, o) => {
+      const { headers } = await commitAndRead(o, "Control+s");
       assert.equal(headers["x-action"], "save");
       await page.locator(".toast-err").waitFor();
       assert.equal(await page.locator(".toast-err").textContent(), "sesi tangkapan sudah berakhir");
       assert.equal(await page.locator('.toolbar [title="Copy (Enter)"]').isEnabled(), true);
-      await page.evaluate(() => (window.__commitReply = { ok: null }));
-      await commitAndRead(page);
-      assert.equal((await calls(page, "capture_commit")).length, 2);
+      o.handlers.capture_commit = () => null;
+      await commitAndRead(o);
+      assert.equal(o.callsOf("capture_commit").length, 2);
     });
   });
 });

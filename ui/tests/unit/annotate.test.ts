@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { roundHalfUp, snap45 } from "./geometry";
-import { begin, commitText, finish, newLayer, redo, undo, update } from "./layer";
-import { TOOLS, toolForKey } from "./tools";
-import type { Annotation, AnnotationLayer, Point, ToolId } from "./types";
+import { roundHalfUp, snap45 } from "../../src/annotate/geometry";
+import { begin, commitText, finish, newLayer, redo, undo, update } from "../../src/annotate/layer";
+import { TOOLS, toolForKey } from "../../src/annotate/tools";
+import type { Annotation, AnnotationLayer, Point, ToolId } from "../../src/annotate/types";
 
 // Runs one drag with a tool and returns what was kept.
 function drag(tool: ToolId, pts: Point[], shift = false, layer = newLayer()): Annotation | undefined {

@@ -1,0 +1,80 @@
+// The capture overlay against a mock core that also serves the frozen frame.
+// The shell's vornic scheme cannot be routed in a plain browser, so the frame's
+// address is pointed at a route on the page's own origin before the page runs.
+import { fail, openPage } from "./harness.mjs";
+import { encodePng } from "./png.mjs";
+
+export const FRAME_GREY = [208, 208, 208, 255];
+export const MARKER = [0, 0, 255, 255];
+
+// Flat grey with a blue 12x12 marker at (marker.x, marker.y) frame pixels.
+export function makeFrame(w, h, marker = { x: 60, y: 45 }) {
+  return encodePng(w, h, (x, y) =>
+    x >= marker.x && x < marker.x + 12 && y >= marker.y && y < marker.y + 12 ? MARKER : FRAME_GREY,
+  );
+}
+
+const POINT_FRAME_AT_ORIGIN = () => {
+  const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
+  Object.defineProperty(HTMLImageElement.prototype, "src", {
+    get() {
+      return src.get.call(this);
+    },
+    set(v) {
+      src.set.call(this, String(v).replace(/^vornic:\/\/localhost\//, `${location.origin}/vornic/`));
+    },
+  });
+};
+
+/**
+ * Opens overlay.html. opts: viewport, scale (device pixel ratio), mode, frame (PNG bytes;
+ * default: viewport times scale), fail: {frame_info, frame, capture_commit}.
+ * Resolves once the page has called window_ready.
+ */
+export async function openOverlay(browser, origin, opts = {}) {
+  const viewport = opts.viewport ?? { width: 1200, height: 700 };
+  const scale = opts.scale ?? 1;
+  const frame = opts.frame ?? makeFrame(Math.round(viewport.width * scale), Math.round(viewport.height * scale));
+  const context = await browser.newContext({ viewport, deviceScaleFactor: scale });
+  const core = {
+    capture_frame_info: () => {
+      if (opts.fail?.frame_info) throw fail(opts.fail.frame_info);
+      return { sessionId: "s1", mode: opts.mode ?? "region" };
+    },
+    capture_commit: () => {
+      if (opts.fail?.capture_commit) throw fail(opts.fail.capture_commit);
+      return null;
+    },
+  };
+  const o = await openPage(context, origin, "overlay", core, {
+    beforeLoad: async (page) => {
+      await page.route("**/vornic/**", (route) => {
+        const path = decodeURIComponent(new URL(route.request().url()).pathname.slice("/vornic/".length));
+        if (path !== "frame/s1" || opts.fail?.frame) return route.fulfill({ status: 404, body: "" });
+        return route.fulfill({ status: 200, contentType: "image/png", body: frame });
+      });
+      await page.addInitScript(POINT_FRAME_AT_ORIGIN);
+    },
+  });
+  await o.waitForCalls("window_ready");
+  return { ...o, context };
+}
+
+/** Drags with the primary button through the given CSS points. */
+export async function drag(page, points) {
+  await page.mouse.move(points[0][0], points[0][1]);
+  await page.mouse.down();
+  for (const [x, y] of points.slice(1)) await page.mouse.move(x, y);
+  await page.mouse.up();
+}
+
+export const click = (page, x, y) => drag(page, [[x, y]]);
+
+/** Presses the key and returns what capture_commit received: PNG bytes and headers. */
+export async function commitAndRead(o, key = "Enter") {
+  const before = o.callsOf("capture_commit").length;
+  await o.page.keyboard.press(key);
+  await o.waitForCalls("capture_commit", before + 1);
+  const { body, headers } = o.callsOf("capture_commit").at(-1);
+  return { png: body, headers };
+}
