@@ -168,6 +168,9 @@ public:
         std::array<uint8_t, 16> b{};
         for (size_t i = 0; i < b.size(); ++i)
             b[i] = uint8_t(counter * 16 + i);
+        // The last four bytes carry the whole counter so ids stay distinct past 16 calls.
+        for (size_t i = 0; i < 4; ++i)
+            b[12 + i] = uint8_t(uint32_t(counter) >> (8 * i));
         ++counter;
         return b;
     }

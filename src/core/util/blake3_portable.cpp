@@ -1,0 +1,75 @@
+#include "util/blake3_impl.hpp"
+
+#include <bit>
+
+namespace vornic::blake3_detail {
+
+namespace {
+
+inline void g(uint32_t* v, int a, int b, int c, int d, uint32_t x, uint32_t y) {
+    v[a] = v[a] + v[b] + x;
+    v[d] = std::rotr(v[d] ^ v[a], 16);
+    v[c] = v[c] + v[d];
+    v[b] = std::rotr(v[b] ^ v[c], 12);
+    v[a] = v[a] + v[b] + y;
+    v[d] = std::rotr(v[d] ^ v[a], 8);
+    v[c] = v[c] + v[d];
+    v[b] = std::rotr(v[b] ^ v[c], 7);
+}
+
+}  // namespace
+
+void compress_in_place(uint32_t cv[8], const uint8_t block[64], uint8_t len, uint64_t counter, uint8_t flags) {
+    uint32_t m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = load32(block + 4 * i);
+    uint32_t v[16] = {cv[0],
+                      cv[1],
+                      cv[2],
+                      cv[3],
+                      cv[4],
+                      cv[5],
+                      cv[6],
+                      cv[7],
+                      iv[0],
+                      iv[1],
+                      iv[2],
+                      iv[3],
+                      uint32_t(counter),
+                      uint32_t(counter >> 32),
+                      len,
+                      flags};
+    for (const auto& s : msg_schedule) {
+        g(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
+        g(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
+        g(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
+        g(v, 3, 7, 11, 15, m[s[6]], m[s[7]]);
+        g(v, 0, 5, 10, 15, m[s[8]], m[s[9]]);
+        g(v, 1, 6, 11, 12, m[s[10]], m[s[11]]);
+        g(v, 2, 7, 8, 13, m[s[12]], m[s[13]]);
+        g(v, 3, 4, 9, 14, m[s[14]], m[s[15]]);
+    }
+    for (int i = 0; i < 8; ++i)
+        cv[i] = v[i] ^ v[i + 8];
+}
+
+void hash_many_portable(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
+                        uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end,
+                        uint8_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t cv[8];
+        for (int w = 0; w < 8; ++w)
+            cv[w] = key[w];
+        const uint64_t input_counter = increment_counter ? counter + i : counter;
+        for (size_t b = 0; b < blocks; ++b) {
+            uint8_t block_flags = flags;
+            if (b == 0) block_flags |= flags_start;
+            if (b + 1 == blocks) block_flags |= flags_end;
+            compress_in_place(cv, inputs[i] + b * block_len, uint8_t(block_len), input_counter, block_flags);
+        }
+        for (int w = 0; w < 8; ++w)
+            store32(out + 32 * i + 4 * w, cv[w]);
+    }
+}
+
+}  // namespace vornic::blake3_detail

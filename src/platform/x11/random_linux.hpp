@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/folders.hpp"
+
+namespace vornic {
+
+// Random bytes from the kernel (getrandom), the source of the program's UUIDs.
+class LinuxRandom : public Random {
+public:
+    std::array<uint8_t, 16> bytes16() override;
+};
+
+}  // namespace vornic
