@@ -84,6 +84,19 @@ try {
       await shoot(page, `settings-${tab.toLowerCase()}`, scale);
       await page.close();
     }
+    const taken = {
+      ...core,
+      settings_update: () => {
+        throw fail({ code: "shortcut", message: "shortcut already in use: Ctrl+Alt+K" });
+      },
+    };
+    const { page } = await openPage(settings, server.origin, "settings", taken);
+    await page.getByRole("button", { name: "Buka clipboard history" }).click();
+    await page.keyboard.press("Control+Alt+k");
+    await page.waitForSelector(".toast");
+    await page.getByRole("button", { name: "Screenshot area" }).click();
+    await shoot(page, "settings-shortcut-taken", scale);
+    await page.close();
     await settings.close();
   }
 } finally {

@@ -1,5 +1,5 @@
 import { mountPage } from "../shared/page";
-import { ipc } from "../shared/ipc";
+import "./settings.css";
+import { App } from "./App";
 
-mountPage(<div />);
-void ipc.windowReady().catch(() => {});
+mountPage(<App />);

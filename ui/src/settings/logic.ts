@@ -1,0 +1,89 @@
+// The settings window's rules that need no DOM: the tabs, the default shortcuts, reading a
+// shortcut from a key press, and the patch each control sends.
+import type { Settings, SettingsPatch } from "../shared/types";
+
+export const TABS = [
+  { id: "shortcut", label: "Shortcut" },
+  { id: "general", label: "Umum" },
+  { id: "history", label: "History" },
+  { id: "capture", label: "Screenshot" },
+  { id: "about", label: "Tentang" },
+] as const;
+
+export type TabId = (typeof TABS)[number]["id"];
+
+export const DEFAULT_SHORTCUTS: Settings["shortcuts"] = {
+  openHistory: "Ctrl+Alt+V",
+  captureRegion: "Ctrl+Alt+A",
+  captureFullscreen: "Ctrl+Alt+F",
+};
+
+export type ShortcutField = keyof Settings["shortcuts"];
+
+type KeyLike = Pick<KeyboardEvent, "code" | "ctrlKey" | "altKey" | "shiftKey" | "metaKey">;
+
+/** The key of a shortcut, from the key's position on the keyboard (not the character it types). */
+function keyFromCode(code: string): string | null {
+  const letter = /^Key([A-Z])$/.exec(code);
+  if (letter) return letter[1];
+  const digit = /^Digit([0-9])$/.exec(code);
+  if (digit) return digit[1];
+  if (/^F([1-9]|1[0-9]|2[0-4])$/.test(code)) return code;
+  return null;
+}
+
+/** The shortcut text of a key press ("Ctrl+Shift+F5"), or null when it cannot be one. */
+export function comboFromKeyEvent(e: KeyLike): string | null {
+  const key = keyFromCode(e.code);
+  if (!key) return null;
+  const mods = [e.ctrlKey && "Ctrl", e.altKey && "Alt", e.shiftKey && "Shift", e.metaKey && "Super"].filter(
+    (m): m is string => !!m,
+  );
+  if (mods.length === 0) return null;
+  return [...mods, key].join("+");
+}
+
+/** Key values of the modifier keys pressed alone, which recording waits past. */
+export const isModifierKey = (key: string) => key === "Control" || key === "Alt" || key === "Shift" || key === "Meta";
+
+export const shortcutPatch = (field: ShortcutField, combo: string): SettingsPatch => ({
+  shortcuts: { [field]: combo },
+});
+
+export const resetShortcutsPatch = (): SettingsPatch => ({ shortcuts: { ...DEFAULT_SHORTCUTS } });
+
+/**
+ * The item limit as typed: an empty field is 0 (the core raises it to its lower bound), text
+ * that is no number is null (the core refuses it). The core alone checks the range.
+ */
+export function maxItemsPatch(text: string, badInput = false): SettingsPatch {
+  const trimmed = text.trim();
+  let value: number | null;
+  if (badInput) value = null;
+  else if (trimmed === "") value = 0;
+  else {
+    const n = Number(trimmed);
+    value = Number.isFinite(n) ? n : null;
+  }
+  return { history: { maxItems: value as number } };
+}
+
+/** One application name a line, each trimmed, blank lines left out. */
+export const ignoredAppsPatch = (text: string): SettingsPatch => ({
+  history: {
+    ignoredApps: text
+      .split(/\r\n|\r|\n/)
+      .map((l) => l.trim())
+      .filter((l) => l !== ""),
+  },
+});
+
+/** A blank folder means the default folder, sent as null. */
+export const saveDirPatch = (text: string): SettingsPatch => {
+  const trimmed = text.trim();
+  return { capture: { saveDir: trimmed === "" ? null : trimmed } };
+};
+
+export const fileNamePatternPatch = (text: string): SettingsPatch => ({
+  capture: { fileNamePattern: text.trim() },
+});

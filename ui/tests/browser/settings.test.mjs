@@ -1,0 +1,282 @@
+// The settings window against a recording mock core that applies patches like the real one.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { fail, launch, openPage, serveDist } from "./harness.mjs";
+import { sampleSettings } from "./fixtures.mjs";
+
+let server, browser, context;
+before(async () => {
+  server = await serveDist();
+  browser = await launch();
+  context = await browser.newContext({ viewport: { width: 700, height: 540 } });
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** A core holding one settings document; settings_update merges a patch section by section. */
+function core(overrides = {}) {
+  const state = { settings: sampleSettings() };
+  const handlers = {
+    settings_get: () => state.settings,
+    app_info: () => ({ version: "1.4.2" }),
+    settings_update: ({ patch }) => {
+      const next = structuredClone(state.settings);
+      for (const [section, members] of Object.entries(patch)) Object.assign(next[section], members);
+      const max = next.history.maxItems;
+      if (max === null || typeof max !== "number") throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
+      next.history.maxItems = Math.min(5000, Math.max(50, max));
+      state.settings = next;
+      return next;
+    },
+    ...overrides,
+  };
+  return { state, handlers };
+}
+
+async function open(handlers, { clock = false } = {}) {
+  // A fake clock belongs to the whole browser context, so such a page gets a context of its own.
+  const ctx = clock ? await browser.newContext({ viewport: { width: 700, height: 540 } }) : context;
+  const p = await openPage(ctx, server.origin, "settings", handlers, {
+    beforeLoad: clock ? (page) => page.clock.install() : undefined,
+  });
+  await p.waitForCalls("window_ready");
+  return p;
+}
+
+const tab = (page, label) => page.getByRole("button", { name: label, exact: true }).click();
+const updates = (callsOf) => callsOf("settings_update").map((c) => c.args.patch);
+const keycaps = (page, label) => page.getByRole("button", { name: label }).locator(".kbd").allTextContents();
+
+describe("settings start", () => {
+  it("asks for the document and the version, shows the side bar and says it is ready once", async () => {
+    const { page, calls } = await open(core().handlers);
+    assert.deepEqual(calls.map((c) => c.command).sort(), ["app_info", "settings_get", "window_ready"]);
+    assert.equal(calls.at(-1).command, "window_ready");
+    assert.deepEqual(await page.$$eval(".tab", (t) => t.map((e) => e.textContent)), ["Shortcut", "Umum", "History", "Screenshot", "Tentang"]);
+    assert.equal(await page.textContent(".tab.on"), "Shortcut");
+    assert.equal(await page.textContent(".version"), "v1.4.2");
+    assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
+    assert.equal(await page.getByRole("button", { name: "Screenshot fullscreen" }).textContent(), "(nonaktif)");
+    await tab(page, "Tentang");
+    assert.equal(await page.textContent(".about-meta"), "lanternfox.dev · v1.4.2");
+  });
+
+  it("shows only the error text when loading fails, and is shown all the same", async () => {
+    const { page, callsOf } = await open(core({ app_info: () => { throw fail("unknown command: app_info"); } }).handlers);
+    assert.equal(callsOf("window_ready").length, 1);
+    assert.equal(await page.textContent(".content"), "unknown command: app_info");
+    assert.equal(await page.$$eval(".sidebar, .tab", (e) => e.length), 0);
+  });
+});
+
+describe("shortcut recorder", () => {
+  it("records Ctrl+Shift+F5, waits past a lone letter and a lone modifier, and Escape changes nothing", async () => {
+    const { page, callsOf } = await open(core().handlers);
+    const rec = page.getByRole("button", { name: "Screenshot area" });
+    await rec.click();
+    assert.equal(await rec.textContent(), "Tekan kombinasi… (Esc batal)");
+    await page.keyboard.press("k");
+    await page.keyboard.press("Shift");
+    assert.equal(
+      await page.textContent(".keys-error"),
+      "Pakai kombinasi dengan Ctrl / Alt / Shift, lalu satu huruf, angka, atau F1–F24.",
+    );
+    assert.match(await rec.getAttribute("class"), /\brec\b/);
+    await page.keyboard.press("Escape");
+    assert.deepEqual(await keycaps(page, "Screenshot area"), ["Ctrl", "Alt", "A"]);
+    await rec.click();
+    await page.keyboard.press("Control+Shift+F5");
+    await page.waitForFunction(() => document.querySelectorAll(".row")[1].textContent.includes("F5"));
+    assert.deepEqual(updates(callsOf), [{ shortcuts: { captureRegion: "Ctrl+Shift+F5" } }]);
+    assert.deepEqual(await keycaps(page, "Screenshot area"), ["Ctrl", "Shift", "F5"]);
+    assert.equal(await page.$$eval(".keys-error, .toast", (e) => e.length), 0);
+  });
+
+  it("takes the key from its position, whatever the layout types", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    await page.getByRole("button", { name: "Buka clipboard history" }).click();
+    await page.evaluate(() =>
+      document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key: "ф", code: "KeyA", ctrlKey: true, altKey: true, bubbles: true, cancelable: true }),
+      ),
+    );
+    await waitForCalls("settings_update");
+    assert.deepEqual(updates(callsOf), [{ shortcuts: { openHistory: "Ctrl+Alt+A" } }]);
+  });
+
+  it("keeps the old shortcut when the new one is taken and turns red with the core's message", async () => {
+    const message = "shortcut already in use: Ctrl+Alt+K";
+    const { page } = await open(core({ settings_update: () => { throw fail({ code: "shortcut", message }); } }).handlers);
+    const rec = page.getByRole("button", { name: "Buka clipboard history" });
+    await rec.click();
+    await page.keyboard.press("Control+Alt+k");
+    await page.waitForSelector(".keys-error");
+    assert.equal(await page.textContent(".keys-error"), message);
+    assert.equal(await page.textContent(".toast"), message);
+    assert.match(await rec.getAttribute("class"), /\bbad\b/);
+    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), "rgb(255, 77, 80)");
+    assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
+    await rec.click();
+    assert.equal(await page.$$eval(".keys-error", (e) => e.length), 0, "a click clears the message");
+  });
+
+  it("resets all three shortcuts in one patch", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    await page.getByRole("button", { name: "Reset" }).click();
+    await waitForCalls("settings_update");
+    assert.deepEqual(updates(callsOf), [
+      { shortcuts: { openHistory: "Ctrl+Alt+V", captureRegion: "Ctrl+Alt+A", captureFullscreen: "Ctrl+Alt+F" } },
+    ]);
+    await page.waitForFunction(() => !document.body.textContent.includes("(nonaktif)"));
+    assert.deepEqual(await keycaps(page, "Screenshot fullscreen"), ["Ctrl", "Alt", "F"]);
+  });
+});
+
+describe("settings fields", () => {
+  it("sends an empty item limit as 0 and keeps the field's text; no number is null and shows the stored limit again", async () => {
+    const { state, handlers } = core();
+    const { page, callsOf, waitForCalls } = await open(handlers);
+    await tab(page, "History");
+    const field = page.getByLabel("Batas jumlah item");
+    assert.equal(await field.inputValue(), "500");
+    await field.fill("");
+    await field.blur();
+    await waitForCalls("settings_update");
+    assert.equal(state.settings.history.maxItems, 50);
+    assert.equal(await field.inputValue(), "");
+    await field.focus();
+    await page.keyboard.type("e");
+    await field.blur();
+    await waitForCalls("settings_update", 2);
+    await page.waitForSelector(".toast");
+    assert.deepEqual(updates(callsOf), [{ history: { maxItems: 0 } }, { history: { maxItems: null } }]);
+    assert.equal(await page.textContent(".toast"), "invalid settings: maxItems");
+    assert.equal(await field.inputValue(), "50");
+    await field.focus();
+    await field.blur();
+    await waitForCalls("settings_update", 3);
+    assert.deepEqual(updates(callsOf).at(-1), { history: { maxItems: 50 } }, "sent even when unchanged");
+    await page.waitForSelector(".toast", { state: "detached" });
+  });
+
+  it("sends a clean ignored-apps list, a blank save folder as null and a trimmed pattern, keeping the typed text", async () => {
+    const { page, callsOf, waitForCalls } = await open(
+      core({
+        settings_update: ({ patch }) => {
+          if (patch.capture?.fileNamePattern !== undefined) throw fail({ code: "invalid_settings", message: "invalid settings: pattern" });
+          return sampleSettings();
+        },
+      }).handlers,
+    );
+    await tab(page, "History");
+    const apps = page.getByLabel("Abaikan aplikasi");
+    assert.equal(await apps.inputValue(), "KeePass.exe\n1Password.exe");
+    await apps.fill("  KeePass.exe \n\n   \n Bitwarden.exe\n");
+    await apps.blur();
+    await waitForCalls("settings_update");
+    await tab(page, "Screenshot");
+    const dir = page.getByLabel("Folder simpan");
+    assert.equal(await dir.inputValue(), "");
+    assert.equal(await dir.getAttribute("placeholder"), "(bawaan)");
+    await dir.fill("   ");
+    await dir.blur();
+    await waitForCalls("settings_update", 2);
+    const pattern = page.getByLabel("Pola nama file");
+    await pattern.fill("  shot {HH}  ");
+    await pattern.blur();
+    await waitForCalls("settings_update", 3);
+    await page.waitForSelector(".toast");
+    assert.deepEqual(updates(callsOf), [
+      { history: { ignoredApps: ["KeePass.exe", "Bitwarden.exe"] } },
+      { capture: { saveDir: null } },
+      { capture: { fileNamePattern: "shot {HH}" } },
+    ]);
+    assert.equal(await pattern.inputValue(), "  shot {HH}  ", "a refused text stays as typed");
+    assert.equal(await dir.inputValue(), "   ");
+  });
+
+  it("puts a refused switch back and follows changes made elsewhere, except in the text fields", async () => {
+    let refuse = true;
+    const { state, handlers } = core();
+    const { page, emit, waitForCalls, callsOf } = await open({
+      ...handlers,
+      settings_update: (args) => {
+        if (refuse) throw fail({ code: "io", message: "io error: disk full" });
+        return handlers.settings_update(args);
+      },
+    });
+    await tab(page, "History");
+    const sw = page.getByRole("switch", { name: "Enter langsung paste" });
+    assert.equal(await sw.isChecked(), false);
+    await sw.click();
+    await waitForCalls("settings_update");
+    await page.waitForSelector(".toast");
+    assert.deepEqual(updates(callsOf), [{ history: { pasteOnSelect: true } }]);
+    await page.waitForFunction(() => !document.querySelector('[aria-label="Enter langsung paste"]').checked);
+    // Refused again with the same message: nothing on the page changes but the switch itself.
+    await sw.click();
+    await waitForCalls("settings_update", 2);
+    await page.waitForFunction(() => !document.querySelector('[aria-label="Enter langsung paste"]').checked);
+    refuse = false;
+    await sw.click();
+    await waitForCalls("settings_update", 3);
+    await page.waitForSelector(".toast", { state: "detached" });
+    assert.equal(await sw.isChecked(), true);
+
+    const elsewhere = structuredClone(state.settings);
+    elsewhere.history.enabled = false;
+    elsewhere.history.maxItems = 900;
+    elsewhere.history.ignoredApps = ["Other.exe"];
+    await emit("settings:changed", elsewhere);
+    await page.waitForFunction(() => !document.querySelector('[aria-label="Rekam clipboard"]').checked);
+    assert.equal(await page.getByLabel("Batas jumlah item").inputValue(), "500");
+    assert.equal(await page.getByLabel("Abaikan aplikasi").inputValue(), "KeePass.exe\n1Password.exe");
+  });
+});
+
+describe("data and clearing", () => {
+  it("clears history only on a second click within 3 seconds", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers, { clock: true });
+    // From here on page time moves only when the test says so.
+    await page.clock.pauseAt(Date.now() + 60_000);
+    await tab(page, "History");
+    const button = page.locator(".btn.danger");
+    assert.equal(await button.textContent(), "Hapus");
+    await button.click();
+    assert.equal(await button.textContent(), "Yakin? Klik lagi");
+    await page.clock.runFor(2999);
+    assert.equal(await button.textContent(), "Yakin? Klik lagi");
+    await page.clock.runFor(1);
+    assert.equal(await button.textContent(), "Hapus");
+    assert.equal(callsOf("history_clear").length, 0);
+    await button.click();
+    await page.clock.runFor(2500);
+    await button.click();
+    await waitForCalls("history_clear");
+    assert.equal(await button.textContent(), "Hapus");
+    assert.deepEqual(callsOf("history_clear").map((c) => c.args), [{ keepPinned: true }]);
+    await page.clock.runFor(5000);
+    assert.equal(await button.textContent(), "Hapus");
+    assert.equal(callsOf("history_clear").length, 1);
+  });
+
+  it("shows failures of the data folder and of clearing in the toast", async () => {
+    const { page, waitForCalls } = await open(
+      core({
+        data_open_folder: () => { throw fail({ code: "io", message: "io error: no file manager" }); },
+        history_clear: () => { throw fail("database error: locked"); },
+      }).handlers,
+    );
+    await tab(page, "Umum");
+    await page.getByRole("button", { name: "Buka folder" }).click();
+    await waitForCalls("data_open_folder");
+    await page.waitForSelector(".toast");
+    assert.equal(await page.textContent(".toast"), "io error: no file manager");
+    await tab(page, "History");
+    await page.locator(".btn.danger").click();
+    await page.locator(".btn.danger").click();
+    await page.waitForFunction(() => document.querySelector(".toast")?.textContent === "database error: locked");
+  });
+});

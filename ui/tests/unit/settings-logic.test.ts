@@ -1,0 +1,69 @@
+import { describe, expect, it } from "vitest";
+import {
+  comboFromKeyEvent,
+  fileNamePatternPatch,
+  ignoredAppsPatch,
+  isModifierKey,
+  maxItemsPatch,
+  resetShortcutsPatch,
+  saveDirPatch,
+  shortcutPatch,
+} from "../../src/settings/logic";
+
+type Mods = Partial<Record<"ctrlKey" | "altKey" | "shiftKey" | "metaKey", boolean>>;
+const press = (code: string, mods: Mods = {}) =>
+  comboFromKeyEvent({ code, ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, ...mods });
+
+describe("comboFromKeyEvent", () => {
+  it.each([
+    ["KeyV", { ctrlKey: true, altKey: true }, "Ctrl+Alt+V"],
+    ["F5", { ctrlKey: true, shiftKey: true }, "Ctrl+Shift+F5"],
+    ["F24", { altKey: true }, "Alt+F24"],
+    ["F1", { shiftKey: true }, "Shift+F1"],
+    ["Digit0", { metaKey: true }, "Super+0"],
+    ["KeyZ", { shiftKey: true, metaKey: true, altKey: true, ctrlKey: true }, "Ctrl+Alt+Shift+Super+Z"],
+    ["KeyQ", { altKey: true }, "Alt+Q"], // the key in the place of Latin Q, whatever the layout types there
+    ["KeyA", {}, null],
+    ["F5", {}, null],
+    ["F25", { ctrlKey: true }, null],
+    ["F0", { ctrlKey: true }, null],
+    ["Numpad1", { ctrlKey: true }, null],
+    ["Space", { ctrlKey: true }, null],
+    ["ArrowUp", { ctrlKey: true }, null],
+    ["Comma", { ctrlKey: true }, null],
+    ["ControlLeft", { ctrlKey: true }, null],
+    ["", { ctrlKey: true }, null],
+  ] as [string, Mods, string | null][])("%s %j → %j", (code, mods, combo) => {
+    expect(press(code, mods)).toBe(combo);
+  });
+
+  it.each([
+    ["Control", true],
+    ["Alt", true],
+    ["Shift", true],
+    ["Meta", true],
+    ["AltGraph", false],
+    ["a", false],
+  ])("%s is a modifier alone: %s", (key, modifier) => {
+    expect(isModifierKey(key)).toBe(modifier);
+  });
+});
+
+describe("patches", () => {
+  it.each([
+    ["a recorded shortcut", shortcutPatch("captureRegion", "Ctrl+Shift+F5"), { shortcuts: { captureRegion: "Ctrl+Shift+F5" } }],
+    ["Reset, all three in one patch", resetShortcutsPatch(), { shortcuts: { openHistory: "Ctrl+Alt+V", captureRegion: "Ctrl+Alt+A", captureFullscreen: "Ctrl+Alt+F" } }],
+    ["an empty item limit", maxItemsPatch(""), { history: { maxItems: 0 } }],
+    ["a typed item limit", maxItemsPatch("750"), { history: { maxItems: 750 } }],
+    ["an out-of-range limit, left to the core", maxItemsPatch("10"), { history: { maxItems: 10 } }],
+    ["a limit the field could not read", maxItemsPatch("", true), { history: { maxItems: null } }],
+    ["text that is no number", maxItemsPatch("abc"), { history: { maxItems: null } }],
+    ["ignored apps", ignoredAppsPatch("  KeePass.exe \n\n\r\n 1Password.exe\r\n   \n"), { history: { ignoredApps: ["KeePass.exe", "1Password.exe"] } }],
+    ["no ignored apps", ignoredAppsPatch(" \n "), { history: { ignoredApps: [] } }],
+    ["a blank save folder", saveDirPatch("   "), { capture: { saveDir: null } }],
+    ["a save folder", saveDirPatch("  D:\\Shots  "), { capture: { saveDir: "D:\\Shots" } }],
+    ["a file name pattern", fileNamePatternPatch(" shot_{HH}{mm} "), { capture: { fileNamePattern: "shot_{HH}{mm}" } }],
+  ])("%s", (_, patch, want) => {
+    expect(patch).toEqual(want);
+  });
+});
