@@ -17,7 +17,7 @@ after(async () => {
 const PAGES = [
   { name: "popup", title: "Vornic", icons: true },
   { name: "settings", title: "Vornic: Settings", icons: false },
-  { name: "overlay", title: "Vornic capture", icons: null },
+  { name: "overlay", title: "Vornic capture", icons: true },
 ];
 
 describe("page documents", () => {
@@ -44,9 +44,7 @@ describe("page documents", () => {
       assert.equal(head.inline, 0, "no inline scripts");
       assert.match(head.entry.join(), new RegExp(`^/assets/${name}-[\\w-]+\\.js$`));
       assert.ok(head.preload.some((h) => /\/ipc-[\w-]+\.js$/.test(h)), "shared module preloaded");
-      if (icons !== null) {
-        assert.equal(head.preload.some((h) => /\/icons-[\w-]+\.js$/.test(h)), icons, "icon module only where used");
-      }
+      assert.equal(head.preload.some((h) => /\/icons-[\w-]+\.js$/.test(h)), icons, "icon module only where used");
       assert.match(head.styles[0], /\/ipc-[\w-]+\.css$/, "shared stylesheet comes first");
       for (const rule of [
         "default-src 'self'",
