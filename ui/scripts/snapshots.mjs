@@ -4,6 +4,7 @@ import { mkdir } from "node:fs/promises";
 import { resolve } from "node:path";
 import { fail, launch, openPage, serveDist } from "../tests/browser/harness.mjs";
 import { sampleClips, sampleSettings } from "../tests/browser/fixtures.mjs";
+import { overlaySnapshots } from "./overlay_snapshots.mjs";
 
 const OUT = resolve(import.meta.dirname, "../snapshots");
 const SCALES = [1, 1.5];
@@ -103,3 +104,4 @@ try {
   await browser.close();
   await server.close();
 }
+await overlaySnapshots(OUT);

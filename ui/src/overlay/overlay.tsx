@@ -70,14 +70,16 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
 
   const frameScale = () => (m.frame ? m.frame.naturalWidth / window.innerWidth : 1);
 
-  const paint = () => {
+  // `fresh` is false only for the moves of a drawing drag, where nothing but the draft changed.
+  const paint = (fresh = true) => {
     const canvas = canvasRef.current;
     if (!canvas) return;
-    painter.paint(canvas, { st, frame: m.frame, frameScale: frameScale(), dpr: window.devicePixelRatio || 1, win: winSize() });
+    const input = { st, frame: m.frame, frameScale: frameScale(), dpr: window.devicePixelRatio || 1, win: winSize() };
+    painter.paint(canvas, input, fresh);
   };
 
   const apply = (effect: Effect) => {
-    if (effect === "canvas") paint();
+    if (effect === "canvas") paint(false);
     else if (effect !== "none") rerender();
   };
 

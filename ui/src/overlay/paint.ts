@@ -15,11 +15,13 @@ export type PaintInput = {
 // Paints the overlay canvas. During a drawing drag only the draft changes,
 // so everything beneath it (frame, dimming, finished annotations) is kept
 // in a second canvas for the length of that drag and copied in one step.
+// A paint with `fresh` set (any change besides the draft, such as an undo
+// in mid-drag) builds that canvas again.
 export class EditorPainter {
   private base: HTMLCanvasElement | null = null;
   private baseDrag: object | null = null;
 
-  paint(canvas: HTMLCanvasElement, p: PaintInput): void {
+  paint(canvas: HTMLCanvasElement, p: PaintInput, fresh = true): void {
     const { st, win, dpr } = p;
     const pw = Math.round(win.w * dpr);
     const ph = Math.round(win.h * dpr);
@@ -35,7 +37,7 @@ export class EditorPainter {
     if (!ctx) return;
 
     if (st.drag?.kind === "draw" && hasArea(st.sel)) {
-      if (this.baseDrag !== st.drag || !this.base || this.base.width !== pw || this.base.height !== ph) {
+      if (fresh || this.baseDrag !== st.drag || !this.base || this.base.width !== pw || this.base.height !== ph) {
         this.base ??= document.createElement("canvas");
         this.base.width = pw;
         this.base.height = ph;
