@@ -2,7 +2,7 @@
 // pictures are decoded and checked pixel by pixel.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launch, serveDist } from "./harness.mjs";
+import { fail, launch, serveDist } from "./harness.mjs";
 import { FRAME_GREY, click, commitAndRead, drag, makeFrame, openOverlay } from "./overlay_rig.mjs";
 import { decodePng } from "./png.mjs";
 
@@ -244,6 +244,28 @@ describe("annotations through the page", () => {
     });
   });
 
+  it("commits a text box on losing the focus only once it has been open for 200 ms", async () => {
+    await withOverlay({}, async (page) => {
+      await drag(page, [[100, 100], [500, 400]]);
+      await page.clock.install();
+      await page.clock.pauseAt(Date.now() + 1000); // time moves only when the test says so
+      await page.keyboard.press("t");
+      await click(page, 150, 150);
+      await page.clock.runFor(1); // the box takes the focus on the next turn
+      await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+      await page.keyboard.type("hai");
+      const swatch = (n) => page.locator(`.toolbar [title="Warna ${n}"]`);
+      await swatch(2).click(); // loses the focus at once: the box stays open
+      assert.equal(await page.locator(".text-box").inputValue(), "hai");
+      assert.equal(await undoEnabled(page), false);
+      await page.clock.runFor(250);
+      await page.locator(".text-box").focus();
+      await swatch(3).click();
+      assert.equal(await page.locator(".text-box").count(), 0);
+      assert.equal(await undoEnabled(page), true);
+    });
+  });
+
   it("undoes and redoes with the keys and the buttons", async () => {
     await withOverlay({}, async (page, o) => {
       await drag(page, [[100, 100], [500, 400]]);
@@ -264,8 +286,13 @@ describe("start-up and commit failures", () => {
   it("shows a failed frame info in the toast and still reports ready", async () => {
     await withOverlay({ fail: { frame_info: "tidak ada sesi" } }, async (page, o) => {
       assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi");
+      o.handlers.capture_cancel = () => {
+        throw fail({ code: "Internal", message: "sesi sudah ditutup" });
+      };
       await page.keyboard.press("Escape");
       await o.waitForCalls("capture_cancel");
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 0))); // the answer has landed
+      assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi", "a failed cancel is ignored");
     });
   });
 
