@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Internals of the BLAKE3 hasher shared by the portable and the vector implementations.
 namespace vornic::blake3_detail {
@@ -50,12 +51,23 @@ using HashManyFn = void (*)(const uint8_t* const* inputs, size_t count, size_t b
 void hash_many_portable(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
                         uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end,
                         uint8_t* out);
+// The vector versions exist on x86 builds only and each needs its instruction set at run time.
+void hash_many_sse41(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8], uint64_t counter,
+                     bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end, uint8_t* out);
+void hash_many_avx2(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8], uint64_t counter,
+                    bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end, uint8_t* out);
+void hash_many_avx512(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
+                      uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end,
+                      uint8_t* out);
 
 struct HashMany {
     HashManyFn fn;
     size_t degree;  // inputs the implementation hashes side by side
+    const char* name;
 };
 
+// Every implementation this processor runs, the portable one first and the fastest last.
+std::vector<HashMany> supported_hash_many();
 // The fastest implementation this processor runs.
 HashMany best_hash_many();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/temp_dir.hpp"
+#include "util/blake3_impl.hpp"
 
 namespace vornic {
 namespace {
@@ -96,6 +97,49 @@ TEST(Blake3, TextUpdateHashesTheBytesOfTheText) {
     const std::vector<uint8_t> bytes = {'a', 'b', 'c'};
     EXPECT_EQ(hasher.finalize(), blake3(bytes));
     EXPECT_EQ(to_hex(blake3(bytes)).size(), 64u);
+}
+
+// Every vector implementation this processor runs must give the portable one's chaining values, for
+// chunks and for parents, for partial batches, and with the chunk counter crossing 2^32.
+TEST(Blake3, EveryImplementationMatchesThePortableOne) {
+    using namespace blake3_detail;
+    std::mt19937_64 rng(7);
+    std::vector<uint8_t> data(40 * chunk_len + block_len);
+    for (auto& b : data)
+        b = uint8_t(rng());
+    const uint32_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        size_t blocks;
+        uint64_t counter;
+        bool increment;
+        uint8_t flags, start, end;
+    };
+    const Case cases[] = {
+        {16, 0, true, 0, chunk_start, chunk_end},
+        {16, 0xFFFFFFF9ull, true, 0, chunk_start, chunk_end},
+        {16, (uint64_t(5) << 32) + 3, true, 0, chunk_start, chunk_end},
+        {1, 0, false, parent, 0, 0},
+        {3, 0x123456789ull, false, root, chunk_start, 0},
+    };
+    const auto impls = supported_hash_many();
+    ASSERT_STREQ(impls.front().name, "portable");
+    for (const auto& impl : impls) {
+        for (const auto& c : cases) {
+            for (size_t count = 1; count <= 40; ++count) {
+                SCOPED_TRACE(std::string(impl.name) + " blocks " + std::to_string(c.blocks) + " count " +
+                             std::to_string(count) + " counter " + std::to_string(c.counter));
+                std::vector<const uint8_t*> inputs;
+                for (size_t i = 0; i < count; ++i)
+                    inputs.push_back(data.data() + i * c.blocks * block_len + (c.blocks == 1 ? 0 : 5 * i % 3));
+                std::vector<uint8_t> expected(32 * count), actual(32 * count);
+                hash_many_portable(inputs.data(), count, c.blocks, key, c.counter, c.increment, c.flags, c.start, c.end,
+                                   expected.data());
+                impl.fn(inputs.data(), count, c.blocks, key, c.counter, c.increment, c.flags, c.start, c.end,
+                        actual.data());
+                ASSERT_EQ(actual, expected);
+            }
+        }
+    }
 }
 
 std::filesystem::path find_b3sum() {
