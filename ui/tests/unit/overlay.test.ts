@@ -1,0 +1,160 @@
+import { describe, expect, it } from "vitest";
+import { cursorAt, newEditor, nudge, pointerDown, pointerMove, pointerUp, type EditorState } from "../../src/overlay/editor";
+import { handleAt, resizeRect } from "../../src/overlay/handles";
+import { handleKey, type KeyInput } from "../../src/overlay/keys";
+import { badgePosition, badgeText, toolbarPosition } from "../../src/overlay/placement";
+
+const WIN = { w: 1000, h: 600 };
+const TB = { w: 700, h: 46 };
+
+function editing(sel = { x: 100, y: 100, w: 200, h: 100 }): EditorState {
+  const st = newEditor();
+  st.phase = "edit";
+  st.sel = sel;
+  return st;
+}
+
+describe("toolbar placement", () => {
+  it.each([
+    ["below", { x: 100, y: 100, w: 200, h: 100 }, { left: 100, top: 212 }],
+    ["above when below leaves the window", { x: 100, y: 400, w: 200, h: 200 }, { left: 100, top: 342 }],
+    ["inside near the bottom when neither fits", { x: 0, y: 0, w: 1000, h: 600 }, { left: 8, top: 542 }],
+    ["kept 8 px from the right edge", { x: 600, y: 100, w: 300, h: 100 }, { left: 292, top: 212 }],
+    ["kept 8 px from the left edge", { x: 2, y: 100, w: 300, h: 100 }, { left: 8, top: 212 }],
+  ])("%s", (_n, sel, want) => {
+    expect(toolbarPosition(sel, TB, WIN)).toEqual(want);
+  });
+
+  it("keeps the toolbar at 8 px when it is wider than the window", () => {
+    expect(toolbarPosition({ x: 300, y: 10, w: 10, h: 10 }, { w: 1200, h: 46 }, WIN).left).toBe(8);
+  });
+
+  it("puts the badge above the selection, or inside it near the top", () => {
+    expect(badgePosition({ x: 5, y: 31, w: 1, h: 1 })).toEqual({ left: 5, top: 3 });
+    expect(badgePosition({ x: 5, y: 30, w: 1, h: 1 })).toEqual({ left: 5, top: 36 });
+    expect(badgeText({ x: 0, y: 0, w: 200, h: 100 }, 1.5)).toBe("300 × 150");
+    expect(badgeText({ x: 0, y: 0, w: 101, h: 33 }, 1.5)).toBe("152 × 50");
+  });
+});
+
+describe("handles", () => {
+  it("finds the first handle in order within 8 px", () => {
+    const r = { x: 100, y: 100, w: 200, h: 100 };
+    expect(handleAt(r, { x: 108, y: 92 })).toBe("nw");
+    expect(handleAt(r, { x: 200, y: 205 })).toBe("s");
+    expect(handleAt(r, { x: 109, y: 100 })).toBeNull();
+    // On a tiny selection all handles overlap: nw wins.
+    expect(handleAt({ x: 10, y: 10, w: 4, h: 4 }, { x: 12, y: 12 })).toBe("nw");
+  });
+
+  it("moves the named sides and flips past the opposite edge", () => {
+    const r = { x: 100, y: 100, w: 200, h: 100 };
+    expect(resizeRect(r, "e", { x: 350, y: 0 })).toEqual({ x: 100, y: 100, w: 250, h: 100 });
+    expect(resizeRect(r, "nw", { x: 350, y: 250 })).toEqual({ x: 300, y: 200, w: 50, h: 50 });
+  });
+});
+
+describe("pointer", () => {
+  it("moves the selection with the select tool, kept inside the window", () => {
+    const st = editing();
+    st.tool = "select";
+    expect(pointerDown(st, { x: 150, y: 150 })).toBe("page");
+    pointerMove(st, { x: -500, y: 2000 }, false, WIN);
+    expect(st.sel).toEqual({ x: 0, y: 500, w: 200, h: 100 });
+    pointerUp(st);
+    expect(st.drag).toBeNull();
+  });
+
+  it("does nothing outside the selection with a drawing tool", () => {
+    const st = editing();
+    expect(pointerDown(st, { x: 500, y: 500 })).toBe("none");
+    expect(st.drag).toBeNull();
+  });
+
+  it("drags a drawing with only the canvas repainted", () => {
+    const st = editing();
+    expect(pointerDown(st, { x: 150, y: 150 })).toBe("canvas");
+    expect(pointerMove(st, { x: 250, y: 150 }, false, WIN)).toBe("canvas");
+    pointerUp(st);
+    expect(st.anns).toHaveLength(1);
+  });
+
+  it.each([
+    ["select", { x: 150, y: 150 }, "move"],
+    ["text", { x: 150, y: 150 }, "text"],
+    ["arrow", { x: 150, y: 150 }, "crosshair"],
+    ["select", { x: 500, y: 500 }, "crosshair"],
+    ["arrow", { x: 500, y: 500 }, "default"],
+    ["arrow", { x: 300, y: 200 }, "nwse-resize"],
+    ["text", { x: 300, y: 150 }, "ew-resize"],
+  ] as const)("shows the %s tool's cursor at %o as %s", (tool, p, cursor) => {
+    const st = editing();
+    st.tool = tool;
+    expect(cursorAt(st, p)).toBe(cursor);
+  });
+});
+
+describe("keyboard", () => {
+  const key = (k: string, mods: Partial<KeyInput> = {}): KeyInput => ({
+    key: k,
+    ctrlKey: false,
+    metaKey: false,
+    shiftKey: false,
+    ...mods,
+  });
+  function press(st: EditorState, e: KeyInput) {
+    const done: string[] = [];
+    const r = handleKey(e, st, WIN, { cancel: () => done.push("cancel"), commit: (a) => done.push(a) });
+    return { r, done };
+  }
+
+  it.each([
+    ["Escape", key("Escape"), "cancel", false],
+    ["Enter", key("Enter"), "copy", true],
+    ["Ctrl+C", key("c", { ctrlKey: true }), "copy", true],
+    ["Command+C", key("C", { metaKey: true }), "copy", true],
+    ["Ctrl+S", key("s", { ctrlKey: true }), "save", true],
+  ])("%s", (_n, e, action, suppress) => {
+    expect(press(editing(), e)).toEqual({ r: { suppress }, done: [action] });
+  });
+
+  it("undoes with Ctrl+Z and redoes with Ctrl+Shift+Z or Ctrl+Y", () => {
+    const st = editing();
+    st.anns.push({ type: "counter", x: 1, y: 1, n: 1, color: "#000000" });
+    press(st, key("z", { ctrlKey: true }));
+    expect([st.anns.length, st.redo.length]).toEqual([0, 1]);
+    press(st, key("Z", { ctrlKey: true, shiftKey: true }));
+    expect([st.anns.length, st.redo.length]).toEqual([1, 0]);
+    press(st, key("z", { metaKey: true }));
+    press(st, key("y", { ctrlKey: true }));
+    expect(st.anns).toHaveLength(1);
+  });
+
+  it("takes tools, colours and widths only while editing and without Ctrl", () => {
+    const st = editing();
+    press(st, key("R"));
+    press(st, key("8"));
+    press(st, key("["));
+    press(st, key("["));
+    expect([st.tool, st.color, st.widthIdx]).toEqual(["rect", "#ffffff", 0]);
+    for (let i = 0; i < 3; i++) press(st, key("]"));
+    expect(st.widthIdx).toBe(2);
+    expect(press(st, key("v", { ctrlKey: true })).r).toBeNull();
+    expect(st.tool).toBe("rect");
+    const selecting = newEditor();
+    expect(press(selecting, key("r")).r).toBeNull();
+    expect(press(selecting, key("ArrowLeft")).r).toBeNull();
+    expect(selecting.tool).toBe("arrow");
+  });
+
+  it("nudges by 1 px, 10 px with Shift, never out of the window", () => {
+    const st = editing({ x: 5, y: 595 - 100, w: 200, h: 100 });
+    expect(press(st, key("ArrowLeft", { shiftKey: true })).r).toEqual({ suppress: true });
+    press(st, key("ArrowDown"));
+    expect(st.sel).toMatchObject({ x: 0, y: 496 });
+    for (let i = 0; i < 10; i++) press(st, key("ArrowDown", { shiftKey: true }));
+    expect(st.sel).toMatchObject({ y: 500 });
+    nudge(st, 5000, 0, WIN);
+    expect(st.sel).toMatchObject({ x: 800 });
+  });
+});
