@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { ANNOTATION_FONT, TEXT_BLUR_GRACE_MS } from "./constants";
+import { TEXT_BLUR_GRACE_MS } from "./constants";
 import type { TextBox } from "./types";
 
 type Props = {
@@ -34,7 +34,9 @@ export function TextBoxInput({ box, color, size, openedAt, now, onInput, onCommi
         left: `${box.x}px`,
         top: `${box.y}px`,
         color,
-        font: `800 ${size}px ${ANNOTATION_FONT}`,
+        fontFamily: "var(--font)",
+        fontWeight: 800,
+        fontSize: `${size}px`,
       }}
       onInput={(e) => onInput(e.currentTarget.value)}
       onKeyDown={(e) => {

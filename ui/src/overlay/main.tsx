@@ -1,5 +1,5 @@
-import "./overlay.css";
 import { mountPage } from "../shared/page";
+import "./overlay.css";
 import { Overlay } from "./overlay";
 
 mountPage(<Overlay />);
