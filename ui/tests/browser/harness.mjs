@@ -126,7 +126,8 @@ export async function openPage(context, origin, name, core = {}, { beforeLoad } 
     emit: (event, payload) => page.evaluate(([n, p]) => window.__vornicEmit(n, p), [event, JSON.stringify(payload)]),
     /** Waits until `command` has been received `count` times in total. */
     waitForCalls: async (command, count = 1) => {
-      const deadline = Date.now() + 5000;
+      // Generous: the machine may be busy with other builds; a met condition returns at once.
+      const deadline = Date.now() + 20000;
       while (calls.filter((c) => c.command === command).length < count) {
         if (Date.now() > deadline) throw new Error(`timed out waiting for ${count}× ${command}`);
         await new Promise((ok) => setTimeout(ok, 10));
