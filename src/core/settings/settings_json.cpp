@@ -46,4 +46,12 @@ Json settings_to_json(const Settings& s) {
     return doc;
 }
 
+Result<std::string> settings_to_text(const Settings& s) {
+    try {
+        return settings_to_json(s).dump(2, ' ', false, Json::error_handler_t::strict);
+    } catch (const Json::exception& e) {
+        return fail(AppError::internal(e.what()));
+    }
+}
+
 }  // namespace vornic

@@ -1,0 +1,14 @@
+#include <algorithm>
+
+#include "settings/settings.hpp"
+
+namespace vornic {
+
+Settings clamp_history_limits(Settings s) {
+    s.history.max_items = std::clamp(s.history.max_items, kMinMaxItems, kMaxMaxItems);
+    s.history.max_text_bytes = std::clamp(s.history.max_text_bytes, kMinMaxTextBytes, kMaxMaxTextBytes);
+    s.history.max_image_bytes = std::clamp(s.history.max_image_bytes, kMinMaxImageBytes, kMaxMaxImageBytes);
+    return s;
+}
+
+}  // namespace vornic
