@@ -1,7 +1,8 @@
 // Times a 2,000-point pen stroke on a full-screen capture of a 3840x2160 frame
 // (1920x1080 window at device scale 2) in headless Chromium, and prints the median
 // and worst time per pointer move: the page's handler plus the canvas raster work,
-// which a 1-pixel read-back forces to finish. Needs a built ui/dist.
+// which a 1-pixel read-back forces to finish. Needs a built ui/dist:
+//   npm run build && node bench/pen_stroke.mjs      (POINTS=n for a shorter stroke)
 import { encodePng } from "../tests/browser/png.mjs";
 import { launch, serveDist } from "../tests/browser/harness.mjs";
 import { openOverlay } from "../tests/browser/overlay_rig.mjs";

@@ -56,7 +56,12 @@ export async function openOverlay(browser, origin, opts = {}) {
       await page.addInitScript(POINT_FRAME_AT_ORIGIN);
     },
   });
-  await o.waitForCalls("window_ready");
+  // Decoding a large frame on a busy machine can take longer than the rig's usual wait.
+  const deadline = Date.now() + (opts.readyWithinMs ?? 20000);
+  while (o.callsOf("window_ready").length === 0) {
+    if (Date.now() > deadline) throw new Error("the overlay never called window_ready");
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
   return { ...o, context };
 }
 
