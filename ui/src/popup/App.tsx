@@ -30,12 +30,12 @@ export function App() {
   // Handlers registered once read the latest state through this ref.
   const current = useRef(state);
   current.current = state;
-  const update = (fn: (s: State) => State) =>
-    setState((s) => {
-      const next = fn(s);
-      current.current = next;
-      return next;
-    });
+  // Applied at once, so that a load started right after a change sees the new query.
+  const update = (fn: (s: State) => State) => {
+    const next = fn(current.current);
+    current.current = next;
+    setState(next);
+  };
 
   const load = async (keepId?: number) => {
     try {
@@ -95,6 +95,8 @@ export function App() {
   // One key handler on the whole window, so the keys work while the caret is in the search box.
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
+      // Typing always goes to the search box, even after a click elsewhere took the focus.
+      if (document.activeElement !== input.current) input.current?.focus();
       const hit = keyAction(e);
       if (!hit) return;
       if (hit.suppress) e.preventDefault();

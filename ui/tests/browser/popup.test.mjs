@@ -275,6 +275,9 @@ describe("popup rows", () => {
     await waitForCalls("history_activate");
     assert.deepEqual(callsOf("history_activate").map((c) => c.args), [{ id: 2, mode: "paste" }]);
     assert.equal(await page.evaluate(() => document.activeElement?.className), "search-input");
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.type("ab");
+    assert.equal(await page.inputValue(".search-input"), "ab", "typing after the focus left still searches");
   });
 
   it("scrolls the selected row into view and shows keycaps on the first nine rows only", async () => {
