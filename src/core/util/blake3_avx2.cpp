@@ -36,7 +36,9 @@ VORNIC_AVX2 void g(__m256i* v, int a, int b, int c, int d, __m256i x, __m256i y)
     v[b] = rot7(xor_(v[b], v[c]));
 }
 
-VORNIC_AVX2 void round(__m256i* v, const __m256i* m, const uint8_t* s) {
+template <int R>
+VORNIC_AVX2 void round(__m256i* v, const __m256i* m) {
+    constexpr const uint8_t* s = msg_schedule[R];
     g(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
     g(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
     g(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
@@ -78,8 +80,10 @@ VORNIC_AVX2 void transpose8(const __m256i* r, __m256i* out) {
 VORNIC_AVX2 void load_message(const uint8_t* const* inputs, size_t offset, __m256i* m) {
     __m256i rows[8];
     for (int half = 0; half < 2; ++half) {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; ++i) {
+            if (half == 0) _mm_prefetch(reinterpret_cast<const char*>(inputs[i] + offset + 256), _MM_HINT_T0);
             rows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inputs[i] + offset + 32 * half));
+        }
         transpose8(rows, m + 8 * half);
     }
 }
@@ -121,8 +125,13 @@ __attribute__((target("avx2"))) void hash8(const uint8_t* const* inputs, size_t 
                          hi,
                          _mm256_set1_epi32(int(block_len)),
                          _mm256_set1_epi32(block_flags)};
-        for (const auto& s : msg_schedule)
-            round(v, m, s);
+        round<0>(v, m);
+        round<1>(v, m);
+        round<2>(v, m);
+        round<3>(v, m);
+        round<4>(v, m);
+        round<5>(v, m);
+        round<6>(v, m);
         for (int w = 0; w < 8; ++w)
             h[w] = xor_(v[w], v[w + 8]);
     }

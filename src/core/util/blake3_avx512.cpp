@@ -31,7 +31,9 @@ VORNIC_AVX512 void g(__m512i* v, int a, int b, int c, int d, __m512i x, __m512i 
     v[b] = _mm512_ror_epi32(xor_(v[b], v[c]), 7);
 }
 
-VORNIC_AVX512 void round(__m512i* v, const __m512i* m, const uint8_t* s) {
+template <int R>
+VORNIC_AVX512 void round(__m512i* v, const __m512i* m) {
+    constexpr const uint8_t* s = msg_schedule[R];
     g(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
     g(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
     g(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
@@ -90,8 +92,11 @@ __attribute__((target("avx512f"))) void hash16(const uint8_t* const* inputs, siz
         if (b == 0) block_flags |= flags_start;
         if (b + 1 == blocks) block_flags |= flags_end;
         __m512i rows[16];
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < 16; ++i) {
+            // Sixteen streams at once are more than the hardware prefetcher follows well.
+            _mm_prefetch(reinterpret_cast<const char*>(inputs[i] + b * block_len + 256), _MM_HINT_T0);
             rows[i] = _mm512_loadu_si512(inputs[i] + b * block_len);
+        }
         __m512i m[16];
         transpose16(rows, m);
         __m512i v[16] = {h[0],
@@ -110,8 +115,13 @@ __attribute__((target("avx512f"))) void hash16(const uint8_t* const* inputs, siz
                          hi,
                          _mm512_set1_epi32(int(block_len)),
                          _mm512_set1_epi32(block_flags)};
-        for (const auto& s : msg_schedule)
-            round(v, m, s);
+        round<0>(v, m);
+        round<1>(v, m);
+        round<2>(v, m);
+        round<3>(v, m);
+        round<4>(v, m);
+        round<5>(v, m);
+        round<6>(v, m);
         for (int w = 0; w < 8; ++w)
             h[w] = xor_(v[w], v[w + 8]);
     }

@@ -34,7 +34,9 @@ VORNIC_SSE41 void g(__m128i* v, int a, int b, int c, int d, __m128i x, __m128i y
     v[b] = rot7(xor_(v[b], v[c]));
 }
 
-VORNIC_SSE41 void round(__m128i* v, const __m128i* m, const uint8_t* s) {
+template <int R>
+VORNIC_SSE41 void round(__m128i* v, const __m128i* m) {
+    constexpr const uint8_t* s = msg_schedule[R];
     g(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
     g(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
     g(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
@@ -99,8 +101,13 @@ __attribute__((target("sse4.1"))) void hash4(const uint8_t* const* inputs, size_
                          hi,
                          _mm_set1_epi32(int(block_len)),
                          _mm_set1_epi32(block_flags)};
-        for (const auto& s : msg_schedule)
-            round(v, m, s);
+        round<0>(v, m);
+        round<1>(v, m);
+        round<2>(v, m);
+        round<3>(v, m);
+        round<4>(v, m);
+        round<5>(v, m);
+        round<6>(v, m);
         for (int w = 0; w < 8; ++w)
             h[w] = xor_(v[w], v[w + 8]);
     }
