@@ -47,8 +47,9 @@ std::shared_ptr<Logger> Logger::create_default(const std::filesystem::path& log_
     try {
         sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((log_dir / "Vornic.log").string(),
                                                                                kLogRotateBytes, 3));
-    } catch (const spdlog::spdlog_ex&) {
-        // Without a writable log folder the program still logs to standard output.
+    } catch (const std::exception&) {
+        // Without a writable log folder the program still logs to standard output. Besides the sink's own
+        // error this covers a folder name the narrow path form cannot express (a Windows code page).
     }
     return std::make_shared<Logger>(std::move(sinks));
 }
