@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "util/blake3.hpp"
+#include "util/image.hpp"
+
+namespace vornic {
+
+// A copied text, stored as read (UTF-8, line ends as they were).
+struct ClipText {
+    std::string text;
+};
+
+// A copied list of files, paths in clipboard order.
+struct ClipFiles {
+    std::vector<std::string> paths;
+};
+
+// What one clipboard change or one capture contributes to the history. An image is 8-bit RGBA.
+using ClipContent = std::variant<ClipText, ClipFiles, RgbaImage>;
+
+// The stored kind of each content variant: "text", "files", "image".
+const char* clip_kind(const ClipContent& content);
+
+// A row as fetched for activation and text retrieval.
+struct StoredClip {
+    int64_t id = 0;
+    std::string kind;
+    std::optional<std::string> text;  // "files": the JSON array of paths; "image": absent
+    Hash32 hash{};
+};
+
+// Result of record_clip: the clip's id and whether a new row was created (false: an existing clip
+// with the same content was refreshed).
+struct RecordedClip {
+    int64_t id = 0;
+    bool inserted = false;
+    friend bool operator==(const RecordedClip&, const RecordedClip&) = default;
+};
+
+}  // namespace vornic

@@ -1,0 +1,194 @@
+#include "history/history_queries.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "history/clip_text.hpp"
+#include "history/history_events.hpp"
+
+namespace vornic {
+namespace {
+
+constexpr size_t kPreviewChars = 300;
+constexpr uint32_t kMaxPage = 200;
+
+// Parses a stored file list; none when it is not a JSON array of strings.
+std::optional<std::vector<std::string>> parse_file_list(const std::string& text) {
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_array()) return std::nullopt;
+    std::vector<std::string> paths;
+    paths.reserve(parsed.size());
+    for (const Json& p : parsed) {
+        if (!p.is_string()) return std::nullopt;
+        paths.push_back(p.get<std::string>());
+    }
+    return paths;
+}
+
+Result<Json> list_item(const SqliteStatement& row) {
+    auto id = row.column_int(0);
+    if (!id) return fail(id.error());
+    auto kind = row.column_text(1);
+    if (!kind) return fail(kind.error());
+    auto text = row.column_opt_text(2);
+    if (!text) return fail(text.error());
+    auto width = row.column_opt_int(3);
+    if (!width) return fail(width.error());
+    auto height = row.column_opt_int(4);
+    if (!height) return fail(height.error());
+    auto source = row.column_opt_text(5);
+    if (!source) return fail(source.error());
+    auto pinned = row.column_int(6);
+    if (!pinned) return fail(pinned.error());
+    auto byte_size = row.column_int(7);
+    if (!byte_size) return fail(byte_size.error());
+    auto created = row.column_int(8);
+    if (!created) return fail(created.error());
+    auto last_used = row.column_int(9);
+    if (!last_used) return fail(last_used.error());
+
+    for (const auto& side : {*width, *height})
+        if (side && (*side < 0 || *side > int64_t{UINT32_MAX})) return fail(db_mismatch("image size out of range"));
+
+    Json item = Json::object();
+    item["id"] = *id;
+    item["kind"] = *kind;
+    item["preview"] = clip_preview(*kind, *text);
+    if (*kind == "files" && *text) {
+        auto paths = parse_file_list(**text);
+        item["fileCount"] = paths ? paths->size() : 0;
+    }
+    if (*width) item["width"] = static_cast<uint32_t>(**width);
+    if (*height) item["height"] = static_cast<uint32_t>(**height);
+    if (*source) item["sourceApp"] = std::move(**source);
+    item["pinned"] = *pinned == 1;
+    item["byteSize"] = *byte_size;
+    item["createdAt"] = *created;
+    item["lastUsedAt"] = *last_used;
+    return item;
+}
+
+Status delete_and_remove_files(SqliteDb& db, const HistoryStore& store, int64_t id, bool& deleted) {
+    auto stmt = db.prepare("DELETE FROM clips WHERE id = ?1");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_int(1, id); !ok) return ok;
+    if (auto ok = (*stmt)->run(); !ok) return ok;
+    deleted = db.changes() > 0;
+    remove_clip_files(store, id);
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> search_pattern(const std::optional<std::string>& query) {
+    if (!query) return std::nullopt;
+    std::string_view trimmed = trim_unicode_whitespace(*query);
+    if (trimmed.empty()) return std::nullopt;
+    std::string pattern = "%";
+    pattern.reserve(trimmed.size() * 2 + 2);
+    // One pass gives the same result as escaping "\" first, then "%", then "_".
+    for (char c : trimmed) {
+        if (c == '\\' || c == '%' || c == '_') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+std::string clip_preview(std::string_view kind, const std::optional<std::string>& text) {
+    if (!text) return {};
+    if (kind == "text") return std::string(first_scalars(*text, kPreviewChars));
+    if (kind == "files") {
+        auto paths = parse_file_list(*text);
+        if (!paths || paths->empty()) return {};
+        return std::string(path_file_name(paths->front()));
+    }
+    return {};
+}
+
+Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset,
+                          uint32_t limit) {
+    limit = std::clamp<uint32_t>(limit, 1, kMaxPage);
+    const std::optional<std::string> pattern = search_pattern(query);
+    return store.with_db([&](SqliteDb& db) -> Result<Json> {
+        auto stmt = db.prepare(
+            "SELECT id, kind, text, width, height, source_app, pinned, byte_size, created_at, last_used_at\n"
+            "FROM clips\n"
+            "WHERE (?1 IS NULL OR text LIKE ?1 ESCAPE '\\')\n"
+            "ORDER BY pinned DESC, last_used_at DESC, id DESC\n"
+            "LIMIT ?2 OFFSET ?3");
+        if (!stmt) return fail(stmt.error());
+        if (auto ok = (*stmt)->bind_opt_text(1, pattern); !ok) return fail(ok.error());
+        if (auto ok = (*stmt)->bind_int(2, limit); !ok) return fail(ok.error());
+        if (auto ok = (*stmt)->bind_int(3, offset); !ok) return fail(ok.error());
+
+        Json items = Json::array();
+        for (;;) {
+            auto row = (*stmt)->step();
+            if (!row) return fail(row.error());
+            if (!*row) break;
+            auto item = list_item(**stmt);
+            if (!item) return fail(item.error());
+            items.push_back(std::move(*item));
+        }
+        return items;
+    });
+}
+
+Result<std::string> history_get_text(HistoryStore& store, int64_t id) {
+    auto clip = get_clip(store, id);
+    if (!clip) return fail(clip.error());
+    return clip->text.value_or(std::string());
+}
+
+Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned) {
+    return store.with_db([&](SqliteDb& db) -> Status {
+        auto stmt = db.prepare("UPDATE clips SET pinned = ?1 WHERE id = ?2");
+        if (!stmt) return fail(stmt.error());
+        if (auto ok = (*stmt)->bind_int(1, pinned ? 1 : 0); !ok) return ok;
+        if (auto ok = (*stmt)->bind_int(2, id); !ok) return ok;
+        if (auto ok = (*stmt)->run(); !ok) return ok;
+        if (db.changes() == 0) return fail(AppError::not_found());
+        return {};
+    });
+}
+
+Status history_delete(HistoryStore& store, int64_t id) {
+    return store.with_db([&](SqliteDb& db) -> Status {
+        bool deleted = false;
+        if (auto ok = delete_and_remove_files(db, store, id, deleted); !ok) return ok;
+        if (!deleted) return fail(AppError::not_found());
+        return {};
+    });
+}
+
+Status clear_history(HistoryStore& store, bool keep_pinned) {
+    return store.with_db([&](SqliteDb& db) -> Status {
+        std::vector<int64_t> ids;
+        {
+            auto stmt = db.prepare(keep_pinned ? "SELECT id FROM clips WHERE pinned = 0" : "SELECT id FROM clips");
+            if (!stmt) return fail(stmt.error());
+            for (;;) {
+                auto row = (*stmt)->step();
+                if (!row) return fail(row.error());
+                if (!*row) break;
+                auto id = (*stmt)->column_int(0);
+                if (!id) return fail(id.error());
+                ids.push_back(*id);
+            }
+        }
+        for (int64_t id : ids) {
+            bool deleted = false;
+            if (auto ok = delete_and_remove_files(db, store, id, deleted); !ok) return ok;
+        }
+        return {};
+    });
+}
+
+Status history_clear(HistoryStore& store, Shell& shell, bool keep_pinned) {
+    if (auto ok = clear_history(store, keep_pinned); !ok) return ok;
+    emit_history_changed(shell, history_cleared_payload());
+    return {};
+}
+
+}  // namespace vornic

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/app_error.hpp"
+#include "history/history_store.hpp"
+#include "platform/shell.hpp"
+#include "util/json.hpp"
+
+namespace vornic {
+
+// One page of clip list items, pinned clips first, then the most recently used (equal times: higher
+// id first). limit is clamped to 1..200. A query that is not blank after trimming white space keeps
+// only clips whose text contains it (ASCII letters ignore case; "%", "_" and "\" are literal).
+// Item members: id, kind, preview, fileCount?, width?, height?, sourceApp?, pinned, byteSize,
+// createdAt, lastUsedAt; optional ones are left out when absent. Db on failure, also for a column of
+// an unexpected type.
+Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset,
+                          uint32_t limit);
+
+// The LIKE pattern for a search query: trimmed, "\", "%" and "_" escaped with "\" (in that order),
+// wrapped in "%"; none for a missing or blank query.
+std::optional<std::string> search_pattern(const std::optional<std::string>& query);
+
+// The preview of a clip as the list shows it: the first 300 characters of a text, the file name of
+// a file list's first path, "" otherwise.
+std::string clip_preview(std::string_view kind, const std::optional<std::string>& text);
+
+// A clip's stored text ("" when it has none; the JSON array for file lists). NotFound, Db.
+Result<std::string> history_get_text(HistoryStore& store, int64_t id);
+
+// Pins or unpins a clip without touching its time. NotFound when no clip has the id, Db.
+Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned);
+
+// Deletes a clip and its files (the files are removed even when the row is missing). NotFound, Db.
+Status history_delete(HistoryStore& store, int64_t id);
+
+// Deletes every clip, or every unpinned clip when keep_pinned, with their files. The first failing
+// delete stops it with Db; rows deleted before stay deleted.
+Status clear_history(HistoryStore& store, bool keep_pinned);
+
+// clear_history, then "history:changed" {"reason": "cleared"} on success only.
+Status history_clear(HistoryStore& store, Shell& shell, bool keep_pinned);
+
+}  // namespace vornic

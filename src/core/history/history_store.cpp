@@ -1,0 +1,117 @@
+#include "history/history_store.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vornic {
+namespace {
+
+namespace fs = std::filesystem;
+
+Status create_dir(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return fail(AppError::io(ec, dir.string()));
+    // create_directories reports success for an existing file of that name on some platforms.
+    if (!fs::is_directory(dir, ec))
+        return fail(AppError::io(std::make_error_code(std::errc::not_a_directory), dir.string()));
+    return {};
+}
+
+constexpr const char* kPragmas =
+    "PRAGMA journal_mode = WAL;\n"
+    "PRAGMA synchronous = NORMAL;\n"
+    "PRAGMA foreign_keys = ON;\n"
+    "PRAGMA busy_timeout = 2000;";
+
+constexpr const char* kSchema =
+    "CREATE TABLE clips (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    kind TEXT NOT NULL CHECK (kind IN ('text', 'image', 'files')),\n"
+    "    text TEXT,\n"
+    "    image_file TEXT,\n"
+    "    thumb_file TEXT,\n"
+    "    width INTEGER,\n"
+    "    height INTEGER,\n"
+    "    byte_size INTEGER NOT NULL,\n"
+    "    hash BLOB NOT NULL,\n"
+    "    source_app TEXT,\n"
+    "    pinned INTEGER NOT NULL DEFAULT 0 CHECK (pinned IN (0, 1)),\n"
+    "    created_at INTEGER NOT NULL,\n"
+    "    last_used_at INTEGER NOT NULL\n"
+    ");\n"
+    "CREATE UNIQUE INDEX idx_clips_hash ON clips (hash);\n"
+    "CREATE INDEX idx_clips_order ON clips (pinned DESC, last_used_at DESC);";
+
+Status migrate(SqliteDb& db) {
+    if (auto ok = db.exec(kPragmas); !ok) return ok;
+    int64_t version = 0;
+    {
+        auto stmt = db.prepare("PRAGMA user_version");
+        if (!stmt) return fail(stmt.error());
+        auto row = (*stmt)->step();
+        if (!row) return fail(row.error());
+        if (*row) {
+            auto v = (*stmt)->column_int(0);
+            if (!v) return fail(v.error());
+            version = *v;
+        }
+    }
+    if (version >= 1) return {};
+    if (auto ok = db.exec(kSchema); !ok) return ok;
+    return db.exec("PRAGMA user_version = 1;");
+}
+
+}  // namespace
+
+Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_dir) {
+    const fs::path images = data_dir / "images";
+    const fs::path thumbs = data_dir / "thumbs";
+    for (const fs::path& dir : {data_dir, images, thumbs})
+        if (auto ok = create_dir(dir); !ok) return fail(ok.error());
+
+    auto db = SqliteDb::open(data_dir / "history.db");
+    if (!db) return fail(db.error());
+    if (auto ok = migrate(*db); !ok) return fail(ok.error());
+    return std::make_shared<HistoryStore>(images, thumbs, std::move(*db));
+}
+
+std::string clip_file_name(int64_t id) { return std::to_string(id) + ".png"; }
+
+fs::path clip_image_path(const HistoryStore& store, int64_t id) { return store.images_dir() / clip_file_name(id); }
+
+fs::path clip_thumb_path(const HistoryStore& store, int64_t id) { return store.thumbs_dir() / clip_file_name(id); }
+
+Result<StoredClip> get_clip(HistoryStore& store, int64_t id) {
+    return store.with_db([id](SqliteDb& db) -> Result<StoredClip> {
+        auto stmt = db.prepare("SELECT id, kind, text, hash FROM clips WHERE id = ?1");
+        if (!stmt) return fail(stmt.error());
+        if (auto ok = (*stmt)->bind_int(1, id); !ok) return fail(ok.error());
+        auto row = (*stmt)->step();
+        if (!row) return fail(row.error());
+        if (!*row) return fail(AppError::not_found());
+
+        StoredClip clip;
+        auto cid = (*stmt)->column_int(0);
+        if (!cid) return fail(cid.error());
+        auto kind = (*stmt)->column_text(1);
+        if (!kind) return fail(kind.error());
+        auto text = (*stmt)->column_opt_text(2);
+        if (!text) return fail(text.error());
+        auto hash = (*stmt)->column_blob(3);
+        if (!hash) return fail(hash.error());
+        clip.id = *cid;
+        clip.kind = std::move(*kind);
+        clip.text = std::move(*text);
+        if (hash->size() == clip.hash.size()) std::copy(hash->begin(), hash->end(), clip.hash.begin());
+        return clip;
+    });
+}
+
+void remove_clip_files(const HistoryStore& store, int64_t id) {
+    std::error_code ec;
+    fs::remove(clip_image_path(store, id), ec);
+    fs::remove(clip_thumb_path(store, id), ec);
+}
+
+}  // namespace vornic

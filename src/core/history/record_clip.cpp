@@ -1,0 +1,191 @@
+#include "history/record_clip.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "history/clip_hash.hpp"
+#include "util/json.hpp"
+#include "util/thumbnail.hpp"
+
+namespace vornic {
+namespace {
+
+namespace fs = std::filesystem;
+
+Status write_file(const fs::path& path, std::span<const uint8_t> bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        int err = errno ? errno : EIO;
+        return fail(AppError::io(std::error_code(err, std::generic_category()), path.string()));
+    }
+    return {};
+}
+
+// The columns that differ by kind, as the INSERT binds them.
+struct RowValues {
+    std::optional<std::string> text;
+    std::optional<int64_t> width;
+    std::optional<int64_t> height;
+    int64_t byte_size = 0;
+};
+
+RowValues row_values(const ClipContent& content) {
+    RowValues v;
+    if (const auto* t = std::get_if<ClipText>(&content)) {
+        v.text = t->text;
+        v.byte_size = static_cast<int64_t>(t->text.size());
+    } else if (const auto* f = std::get_if<ClipFiles>(&content)) {
+        v.text = files_to_json_text(f->paths);
+        v.byte_size = static_cast<int64_t>(v.text->size());
+    } else {
+        const auto& image = std::get<RgbaImage>(content);
+        v.width = image.width;
+        v.height = image.height;
+        v.byte_size = static_cast<int64_t>(image.pixels.size());
+    }
+    return v;
+}
+
+Result<std::optional<int64_t>> find_by_hash(SqliteDb& db, const Hash32& hash) {
+    auto stmt = db.prepare("SELECT id FROM clips WHERE hash = ?1");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_blob(1, hash); !ok) return fail(ok.error());
+    auto row = (*stmt)->step();
+    if (!row) return fail(row.error());
+    if (!*row) return std::optional<int64_t>();
+    auto id = (*stmt)->column_int(0);
+    if (!id) return fail(id.error());
+    return std::optional<int64_t>(*id);
+}
+
+Status touch(SqliteDb& db, int64_t id, int64_t now) {
+    auto stmt = db.prepare("UPDATE clips SET last_used_at = ?1 WHERE id = ?2");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_int(1, now); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(2, id); !ok) return ok;
+    return (*stmt)->run();
+}
+
+Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& hash,
+                       const std::optional<std::string>& source_app, int64_t now) {
+    RowValues v = row_values(content);
+    auto stmt = db.prepare(
+        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8)");
+    if (!stmt) return fail(stmt.error());
+    auto& s = **stmt;
+    for (Status ok : {s.bind_text(1, clip_kind(content)), s.bind_opt_text(2, v.text), s.bind_opt_int(3, v.width),
+                      s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size), s.bind_blob(6, hash),
+                      s.bind_opt_text(7, source_app), s.bind_int(8, now)})
+        if (!ok) return fail(ok.error());
+    if (auto ok = s.run(); !ok) return fail(ok.error());
+    return db.last_insert_rowid();
+}
+
+Status delete_row(SqliteDb& db, int64_t id) {
+    auto stmt = db.prepare("DELETE FROM clips WHERE id = ?1");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_int(1, id); !ok) return ok;
+    return (*stmt)->run();
+}
+
+// Writes the full-size and thumbnail files of a new image clip and names them in its row.
+Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, const RgbaImage& image,
+                         std::optional<std::span<const uint8_t>> png_bytes, PngEncoding encoding) {
+    // Checked before anything reads the pixels: encoding or scaling a short buffer would read past it.
+    uint64_t pixels = uint64_t{image.width} * image.height;
+    if (pixels > UINT64_MAX / 4 || image.pixels.size() < pixels * 4)
+        return fail(AppError::internal("bad image buffer"));
+
+    if (png_bytes) {
+        if (auto ok = write_file(clip_image_path(store, id), *png_bytes); !ok) return ok;
+    } else {
+        auto png = encode_png(image.pixels, image.width, image.height, encoding);
+        if (!png) return fail(png.error());
+        if (auto ok = write_file(clip_image_path(store, id), *png); !ok) return ok;
+    }
+
+    ImageSize size = thumbnail_size(image.width, image.height);
+    RgbaImage thumb = area_average_resize(image.pixels, image.width, image.height, size);
+    auto thumb_png = encode_png(thumb, encoding);
+    if (!thumb_png) return fail(thumb_png.error());
+    if (auto ok = write_file(clip_thumb_path(store, id), *thumb_png); !ok) return ok;
+
+    auto stmt = db.prepare("UPDATE clips SET image_file = ?1, thumb_file = ?1 WHERE id = ?2");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_text(1, clip_file_name(id)); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(2, id); !ok) return ok;
+    return (*stmt)->run();
+}
+
+// Deletes the unpinned clips beyond the limit, least recently used last in the listing order.
+Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit) {
+    std::vector<int64_t> ids;
+    {
+        auto stmt =
+            db.prepare("SELECT id FROM clips WHERE pinned = 0 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
+        if (!stmt) return fail(stmt.error());
+        if (auto ok = (*stmt)->bind_int(1, item_limit); !ok) return ok;
+        for (;;) {
+            auto row = (*stmt)->step();
+            if (!row) return fail(row.error());
+            if (!*row) break;
+            auto id = (*stmt)->column_int(0);
+            if (!id) return fail(id.error());
+            ids.push_back(*id);
+        }
+    }
+    for (int64_t id : ids) {
+        if (auto ok = delete_row(db, id); !ok) return ok;
+        remove_clip_files(store, id);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string files_to_json_text(const std::vector<std::string>& paths) {
+    Json array = Json::array();
+    for (const auto& p : paths)
+        array.push_back(p);
+    // Paths come from outside; an invalid UTF-8 sequence is replaced rather than failing the record.
+    return array.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
+                                 const std::optional<std::string>& source_app, uint32_t item_limit,
+                                 std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding) {
+    return store.with_db([&](SqliteDb& db) -> Result<RecordedClip> {
+        const Hash32 hash = clip_hash(content);
+        const int64_t now = clock.now_ms();
+
+        auto existing = find_by_hash(db, hash);
+        if (!existing) return fail(existing.error());
+        if (*existing) {
+            if (auto ok = touch(db, **existing, now); !ok) return fail(ok.error());
+            return RecordedClip{**existing, false};
+        }
+
+        auto id = insert(db, content, hash, source_app, now);
+        if (!id) return fail(id.error());
+
+        if (const auto* image = std::get_if<RgbaImage>(&content)) {
+            if (auto ok = store_image_files(db, store, *id, *image, png_bytes, png_encoding); !ok) {
+                // Leave no trace of the half-recorded clip; the first error is the one reported.
+                (void)delete_row(db, *id);
+                remove_clip_files(store, *id);
+                return fail(ok.error());
+            }
+        }
+
+        if (auto ok = trim(db, store, item_limit); !ok) return fail(ok.error());
+        return RecordedClip{*id, true};
+    });
+}
+
+}  // namespace vornic

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "commands/app_error.hpp"
+#include "history/clip.hpp"
+#include "history/history_store.hpp"
+#include "platform/clock.hpp"
+#include "util/png.hpp"
+
+namespace vornic {
+
+// Adds content to the history, all under the connection mutex:
+// - content already stored (same clip_hash): its last_used_at becomes now; returns {id, false}.
+//   Nothing else changes, no files are written and nothing is trimmed.
+// - otherwise a new row; an image also gets its full-size PNG in "images" (png_bytes unchanged when
+//   given, else the pixels encoded) and a thumbnail PNG in "thumbs" (longest side at most 256, area
+//   averaged). Then the unpinned clips beyond item_limit are deleted with their files, least recently
+//   used first; pinned clips neither count nor go. Returns {new id, true}.
+// Failures: Db for SQL; for images Io (file write), Internal (encoding, or "bad image buffer" when
+// the pixels are fewer than width * height * 4) - then the new row and both files are removed again.
+// A trimming failure stops the trimming and is returned; the new clip stays.
+// source_app: the executable name of the clipboard owner, or a marker such as "vornic:capture".
+// png_encoding exists so benchmarks can compare encoder settings; callers leave it.
+Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
+                                 const std::optional<std::string>& source_app, uint32_t item_limit,
+                                 std::optional<std::span<const uint8_t>> png_bytes = std::nullopt,
+                                 PngEncoding png_encoding = PngEncoding::Fast);
+
+// The JSON text stored for a file list: a compact array of strings (backslashes doubled).
+std::string files_to_json_text(const std::vector<std::string>& paths);
+
+}  // namespace vornic

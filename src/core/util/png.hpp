@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "commands/app_error.hpp"
+#include "util/image.hpp"
+
+namespace vornic {
+
+// How hard the encoder works. Fast suits screenshots and thumbnails: compression level 1 with the SUB
+// filter on every row encodes a 4K screenshot several times faster than the codec's defaults and
+// usually smaller. CodecDefault keeps the codec's own level and adaptive filter choice (for comparison).
+enum class PngEncoding { Fast, CodecDefault };
+
+// Decodes a PNG of any colour type and bit depth (palette, grey, grey+alpha, RGB, RGBA; 1 to 16 bits;
+// transparency chunks applied) into 8-bit RGBA, top row first. Failure is Internal with the codec's text.
+Result<RgbaImage> decode_png(std::span<const uint8_t> png);
+
+// Encodes width x height 8-bit RGBA pixels (top row first, no row padding) as an 8-bit RGBA PNG.
+// The buffer must hold at least width * height * 4 bytes; failure is Internal with the codec's text.
+Result<std::vector<uint8_t>> encode_png(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
+                                        PngEncoding encoding = PngEncoding::Fast);
+inline Result<std::vector<uint8_t>> encode_png(const RgbaImage& image, PngEncoding encoding = PngEncoding::Fast) {
+    return encode_png(image.pixels, image.width, image.height, encoding);
+}
+
+}  // namespace vornic
