@@ -11,7 +11,8 @@ namespace vornic {
 namespace {
 
 // Encodes raw scanline data in any PNG format straight through the codec, to get real files of the
-// colour types and depths the program itself never writes.
+// colour types and depths the program itself never writes. Samples are given as stored in the file
+// (16-bit ones big-endian).
 std::vector<uint8_t> raw_png(uint32_t w, uint32_t h, uint8_t color_type, uint8_t depth,
                              const std::vector<uint8_t>& data, const spng_plte* plte = nullptr,
                              const spng_trns* trns = nullptr) {
@@ -25,7 +26,7 @@ std::vector<uint8_t> raw_png(uint32_t w, uint32_t h, uint8_t color_type, uint8_t
     if (trns) {
         EXPECT_EQ(spng_set_trns(ctx.get(), const_cast<spng_trns*>(trns)), 0);
     }
-    int rc = spng_encode_image(ctx.get(), data.data(), data.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    int rc = spng_encode_image(ctx.get(), data.data(), data.size(), SPNG_FMT_RAW, SPNG_ENCODE_FINALIZE);
     EXPECT_EQ(rc, 0) << spng_strerror(rc);
     size_t len = 0;
     int err = 0;
