@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "clipboard/dib.hpp"
+#include "commands/app_error.hpp"
+#include "util/image.hpp"
+
+// The "PNG" clipboard format (image/png on X11).
+namespace vornic {
+
+// Clipboard PNG data of any colour type and depth as 8-bit RGBA, top row first, or why it could not be.
+ImageDecode decode_clipboard_png(std::span<const uint8_t> data);
+
+// The "PNG" format of an image: 8-bit RGBA with the codec's default compression level and filter
+// choice. An image that cannot be encoded is refused with the clipboard's conversion error.
+Result<std::vector<uint8_t>> encode_clipboard_png(const RgbaImage& image);
+
+}  // namespace vornic
