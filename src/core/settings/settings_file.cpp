@@ -22,6 +22,12 @@ std::filesystem::path sibling(const std::filesystem::path& path, std::string_vie
     return p;
 }
 
+// The path as UTF-8 for a message: the narrow form can throw on Windows and need not be UTF-8 elsewhere.
+std::string shown(const std::filesystem::path& p) {
+    const auto u8 = p.u8string();
+    return to_valid_utf8(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()));
+}
+
 std::error_code last_error() {
     const int e = errno;
     return std::error_code(e != 0 ? e : EIO, std::generic_category());
@@ -43,10 +49,10 @@ std::optional<std::string> read_whole(const std::filesystem::path& path) {
 Status write_whole(const std::filesystem::path& path, const std::string& bytes) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(AppError::io(last_error(), path.string()));
+    if (!out) return fail(AppError::io(last_error(), shown(path)));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) return fail(AppError::io(last_error(), path.string()));
+    if (!out) return fail(AppError::io(last_error(), shown(path)));
     return {};
 }
 
@@ -81,7 +87,7 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     if (path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) return fail(AppError::io(ec, path.parent_path().string()));
+        if (ec) return fail(AppError::io(ec, shown(path.parent_path())));
     }
     auto bytes = settings_to_text(settings);
     if (!bytes) return fail(bytes.error());
@@ -91,7 +97,7 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     if (auto w = write_whole(tmp, *bytes); !w) return w;
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
-    if (ec) return fail(AppError::io(ec, path.string()));
+    if (ec) return fail(AppError::io(ec, shown(path)));
     return {};
 }
 
