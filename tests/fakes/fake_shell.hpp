@@ -25,7 +25,7 @@ public:
         std::function<void(WindowEvent)> handler;
     };
 
-    bool emit(const std::string& event, const nlohmann::json& payload) override {
+    bool emit(const std::string& event, const Json& payload) override {
         std::lock_guard lock(mutex_);
         events.emplace_back(event, payload);
         return !fail_ops.count("emit");
@@ -108,13 +108,13 @@ public:
         }
         if (handler) handler(e);
     }
-    std::vector<std::pair<std::string, nlohmann::json>> events_snapshot() {
+    std::vector<std::pair<std::string, Json>> events_snapshot() {
         std::lock_guard lock(mutex_);
         return events;
     }
 
     std::mutex mutex_;
-    std::vector<std::pair<std::string, nlohmann::json>> events;
+    std::vector<std::pair<std::string, Json>> events;
     std::vector<std::string> ops;
     std::set<std::string> fail_ops;
     std::map<std::string, Window> windows;

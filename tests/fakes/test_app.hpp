@@ -28,7 +28,7 @@ struct FakeWorld {
     FakeFolders folders{dir.path()};
     FakeLauncher launcher;
     FakeRandom random;
-    TestLog log;
+    TestLog log{spdlog::level::debug};  // module tests see the debug lines too
     Executor executor{2, 2};
 
     Services services() {

@@ -41,9 +41,11 @@ private:
     std::vector<std::string> lines_;
 };
 
+// The program's logger over a memory sink; at the program's Info level unless a test asks for more.
 struct TestLog {
+    explicit TestLog(spdlog::level::level_enum level = spdlog::level::info) : logger({sink}, level) {}
     std::shared_ptr<MemorySink> sink = std::make_shared<MemorySink>();
-    Logger logger{{sink}};
+    Logger logger;
 };
 
 }  // namespace vornic::testing

@@ -9,6 +9,7 @@
 
 #include "app/self_write_mark.hpp"
 #include "app/services.hpp"
+#include "clipboard/clipboard_monitor.hpp"
 #include "platform/input.hpp"
 #include "settings/settings.hpp"
 
@@ -48,6 +49,9 @@ struct AppState {
     std::shared_ptr<CaptureSession> capture_session;
 
     std::atomic<bool> paused{false};
+
+    // Where the clipboard watcher finds the channel to the ingest worker.
+    ClipboardSenderSlot clipboard_sender;
 
     Settings settings_snapshot() const {
         std::shared_lock lock(settings_mutex);

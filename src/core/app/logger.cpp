@@ -34,7 +34,8 @@ std::unique_ptr<spdlog::formatter> make_formatter() {
 
 }  // namespace
 
-Logger::Logger(std::vector<spdlog::sink_ptr> sinks) : sinks_(std::move(sinks)) {
+Logger::Logger(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enum level)
+    : sinks_(std::move(sinks)), level_(level) {
     for (auto& s : sinks_)
         s->set_formatter(make_formatter());
 }
@@ -59,7 +60,7 @@ spdlog::logger& Logger::target(std::string_view name) {
     auto it = loggers_.find(name);
     if (it == loggers_.end()) {
         auto l = std::make_shared<spdlog::logger>(std::string(name), sinks_.begin(), sinks_.end());
-        l->set_level(spdlog::level::info);
+        l->set_level(level_);
         l->flush_on(spdlog::level::info);
         it = loggers_.emplace(std::string(name), std::move(l)).first;
     }

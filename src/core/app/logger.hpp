@@ -21,7 +21,7 @@ namespace vornic {
 class Logger {
 public:
     // Info level to the given sinks, with the program's line format.
-    explicit Logger(std::vector<spdlog::sink_ptr> sinks);
+    explicit Logger(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enum level = spdlog::level::info);
 
     // Standard output plus "Vornic.log" in the folder, rotated past 40000 bytes.
     static std::shared_ptr<Logger> create_default(const std::filesystem::path& log_dir);
@@ -47,6 +47,7 @@ public:
 
 private:
     std::vector<spdlog::sink_ptr> sinks_;
+    spdlog::level::level_enum level_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers_;
 };

@@ -27,6 +27,7 @@ std::string_view expected_text(ArgType t) {
         case ArgType::U32: return "an unsigned 32-bit integer";
         case ArgType::I64: return "a signed 64-bit integer";
         case ArgType::Bool: return "a boolean";
+        case ArgType::String: return "a string";
         case ArgType::OptString: return "a string or null";
         case ArgType::AnyJson: return "any JSON value";
     }
@@ -89,6 +90,7 @@ std::optional<std::string> check_arg(const Json* value, ArgType type) {
                   v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
             break;
         case ArgType::Bool: ok = v.is_boolean(); break;
+        case ArgType::String: ok = v.is_string(); break;
         case ArgType::OptString: ok = v.is_null() || v.is_string(); break;
         case ArgType::AnyJson: ok = true; break;
     }

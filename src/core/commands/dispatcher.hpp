@@ -20,6 +20,7 @@ enum class ArgType {
     U32,        // unsigned 32-bit integer
     I64,        // signed 64-bit integer
     Bool,       // boolean
+    String,     // string
     OptString,  // string or null (a missing member reads as null)
     AnyJson,    // any JSON value
 };
@@ -44,6 +45,7 @@ public:
     uint32_t u32(std::string_view name) const { return at(name).get<uint32_t>(); }
     int64_t i64(std::string_view name) const { return at(name).get<int64_t>(); }
     bool boolean(std::string_view name) const { return at(name).get<bool>(); }
+    std::string string(std::string_view name) const { return at(name).get<std::string>(); }
     std::optional<std::string> opt_string(std::string_view name) const {
         const Json& v = at(name);
         if (v.is_null()) return std::nullopt;

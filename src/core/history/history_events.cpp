@@ -2,14 +2,12 @@
 
 namespace vornic {
 
-nlohmann::json history_added_payload(int64_t id) { return {{"reason", "added"}, {"id", id}}; }
+Json history_added_payload(int64_t id) { return {{"reason", "added"}, {"id", id}}; }
 
-nlohmann::json history_updated_payload(int64_t id) { return {{"reason", "updated"}, {"id", id}}; }
+Json history_updated_payload(int64_t id) { return {{"reason", "updated"}, {"id", id}}; }
 
-nlohmann::json history_cleared_payload() { return {{"reason", "cleared"}}; }
+Json history_cleared_payload() { return {{"reason", "cleared"}}; }
 
-bool emit_history_changed(Shell& shell, const nlohmann::json& payload) {
-    return shell.emit("history:changed", payload);
-}
+bool emit_history_changed(Shell& shell, const Json& payload) { return shell.emit("history:changed", payload); }
 
 }  // namespace vornic

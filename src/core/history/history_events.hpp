@@ -4,19 +4,19 @@
 #include <optional>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "util/json.hpp"
 
 #include "platform/shell.hpp"
 
 namespace vornic {
 
 // Payloads of "history:changed": {"reason": "added"|"updated", "id": id} or {"reason": "cleared"}.
-nlohmann::json history_added_payload(int64_t id);
-nlohmann::json history_updated_payload(int64_t id);
-nlohmann::json history_cleared_payload();
+Json history_added_payload(int64_t id);
+Json history_updated_payload(int64_t id);
+Json history_cleared_payload();
 
 // Sends "history:changed" with the payload to every page. False when the shell could not send it;
 // callers ignore that, pages reload on the next change anyway.
-bool emit_history_changed(Shell& shell, const nlohmann::json& payload);
+bool emit_history_changed(Shell& shell, const Json& payload);
 
 }  // namespace vornic

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/screens.hpp"
+#include "util/json.hpp"
 
 namespace vornic {
 
@@ -38,7 +37,7 @@ public:
     virtual ~Shell() = default;
 
     // Sends an event to every page. False when it could not be sent.
-    virtual bool emit(const std::string& event, const nlohmann::json& payload) = 0;
+    virtual bool emit(const std::string& event, const Json& payload) = 0;
 
     virtual bool window_exists(const std::string& label) = 0;
     // Creates a hidden window of the given kind under the label; an error text on failure.

@@ -1,0 +1,160 @@
+#include "clipboard/ingest.hpp"
+
+#include <algorithm>
+
+#include "app/app_state.hpp"
+#include "clipboard/self_write.hpp"
+#include "history/clip_hash.hpp"
+#include "history/history_events.hpp"
+#include "history/record_clip.hpp"
+#include "util/unicode.hpp"
+
+namespace vornic {
+namespace {
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_unicode_space(char32_t c) {
+    switch (c) {
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+std::string describe(const ClipContent& content) {
+    return std::visit(
+        [](const auto& c) -> std::string {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, ClipText>) return fmt::format("text, {} bytes", c.text.size());
+            if constexpr (std::is_same_v<T, ClipFiles>) return fmt::format("files, {} items", c.paths.size());
+            if constexpr (std::is_same_v<T, RgbaImage>) return fmt::format("image {}x{}", c.width, c.height);
+        },
+        content);
+}
+
+enum class ReadOutcome { Taken, Dropped, Busy, Nothing };
+
+}  // namespace
+
+bool is_ignored_app(std::string_view source, const std::vector<std::string>& ignored) {
+    return std::any_of(ignored.begin(), ignored.end(), [&](const std::string& e) { return ascii_iequal(source, e); });
+}
+
+bool has_visible_text(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size())
+        if (!is_unicode_space(next_code_point(text, pos))) return true;
+    return false;
+}
+
+void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
+    for (;;) {
+        auto first = source.recv();
+        if (!first) return;
+        ClipboardBurst burst{first->source, first->is_private};
+        bool closed = false;
+        for (;;) {
+            auto next = source.recv_for(kBurstQuietMs);
+            if (next.wait != ClipboardEventSource::Wait::Event) {
+                closed = next.wait == ClipboardEventSource::Wait::Closed;
+                break;
+            }
+            // A newer owner replaces the kept one only when it is known.
+            if (next.event->source) burst.source = next.event->source;
+            burst.is_private = burst.is_private || next.event->is_private;
+        }
+        ingest_burst(state, burst);
+        if (closed) return;
+    }
+}
+
+void ingest_burst(AppState& state, const ClipboardBurst& burst) {
+    Logger& log = state.services.log;
+    const HistorySettings settings = state.settings_snapshot().history;
+    const bool paused = state.paused.load(std::memory_order_relaxed);
+    if (!settings.enabled || paused) return;
+    if (burst.is_private) {
+        log.debug(log_target::clipboard, "clipboard marked private, skipped");
+        return;
+    }
+    if (burst.source && is_ignored_app(*burst.source, settings.ignored_apps)) return;
+
+    ClipboardReader& reader = state.services.clipboard_reader;
+    std::optional<ClipContent> content;
+    for (int attempt = 0; attempt < kReadAttempts && !content; ++attempt) {
+        bool busy = false;
+        if (auto files = reader.read_files(); files && !files->empty()) {
+            content = ClipFiles{std::move(*files)};
+            break;
+        } else if (!files && files.error() == ClipboardReadError::Busy) {
+            busy = true;
+        }
+        if (auto text = reader.read_text(); text && has_visible_text(*text)) {
+            if (text->size() > settings.max_text_bytes) {
+                log.info(log_target::clipboard, "text clip of {} bytes exceeds limit, skipped", text->size());
+                return;
+            }
+            content = ClipText{std::move(*text)};
+            break;
+        } else if (!text && text.error() == ClipboardReadError::Busy) {
+            busy = true;
+        }
+        if (settings.store_images) {
+            if (auto image = reader.read_image(); image) {
+                if (image->byte_size() > settings.max_image_bytes) {
+                    log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
+                             image->byte_size());
+                    return;
+                }
+                content = std::move(*image);
+                break;
+            } else if (image.error() == ClipboardReadError::Busy) {
+                busy = true;
+            }
+        }
+        if (!busy) return;  // empty, or only formats that are not recorded
+        log.debug(log_target::clipboard, "clipboard busy, retry {}", attempt);
+        if (attempt + 1 == kReadAttempts) {
+            log.warn(log_target::clipboard, "clipboard stayed busy, change skipped");
+            return;
+        }
+        state.services.sleeper.sleep_ms(kReadRetryDelayMs);
+    }
+    if (!content) return;
+
+    const Hash32 hash = clip_hash(*content);
+    if (take_self_write(state, hash, std::holds_alternative<RgbaImage>(*content))) return;
+
+    auto recorded =
+        record_clip(*state.history, state.services.clock, *content, burst.source, settings.max_items, std::nullopt);
+    if (!recorded) {
+        log.warn(log_target::clipboard, "clipboard change not recorded: {}", recorded.error().message());
+        return;
+    }
+    log.debug(log_target::clipboard, "recorded clip {} ({}, new: {})", recorded->id, describe(*content),
+              recorded->inserted);
+    (void)emit_history_changed(state.services.shell, recorded->inserted ? history_added_payload(recorded->id)
+                                                                        : history_updated_payload(recorded->id));
+}
+
+}  // namespace vornic

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clipboard/clipboard_channel.hpp"
+
+namespace vornic {
+
+struct AppState;
+
+inline constexpr int64_t kBurstQuietMs = 100;
+inline constexpr int kReadAttempts = 3;
+inline constexpr int64_t kReadRetryDelayMs = 50;
+
+// One burst of clipboard updates after coalescing.
+struct ClipboardBurst {
+    std::optional<std::string> source;
+    bool is_private = false;
+};
+
+// Body of the "clipboard-ingest" thread: turns bursts of clipboard updates into clips until the
+// source is closed.
+void run_clipboard_ingest(ClipboardEventSource& source, AppState& state);
+
+// Handles one coalesced burst: the settings and privacy checks, the reads, the self-write check, the
+// record and the event.
+void ingest_burst(AppState& state, const ClipboardBurst& burst);
+
+// Whole-name comparison of an executable name against the ignored list, ASCII letters without case.
+bool is_ignored_app(std::string_view source, const std::vector<std::string>& ignored);
+
+// True when the text has something besides Unicode white space.
+bool has_visible_text(std::string_view text);
+
+}  // namespace vornic

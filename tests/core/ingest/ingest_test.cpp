@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_state.hpp"
+#include "clipboard/ingest.hpp"
+#include "clipboard/self_write.hpp"
+#include "fakes/test_app.hpp"
+#include "history/clip_hash.hpp"
+#include "history/history_queries.hpp"
+#include "history/history_store.hpp"
+#include "core/ingest/scripted_source.hpp"
+
+namespace vornic {
+namespace {
+
+RgbaImage small_image(uint8_t shade) { return RgbaImage{2, 2, std::vector<uint8_t>(16, shade)}; }
+
+struct Ingest : ::testing::Test {
+    testing::FakeWorld world;
+    std::unique_ptr<AppState> state;
+    testing::ScriptedSource source{world.clock};
+
+    void SetUp() override {
+        auto store = open_history_store(world.dir / "data");
+        ASSERT_TRUE(store) << store.error().message();
+        state = world.make_state(Settings{}, *store);
+    }
+
+    // One burst from an owner, then a quiet period, then the end.
+    void copy(std::optional<std::string> source_app = "notepad.exe", bool is_private = false) {
+        source.event({source_app, is_private}).quiet();
+        run_clipboard_ingest(source, *state);
+    }
+
+    Json clips() {
+        auto list = history_list(*state->history, std::nullopt, 0, 200);
+        EXPECT_TRUE(list);
+        return list ? *list : Json::array();
+    }
+    std::vector<std::string> history_events() {
+        std::vector<std::string> out;
+        for (auto& [name, payload] : world.shell.events_snapshot())
+            if (name == "history:changed") out.push_back(payload.dump());
+        return out;
+    }
+};
+
+TEST_F(Ingest, TenRapidCopiesMakeOneClipAndOneEvent) {
+    for (int i = 0; i < 10; ++i)
+        source.event({"word.exe", false});
+    source.quiet();
+    world.clipboard.text = "final text";
+    run_clipboard_ingest(source, *state);
+
+    auto list = clips();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["preview"], "final text");
+    EXPECT_EQ(list[0]["sourceApp"], "word.exe");
+    EXPECT_EQ(history_events().size(), 1u);
+    // Every event restarted the 100 ms quiet window.
+    EXPECT_EQ(source.waits, std::vector<int64_t>(10, 100));
+}
+
+TEST_F(Ingest, BurstKeepsAKnownSourceAndOrsPrivacy) {
+    source.event({"first.exe", false}).event({std::nullopt, false}).quiet();
+    world.clipboard.text = "kept owner";
+    run_clipboard_ingest(source, *state);
+    EXPECT_EQ(clips()[0]["sourceApp"], "first.exe");
+
+    source.event({"a.exe", true}).event({"b.exe", false}).quiet();
+    world.clipboard.text = "secret";
+    run_clipboard_ingest(source, *state);
+    EXPECT_EQ(clips().size(), 1u);
+    EXPECT_EQ(world.log.sink->matching("clipboard marked private, skipped").size(), 1u);
+}
+
+TEST_F(Ingest, FilesWinOverTextAndBlankTextFallsThroughToTheImage) {
+    world.clipboard.files = std::vector<std::string>{"/home/u/a.txt", "/home/u/b.txt"};
+    world.clipboard.text = "/home/u/a.txt";
+    copy();
+    EXPECT_EQ(clips()[0]["kind"], "files");
+
+    world.clipboard.clear();
+    world.clipboard.text = " \r\n\t\u3000";
+    world.clipboard.image = small_image(7);
+    copy();
+    EXPECT_EQ(clips()[0]["kind"], "image");
+}
+
+TEST_F(Ingest, TextLimitIsInclusive) {
+    state->settings.history.max_text_bytes = 1024;
+    world.clipboard.text = std::string(1024, 'a');
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+
+    world.clipboard.text = std::string(1025, 'b');
+    world.clipboard.image = small_image(1);  // no fallback to another format
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+    EXPECT_EQ(
+        world.log.sink->matching("[INFO][vornic_lib::clipboard] text clip of 1025 bytes exceeds limit, skipped").size(),
+        1u);
+}
+
+TEST_F(Ingest, ImageLimitAndStoreImages) {
+    state->settings.history.max_image_bytes = 15;
+    world.clipboard.image = small_image(3);
+    copy();
+    EXPECT_TRUE(clips().empty());
+    EXPECT_EQ(world.log.sink->matching("image clip of 16 bytes exceeds limit, skipped").size(), 1u);
+
+    state->settings.history.max_image_bytes = 16;
+    state->settings.history.store_images = false;
+    copy();
+    EXPECT_TRUE(clips().empty());
+    state->settings.history.store_images = true;
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(Ingest, IgnoredApplicationsMatchWholeNamesWithoutAsciiCase) {
+    state->settings.history.ignored_apps = {"keepass.exe", "keepass", "ÉDIT.exe"};
+    struct Case {
+        const char* source;
+        bool recorded;
+    };
+    const Case cases[] = {{"KeePass.exe", false},  {"KEEPASS.EXE", false}, {"KeePass", false},
+                          {"KeePassXC.exe", true}, {"édit.exe", true},     {"ÉDIT.EXE", false}};
+    int expected = 0;
+    for (const auto& c : cases) {
+        world.clipboard.text = std::string("from ") + c.source;
+        copy(c.source);
+        expected += c.recorded;
+        EXPECT_EQ(int(clips().size()), expected) << c.source;
+    }
+}
+
+TEST_F(Ingest, DisabledAndPausedReadNothing) {
+    world.clipboard.text = "hello";
+    state->paused = true;
+    copy();
+    state->paused = false;
+    state->settings.history.enabled = false;
+    copy();
+    EXPECT_EQ(world.clipboard.reads, 0);
+    state->settings.history.enabled = true;
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(Ingest, OwnWriteIsSuppressedOnceAndOnlyWithinTheWindow) {
+    mark_self_write(*state, clip_hash(ClipContent{ClipText{"pasted"}}), false);
+    world.clipboard.text = "pasted";
+    copy();
+    EXPECT_TRUE(clips().empty());
+    copy();  // the mark was used up
+    EXPECT_EQ(clips().size(), 1u);
+
+    mark_self_write(*state, clip_hash(ClipContent{ClipText{"late"}}), false);
+    world.clock.advance(1501);
+    world.clipboard.text = "late";
+    copy();
+    EXPECT_EQ(clips().size(), 2u);
+
+    // A different text inside the window is recorded and leaves the mark in place.
+    mark_self_write(*state, clip_hash(ClipContent{ClipText{"mine"}}), false);
+    world.clipboard.text = "someone else's";
+    copy();
+    EXPECT_EQ(clips().size(), 3u);
+    world.clipboard.text = "mine";
+    copy();
+    EXPECT_EQ(clips().size(), 3u);
+}
+
+TEST_F(Ingest, OwnImageWriteIsMatchedByKind) {
+    mark_self_write(*state, Hash32{}, true);
+    world.clipboard.image = small_image(200);  // pixels differ from what was marked
+    copy();
+    EXPECT_TRUE(clips().empty());
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(Ingest, BusyClipboardRetriesThenGivesUp) {
+    for (int i = 0; i < 3; ++i)
+        world.clipboard.files_errors.push_back(ClipboardReadError::Busy);
+    world.clipboard.text = "never read";
+    world.clipboard.text_errors = {ClipboardReadError::Busy, ClipboardReadError::Busy, ClipboardReadError::Busy};
+    copy();
+    EXPECT_TRUE(clips().empty());
+    auto lines = world.log.sink->lines();
+    std::vector<std::string> busy;
+    for (auto& l : lines)
+        if (l.find("clipboard busy, retry") != std::string::npos || l.find("stayed busy") != std::string::npos)
+            busy.push_back(l.substr(22));
+    EXPECT_EQ(busy, (std::vector<std::string>{"[DEBUG][vornic_lib::clipboard] clipboard busy, retry 0",
+                                              "[DEBUG][vornic_lib::clipboard] clipboard busy, retry 1",
+                                              "[DEBUG][vornic_lib::clipboard] clipboard busy, retry 2",
+                                              "[WARN][vornic_lib::clipboard] clipboard stayed busy, change skipped"}));
+    EXPECT_EQ(world.sleeper.sleeps(), (std::vector<int64_t>{50, 50}));
+}
+
+TEST_F(Ingest, BusyOnceThenRecorded) {
+    world.clipboard.files_errors = {ClipboardReadError::Busy};
+    world.clipboard.text = "second try";
+    copy();
+    // Text was readable in the first attempt already; busy files only matter when nothing was taken.
+    EXPECT_EQ(clips().size(), 1u);
+    EXPECT_TRUE(world.sleeper.sleeps().empty());
+}
+
+TEST_F(Ingest, EventsSayAddedThenUpdated) {
+    world.clipboard.text = "same";
+    copy();
+    world.clock.advance(10);
+    copy();
+    auto events = history_events();
+    ASSERT_EQ(events.size(), 2u);
+    const auto id = clips()[0]["id"].get<int64_t>();
+    EXPECT_EQ(events[0], Json({{"reason", "added"}, {"id", id}}).dump());
+    EXPECT_EQ(events[1], Json({{"reason", "updated"}, {"id", id}}).dump());
+    EXPECT_NE(world.log.sink->matching(fmt::format("recorded clip {} (text, 4 bytes, new: true)", id)).size(), 0u);
+}
+
+TEST_F(Ingest, RecordFailureIsLoggedAndTheLoopGoesOn) {
+    world.clipboard.image = small_image(9);
+    std::filesystem::remove_all(state->history->thumbs_dir());
+    std::ofstream(state->history->thumbs_dir()) << "blocks the folder";
+    copy();
+    EXPECT_EQ(world.log.sink->matching("[WARN][vornic_lib::clipboard] clipboard change not recorded: ").size(), 1u);
+    world.clipboard.clear();
+    world.clipboard.text = "still works";
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST(IngestHelpers, VisibleText) {
+    EXPECT_FALSE(has_visible_text(""));
+    EXPECT_FALSE(has_visible_text(" \t\r\n\u00a0\u2003\u3000"));
+    EXPECT_TRUE(has_visible_text("  x "));
+    EXPECT_TRUE(has_visible_text("\u200b"));  // a zero-width space is not white space
+}
+
+}  // namespace
+}  // namespace vornic
