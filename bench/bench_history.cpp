@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -112,8 +113,9 @@ void BM_RecordText(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordText)->UseRealTime();
 
-// A 3840 x 2160 desktop: flat background, windows with title bars and lines of glyph-like text, and
-// one photo-like region with noise, which is what makes screenshots hard to compress.
+// A 3840 x 2160 desktop: flat background, windows with title bars and lines of text set from a
+// fixed font of 60 anti-aliased glyphs and a vocabulary of words (text repeats, as real text does),
+// and one photo-like region with noise, which is what makes screenshots hard to compress.
 RgbaImage screenshot_4k() {
     const uint32_t w = 3840, h = 2160;
     RgbaImage img{w, h, std::vector<uint8_t>(size_t{w} * h * 4)};
@@ -126,6 +128,20 @@ RgbaImage screenshot_4k() {
             put(x, y, 32, 36, static_cast<uint8_t>(48 + y / 60));
 
     std::mt19937 rng(42);
+    constexpr uint32_t kGlyphW = 9, kGlyphH = 16;
+    std::vector<std::array<uint8_t, kGlyphW * kGlyphH>> font(60);
+    for (auto& glyph : font)
+        for (uint32_t i = 0; i < glyph.size(); ++i) {
+            uint32_t gx = i % kGlyphW, gy = i / kGlyphW;
+            bool inside = gx >= 1 && gx <= 7 && gy >= 3 && gy <= 13;
+            uint32_t r = rng() % 10;
+            glyph[i] = !inside ? 0 : r < 4 ? 255 : r < 6 ? static_cast<uint8_t>(60 + rng() % 120) : 0;
+        }
+    std::vector<std::vector<uint32_t>> words(300);
+    for (auto& word : words)
+        for (uint32_t n = 2 + rng() % 8; n > 0; --n)
+            word.push_back(rng() % font.size());
+
     struct Rect {
         uint32_t x, y, w, h;
     };
@@ -133,15 +149,20 @@ RgbaImage screenshot_4k() {
         for (uint32_t y = win.y; y < win.y + win.h; ++y)
             for (uint32_t x = win.x; x < win.x + win.w; ++x)
                 y < win.y + 36 ? put(x, y, 60, 90, 160) : put(x, y, 250, 250, 250);
-        // Lines of 8 x 14 glyph cells with a random pattern of dark strokes.
-        for (uint32_t line = win.y + 60; line + 14 < win.y + win.h; line += 22) {
-            uint32_t len = 200 + rng() % (win.w - 260);
-            for (uint32_t cx = win.x + 20; cx < win.x + 20 + len; cx += 8) {
-                if (rng() % 7 == 0) continue;  // a space
-                uint32_t bits = rng();
-                for (uint32_t gy = 0; gy < 14; ++gy)
-                    for (uint32_t gx = 0; gx < 7; ++gx)
-                        if ((bits >> ((gy * 7 + gx) % 31)) & 1 && (gy % 3 != 2)) put(cx + gx, line + gy, 30, 30, 30);
+        for (uint32_t line = win.y + 60; line + kGlyphH < win.y + win.h; line += 24) {
+            uint32_t end = win.x + 40 + rng() % (win.w - 80);
+            for (uint32_t cx = win.x + 20;;) {
+                const auto& word = words[rng() % words.size()];
+                if (cx + word.size() * kGlyphW >= end) break;
+                for (uint32_t g : word) {
+                    for (uint32_t i = 0; i < kGlyphW * kGlyphH; ++i) {
+                        auto ink = font[g][i];
+                        auto v = static_cast<uint8_t>(250 - ink * 220 / 255);
+                        put(cx + i % kGlyphW, line + i / kGlyphW, v, v, v);
+                    }
+                    cx += kGlyphW;
+                }
+                cx += kGlyphW;
             }
         }
     }
@@ -156,21 +177,24 @@ void record_4k(benchmark::State& state, PngEncoding encoding) {
     testing::TempDir dir;
     testing::FakeClock clock;
     auto store = open_history_store(dir / "data").value();
-    RgbaImage image = screenshot_4k();
+    // Held as the content itself, as the clipboard and capture callers hand it over, so that no
+    // iteration copies the 33 MB of pixels.
+    ClipContent content = screenshot_4k();
+    auto& pixels = std::get<RgbaImage>(content).pixels;
     uint32_t counter = 0;
+    int64_t last_id = 0;
     for (auto _ : state) {
         // Stamp a counter into one pixel so every iteration records a new clip, not a duplicate.
-        state.PauseTiming();
         ++counter;
-        std::copy_n(reinterpret_cast<const uint8_t*>(&counter), 3, image.pixels.begin());
+        std::copy_n(reinterpret_cast<const uint8_t*>(&counter), 3, pixels.begin());
         clock.advance(1);
-        state.ResumeTiming();
-        auto r = record_clip(*store, clock, image, std::nullopt, 5, std::nullopt, encoding);
+        auto r = record_clip(*store, clock, content, std::nullopt, 5, std::nullopt, encoding);
         if (!r || !r->inserted) state.SkipWithError("record failed");
+        last_id = r ? r->id : 0;
     }
     std::error_code ec;
     state.counters["png_kb"] =
-        static_cast<double>(std::filesystem::file_size(store->images_dir() / clip_file_name(counter), ec) / 1024);
+        static_cast<double>(std::filesystem::file_size(clip_image_path(*store, last_id), ec) / 1024);
 }
 
 void BM_RecordImage4K(benchmark::State& state) { record_4k(state, PngEncoding::Fast); }

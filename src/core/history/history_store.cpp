@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "util/sqlite_like.hpp"
+
 namespace vornic {
 namespace {
 
@@ -43,8 +45,14 @@ constexpr const char* kSchema =
     "CREATE UNIQUE INDEX idx_clips_hash ON clips (hash);\n"
     "CREATE INDEX idx_clips_order ON clips (pinned DESC, last_used_at DESC);";
 
+// Searching reads every stored text; a page cache that holds a full history of typical clips keeps
+// each search from re-reading the file. It is an upper bound, not an allocation.
+constexpr const char* kCacheSize = "PRAGMA cache_size = -16384;";
+
 Status migrate(SqliteDb& db) {
     if (auto ok = db.exec(kPragmas); !ok) return ok;
+    if (auto ok = db.exec(kCacheSize); !ok) return ok;
+    if (auto ok = install_like(db.handle()); !ok) return ok;
     int64_t version = 0;
     {
         auto stmt = db.prepare("PRAGMA user_version");

@@ -98,6 +98,9 @@ public:
     // The cached statement for this SQL text, prepared on first use.
     Result<StatementLease> prepare(std::string_view sql);
 
+    // The raw handle, for installing functions on this connection.
+    sqlite3* handle() const { return db_; }
+
     int64_t last_insert_rowid() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int64_t changes() const;

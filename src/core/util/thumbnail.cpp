@@ -43,6 +43,59 @@ std::vector<Span> spans(uint32_t in, uint32_t out) {
     return result;
 }
 
+// Vertical pass first: the weighted sum of the source rows under one output row, per source
+// column and channel, is a plain multiply-add over whole rows that the compiler vectorises; the
+// horizontal pass then only touches the (much shorter) sums. Column sums reach at most
+// 255 * height, so 32-bit sums serve every image up to 16 million rows.
+template <typename ColumnSum>
+void resize_rows(std::span<const uint8_t> rgba, uint32_t width, uint32_t height, RgbaImage& result) {
+    const ImageSize out{result.width, result.height};
+    const std::vector<Span> xs = spans(width, out.width);
+    const std::vector<Span> ys = spans(height, out.height);
+    const size_t row_len = size_t{width} * 4;
+    const uint64_t whole_x = out.width;
+    const auto whole_y = static_cast<ColumnSum>(out.height);
+    const uint64_t denominator = uint64_t{width} * height;
+    std::vector<ColumnSum> columns(row_len);
+
+    auto add_row = [&](uint32_t sy, ColumnSum weight) {
+        const uint8_t* src = rgba.data() + sy * row_len;
+        ColumnSum* dst = columns.data();
+        for (size_t i = 0; i < row_len; ++i)
+            dst[i] += static_cast<ColumnSum>(src[i]) * weight;
+    };
+
+    for (uint32_t oy = 0; oy < out.height; ++oy) {
+        const Span& sy = ys[oy];
+        std::fill(columns.begin(), columns.end(), ColumnSum{0});
+        if (sy.first == sy.last) {
+            add_row(sy.first, static_cast<ColumnSum>(sy.first_weight));
+        } else {
+            add_row(sy.first, static_cast<ColumnSum>(sy.first_weight));
+            for (uint32_t y = sy.first + 1; y < sy.last; ++y)
+                add_row(y, whole_y);
+            add_row(sy.last, static_cast<ColumnSum>(sy.last_weight));
+        }
+        uint8_t* dst = result.pixels.data() + size_t{oy} * out.width * 4;
+        for (uint32_t ox = 0; ox < out.width; ++ox) {
+            const Span& sx = xs[ox];
+            for (size_t c = 0; c < 4; ++c) {
+                uint64_t acc = 0;
+                if (sx.first == sx.last) {
+                    acc = uint64_t{columns[size_t{sx.first} * 4 + c]} * sx.first_weight;
+                } else {
+                    uint64_t inner = 0;
+                    for (uint32_t x = sx.first + 1; x < sx.last; ++x)
+                        inner += columns[size_t{x} * 4 + c];
+                    acc = inner * whole_x + uint64_t{columns[size_t{sx.first} * 4 + c]} * sx.first_weight +
+                          uint64_t{columns[size_t{sx.last} * 4 + c]} * sx.last_weight;
+                }
+                dst[size_t{ox} * 4 + c] = static_cast<uint8_t>((acc + denominator / 2) / denominator);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 ImageSize thumbnail_size(uint32_t width, uint32_t height) {
@@ -58,67 +111,10 @@ RgbaImage area_average_resize(std::span<const uint8_t> rgba, uint32_t width, uin
     result.height = out.height;
     result.pixels.assign(size_t{out.width} * out.height * 4, 0);
     if (width == 0 || height == 0 || out.width == 0 || out.height == 0) return result;
-
-    const std::vector<Span> xs = spans(width, out.width);
-    const std::vector<Span> ys = spans(height, out.height);
-    const size_t stride = size_t{width} * 4;
-    const uint64_t whole_x = out.width;
-    const uint64_t whole_y = out.height;
-    const uint64_t denominator = uint64_t{width} * height;
-
-    // One horizontally reduced source row (weighted sums per output column and channel) and the
-    // accumulation of the current output row; the source is read in place, one row at a time.
-    std::vector<uint64_t> row_sums(size_t{out.width} * 4);
-    std::vector<uint64_t> acc(size_t{out.width} * 4);
-    int64_t reduced_row = -1;
-
-    auto reduce_row = [&](uint32_t sy) {
-        const uint8_t* src = rgba.data() + sy * stride;
-        for (uint32_t ox = 0; ox < out.width; ++ox) {
-            const Span& s = xs[ox];
-            uint64_t* dst = &row_sums[size_t{ox} * 4];
-            const uint8_t* p = src + size_t{s.first} * 4;
-            if (s.first == s.last) {
-                for (int c = 0; c < 4; ++c)
-                    dst[c] = p[c] * s.first_weight;
-                continue;
-            }
-            uint64_t r = 0, g = 0, b = 0, a = 0;
-            for (const uint8_t* q = p + 4; q < src + size_t{s.last} * 4; q += 4) {
-                r += q[0];
-                g += q[1];
-                b += q[2];
-                a += q[3];
-            }
-            const uint8_t* l = src + size_t{s.last} * 4;
-            dst[0] = r * whole_x + p[0] * s.first_weight + l[0] * s.last_weight;
-            dst[1] = g * whole_x + p[1] * s.first_weight + l[1] * s.last_weight;
-            dst[2] = b * whole_x + p[2] * s.first_weight + l[2] * s.last_weight;
-            dst[3] = a * whole_x + p[3] * s.first_weight + l[3] * s.last_weight;
-        }
-        reduced_row = sy;
-    };
-    auto add_row = [&](uint32_t sy, uint64_t weight) {
-        if (reduced_row != static_cast<int64_t>(sy)) reduce_row(sy);
-        for (size_t i = 0; i < acc.size(); ++i)
-            acc[i] += row_sums[i] * weight;
-    };
-
-    for (uint32_t oy = 0; oy < out.height; ++oy) {
-        const Span& s = ys[oy];
-        std::fill(acc.begin(), acc.end(), 0);
-        if (s.first == s.last) {
-            add_row(s.first, s.first_weight);
-        } else {
-            add_row(s.first, s.first_weight);
-            for (uint32_t sy = s.first + 1; sy < s.last; ++sy)
-                add_row(sy, whole_y);
-            add_row(s.last, s.last_weight);
-        }
-        uint8_t* dst = result.pixels.data() + size_t{oy} * out.width * 4;
-        for (size_t i = 0; i < acc.size(); ++i)
-            dst[i] = static_cast<uint8_t>((acc[i] + denominator / 2) / denominator);
-    }
+    if (uint64_t{255} * height <= UINT32_MAX)
+        resize_rows<uint32_t>(rgba, width, height, result);
+    else
+        resize_rows<uint64_t>(rgba, width, height, result);
     return result;
 }
 
