@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace vornic {
 namespace {
@@ -141,6 +143,64 @@ void like_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, like_matches(pattern, text, escape) ? 1 : 0);
 }
 
+// How common an ASCII character is in ordinary text (higher = rarer), to anchor a search on the
+// character that gives the fewest false starts.
+int rarity(uint8_t c) {
+    static constexpr std::string_view kByFrequency = " etaoinshrdlcumwfgypbvkjxqz";
+    size_t i = kByFrequency.find(static_cast<char>(ascii_lower(c)));
+    return i == std::string_view::npos ? static_cast<int>(kByFrequency.size()) : static_cast<int>(i);
+}
+
+// The literal of a pattern of the form "%literal%" whose literal is plain ASCII without wildcards
+// (escapes resolved), which is what a search box produces. Such a pattern matches exactly the texts
+// that contain the literal with ASCII letters compared regardless of case.
+std::optional<std::string> plain_literal(Cursor pat, const Wildcards& w, uint32_t escape) {
+    size_t n = static_cast<size_t>(pat.end - pat.p);
+    if (w.all != '%' || escape >= 0x80 || n < 3 || pat.p[0] != '%' || pat.end[-1] != '%') return std::nullopt;
+    std::string literal;
+    for (const uint8_t* p = pat.p + 1; p < pat.end; ++p) {
+        uint8_t c = *p;
+        if (c >= 0x80) return std::nullopt;
+        if (escape != 0 && c == escape) {
+            if (++p == pat.end) return std::nullopt;
+            c = *p;
+            if (c >= 0x80) return std::nullopt;
+        } else if (c == '%') {
+            if (p + 1 != pat.end || literal.empty()) return std::nullopt;
+            return literal;
+        } else if (c == w.one && w.one != 0) {
+            return std::nullopt;
+        }
+        literal.push_back(static_cast<char>(c));
+    }
+    return std::nullopt;  // the last "%" was escaped
+}
+
+bool contains_ascii_nocase(Cursor text, const std::string& literal) {
+    const size_t len = literal.size();
+    if (static_cast<size_t>(text.end - text.p) < len) return false;
+    size_t anchor = 0;
+    for (size_t i = 1; i < len; ++i)
+        if (rarity(static_cast<uint8_t>(literal[i])) > rarity(static_cast<uint8_t>(literal[anchor]))) anchor = i;
+    const auto a = static_cast<uint8_t>(literal[anchor]);
+    const auto lo = static_cast<uint8_t>(ascii_lower(a));
+    const auto up = static_cast<uint8_t>(ascii_upper(a));
+    // The anchor can only sit where the whole literal still fits around it.
+    const uint8_t* p = text.p + anchor;
+    const uint8_t* last = text.end - (len - anchor);
+    while (p <= last) {
+        p = find_either(p, last + 1, lo, up);
+        if (p > last) return false;
+        const uint8_t* start = p - anchor;
+        size_t i = 0;
+        while (i < len && ascii_lower(start[i]) == ascii_lower(static_cast<uint8_t>(literal[i])))
+            ++i;
+        if (i == len) return true;
+        ++p;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool like_matches(std::string_view pattern, std::string_view text, uint32_t escape) {
@@ -148,7 +208,9 @@ bool like_matches(std::string_view pattern, std::string_view text, uint32_t esca
     Wildcards w;
     if (escape == w.all) w.all = 0;
     if (escape == w.one) w.one = 0;
-    return compare(until_nul(pattern), until_nul(text), w, escape) == kMatch;
+    Cursor pat = until_nul(pattern);
+    if (auto literal = plain_literal(pat, w, escape)) return contains_ascii_nocase(until_nul(text), *literal);
+    return compare(pat, until_nul(text), w, escape) == kMatch;
 }
 
 Status install_like(sqlite3* db) {

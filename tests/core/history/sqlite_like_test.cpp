@@ -67,6 +67,28 @@ TEST(SqliteLike, AgreesWithSqlitesOwnLike) {
     }
 }
 
+TEST(SqliteLike, SearchBoxPatternsAgreeWithSqlitesOwnLike) {
+    // "%literal%" with escapes, as the history search builds them, against texts that often hold
+    // the literal in another letter case or next to multi-byte characters.
+    LikeEvaluator builtin(false), ours(true);
+    const std::string backslash = "\\";
+    const std::vector<std::string> literal_pieces = {"a", "B", "z", "5", " ", "\\%", "\\_", "\\\\", "q"};
+    const std::vector<std::string> text_pieces = {"a", "A", "b",  "B", "z", "Z",        "5",    " ",
+                                                  "%", "_", "\\", "q", "Q", "\xc3\xa9", "\xff", "\xe2\x80"};
+    std::mt19937 rng(11);
+    for (int i = 0; i < 30000; ++i) {
+        std::string literal;
+        for (size_t n = 1 + rng() % 4; n > 0; --n)
+            literal += literal_pieces[rng() % literal_pieces.size()];
+        std::string text;
+        for (size_t n = rng() % 12; n > 0; --n)
+            text += text_pieces[rng() % text_pieces.size()];
+        std::string pattern = "%" + literal + "%";
+        ASSERT_EQ(ours.eval(pattern, text, &backslash), builtin.eval(pattern, text, &backslash))
+            << "pattern [" << pattern << "] text [" << text << "]";
+    }
+}
+
 TEST(SqliteLike, SearchPatternsAndEdgeCases) {
     LikeEvaluator builtin(false), ours(true);
     const std::string backslash = "\\";
