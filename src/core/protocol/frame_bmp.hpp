@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "util/image.hpp"
+
+namespace vornic {
+
+inline constexpr size_t kBmpHeaderSize = 54;
+
+// The frame as an uncompressed 32-bit BMP: a 54-byte header with a negative height (top row first),
+// then blue, green, red and 255 for each pixel, so the image is always opaque. One pass over the
+// pixels. None when the image's pixel buffer does not match its size or the file would not fit the
+// format's 32-bit size fields.
+std::optional<std::vector<uint8_t>> encode_frame_bmp(const RgbaImage& frame);
+
+}  // namespace vornic

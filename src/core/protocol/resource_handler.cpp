@@ -1,0 +1,44 @@
+#include "protocol/resource_handler.hpp"
+
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/app_state.hpp"
+#include "capture/capture_session.hpp"
+#include "protocol/frame_bmp.hpp"
+#include "protocol/resource_path.hpp"
+
+namespace vornic {
+
+std::optional<std::vector<uint8_t>> current_frame_bmp(AppState& state, std::string_view session_id) {
+    std::lock_guard lock(state.capture_session_mutex);
+    const auto& session = state.capture_session;
+    if (!session || session->id != session_id || !session->frame) return std::nullopt;
+    return encode_frame_bmp(*session->frame);
+}
+
+ResourceSources resource_sources(AppState& state) {
+    // The store keeps its images and thumbnails in these two folders of the data directory.
+    return ResourceSources{
+        .thumbs_dir = state.data_dir.empty() ? std::filesystem::path() : state.data_dir / "thumbs",
+        .images_dir = state.data_dir.empty() ? std::filesystem::path() : state.data_dir / "images",
+        .frame_bmp = [&state](std::string_view id) { return current_frame_bmp(state, id); },
+    };
+}
+
+void handle_resource_request(AppState& state, std::string_view raw_path,
+                             std::function<void(ResourceResponse)> respond) {
+    std::string path = decode_resource_path(raw_path);
+    auto shared_respond = std::make_shared<std::function<void(ResourceResponse)>>(std::move(respond));
+    try {
+        std::thread([&state, path = std::move(path), shared_respond] {
+            (*shared_respond)(route_resource(resource_sources(state), path));
+        }).detach();
+    } catch (const std::system_error&) {
+        (*shared_respond)(not_found_response());
+    }
+}
+
+}  // namespace vornic
