@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/response_body.hpp"
+
 #include "util/image.hpp"
 
 namespace vornic {
@@ -14,6 +16,6 @@ inline constexpr size_t kBmpHeaderSize = 54;
 // then blue, green, red and 255 for each pixel, so the image is always opaque. One pass over the
 // pixels. None when the image's pixel buffer does not match its size or the file would not fit the
 // format's 32-bit size fields.
-std::optional<std::vector<uint8_t>> encode_frame_bmp(const RgbaImage& frame);
+std::optional<ResponseBody> encode_frame_bmp(const RgbaImage& frame);
 
 }  // namespace vornic

@@ -12,7 +12,7 @@
 
 namespace vornic {
 
-std::optional<std::vector<uint8_t>> current_frame_bmp(AppState& state, std::string_view session_id) {
+std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view session_id) {
     std::lock_guard lock(state.capture_session_mutex);
     const auto& session = state.capture_session;
     if (!session || session->id != session_id || !session->frame) return std::nullopt;

@@ -15,7 +15,7 @@ struct AppState;
 
 // The current capture session's frame as BMP when `session_id` is exactly its id (same length, same
 // bytes). The session mutex is held while the frame is encoded, so a cancel or commit waits for it.
-std::optional<std::vector<uint8_t>> current_frame_bmp(AppState& state, std::string_view session_id);
+std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view session_id);
 
 // The history store's image folders and the capture frame, as the routes read them.
 ResourceSources resource_sources(AppState& state);

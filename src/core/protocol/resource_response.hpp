@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/response_body.hpp"
+
 namespace vornic {
 
 // One answer on the vornic scheme. Headers are kept in the order they are sent: Content-Type,
@@ -13,14 +15,14 @@ namespace vornic {
 struct ResourceResponse {
     int status = 404;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::vector<uint8_t> body;
+    ResponseBody body;
 };
 
 inline constexpr const char* kCacheImmutable = "max-age=31536000, immutable";
 inline constexpr const char* kCacheNone = "no-store";
 
 inline ResourceResponse make_response(int status, std::string content_type, std::string cache_control,
-                                      std::vector<uint8_t> body) {
+                                      ResponseBody body) {
     return ResourceResponse{status,
                             {{"Content-Type", std::move(content_type)},
                              {"Cache-Control", std::move(cache_control)},

@@ -28,13 +28,13 @@ bool is_hyphenated_uuid(std::string_view s) {
     return true;
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
+std::optional<ResponseBody> read_whole_file(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes(size);
+    ResponseBody bytes(size);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     if (static_cast<uintmax_t>(in.gcount()) != size) return std::nullopt;
     return bytes;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/response_body.hpp"
+
 #include "protocol/resource_response.hpp"
 
 namespace vornic {
@@ -17,7 +19,7 @@ struct ResourceSources {
     std::filesystem::path images_dir;
     // The current session's frame as BMP when the text is exactly the current session id; none
     // otherwise.
-    std::function<std::optional<std::vector<uint8_t>>(std::string_view session_id)> frame_bmp;
+    std::function<std::optional<ResponseBody>(std::string_view session_id)> frame_bmp;
 };
 
 // A decimal 64-bit signed integer: an optional sign and one or more ASCII digits, nothing else.

@@ -17,18 +17,18 @@ using testing::FakeWorld;
 
 const std::string kSessionId = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f0";
 
-std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+ResponseBody bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
 void write_file(const std::filesystem::path& p, const std::string& content) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
 }
 
-uint32_t u32_at(const std::vector<uint8_t>& b, size_t off) {
+uint32_t u32_at(const ResponseBody& b, size_t off) {
     return uint32_t(b[off]) | uint32_t(b[off + 1]) << 8 | uint32_t(b[off + 2]) << 16 | uint32_t(b[off + 3]) << 24;
 }
 
-uint16_t u16_at(const std::vector<uint8_t>& b, size_t off) { return uint16_t(b[off] | b[off + 1] << 8); }
+uint16_t u16_at(const ResponseBody& b, size_t off) { return uint16_t(b[off] | b[off + 1] << 8); }
 
 class ResourceRoutes : public ::testing::Test {
 protected:
