@@ -102,9 +102,15 @@ public:
                 return m;
         return std::nullopt;
     }
+    std::optional<Monitor> primary_monitor() override {
+        std::lock_guard lock(mutex_);
+        if (!primary || *primary >= monitors.size()) return std::nullopt;
+        return monitors[*primary];
+    }
     std::mutex mutex_;
     std::optional<Point> pointer = Point{100, 100};
     std::vector<Monitor> monitors{Monitor{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}};
+    std::optional<size_t> primary = 0;  // index into monitors
 };
 
 // Fills the grabbed rectangle with a recognisable gradient.

@@ -34,8 +34,10 @@ class Screens {
 public:
     virtual ~Screens() = default;
     virtual std::optional<Point> pointer_position() = 0;
-    // The monitor that contains the point, or the nearest one.
+    // The monitor that contains the point; none when the point is on no monitor.
     virtual std::optional<Monitor> monitor_at(Point p) = 0;
+    // The primary monitor; none when the system cannot tell.
+    virtual std::optional<Monitor> primary_monitor() = 0;
 };
 
 class ScreenGrabber {

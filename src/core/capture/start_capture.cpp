@@ -1,0 +1,102 @@
+#include "capture/start_capture.hpp"
+
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/app_state.hpp"
+#include "capture/cancel_capture.hpp"
+#include "capture/capture_session.hpp"
+#include "util/uuid.hpp"
+#include "wins/physical_point.hpp"
+#include "wins/window_labels.hpp"
+#include "wins/windows.hpp"
+
+namespace vornic {
+namespace {
+
+// Grabs the monitor that contains the point and builds the session around its frame. Called with
+// the session mutex held, so two overlapping starts cannot both get here.
+Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point pointer, std::string_view mode) {
+    auto& services = state.services;
+    const auto monitor = services.screens.monitor_at(pointer);
+    if (!monitor) return fail(AppError::capture(fmt::format("no monitor at ({}, {})", pointer.x, pointer.y)));
+
+    auto image = services.grabber.grab(monitor->rect);
+    if (!image) return fail(AppError::capture(image.error()));
+    if (image->pixels.size() != size_t(image->width) * image->height * 4)
+        return fail(AppError::capture("the grabbed image does not match its size"));
+
+    auto session = std::make_shared<CaptureSession>();
+    session->id = new_uuid(services.random);
+    session->mode = std::string(mode);
+    session->scale_factor = monitor->scale_factor.value_or(1.0);
+    session->x = monitor->rect.x;
+    session->y = monitor->rect.y;
+    session->width = image->width;
+    session->height = image->height;
+    session->frame = std::make_shared<const RgbaImage>(std::move(*image));
+    return session;
+}
+
+void start_watchdog(AppState& state, const std::string& session_id) {
+    try {
+        std::thread([&state, session_id] { watch_overlay(state, session_id); }).detach();
+    } catch (const std::system_error& e) {
+        // The capture still works; only the safety net for a page that never shows itself is missing.
+        state.services.log.warn(log_target::capture, "could not start the overlay watchdog: {}", e.what());
+    }
+}
+
+}  // namespace
+
+Status start_capture(AppState& state, std::string_view mode) {
+    // Read before the session mutex is taken: the shell may answer on its UI thread, where the
+    // overlay's destroy handler takes the same mutex.
+    const auto cursor = state.services.shell.cursor_position();
+    if (!cursor) return fail(AppError::internal("the pointer position is not available"));
+    const Point pointer = physical_point(cursor->first, cursor->second);
+
+    std::shared_ptr<CaptureSession> session;
+    {
+        std::unique_lock lock(state.capture_session_mutex);
+        if (state.capture_session) {
+            // A second press while a capture is on screen ends it.
+            lock.unlock();
+            cancel_capture(state);
+            return {};
+        }
+        auto frozen = freeze_monitor(state, pointer, mode);
+        if (!frozen) return fail(frozen.error());
+        session = std::move(*frozen);
+        state.capture_session = session;
+    }
+
+    // The overlay is created only after the mutex is released; its shell calls may wait for the UI
+    // thread.
+    if (auto opened = open_overlay_window(state, session->x, session->y, session->width, session->height); !opened) {
+        std::lock_guard lock(state.capture_session_mutex);
+        if (state.capture_session == session) state.capture_session.reset();
+        return opened;
+    }
+    start_watchdog(state, session->id);
+    return {};
+}
+
+void watch_overlay(AppState& state, const std::string& session_id) {
+    state.services.sleeper.sleep_ms(kOverlayWatchdogMs);
+    {
+        std::lock_guard lock(state.capture_session_mutex);
+        if (!state.capture_session || state.capture_session->id != session_id) return;
+    }
+    // Asked without the mutex: the shell may answer on the UI thread. A failed query counts as hidden.
+    if (state.services.shell.is_visible(std::string(kOverlayLabel))) return;
+    // Cancel only if the session is still this one: it may have been replaced while the shell answered.
+    if (!cancel_capture_session(state, session_id)) return;
+    state.services.log.warn(log_target::capture, "overlay never became visible, cancelling capture session");
+}
+
+}  // namespace vornic

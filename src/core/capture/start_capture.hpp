@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "commands/app_error.hpp"
+
+namespace vornic {
+
+struct AppState;
+
+// How long the overlay page has to show itself before the capture is abandoned.
+inline constexpr int64_t kOverlayWatchdogMs = 6000;
+
+// Freezes the monitor under the pointer as a new capture session and opens the overlay over it.
+// With a capture already on screen it cancels that one instead, whatever the modes. Runs on the
+// action thread.
+Status start_capture(AppState& state, std::string_view mode);
+
+// The watchdog of one session: waits, then cancels the session if it is still the current one and
+// its overlay has not become visible. A committed, cancelled or replaced session is left alone.
+// start_capture runs it on a thread of its own.
+void watch_overlay(AppState& state, const std::string& session_id);
+
+}  // namespace vornic

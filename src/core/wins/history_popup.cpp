@@ -1,0 +1,67 @@
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/app_state.hpp"
+#include "wins/physical_point.hpp"
+#include "wins/popup_placement.hpp"
+#include "wins/window_labels.hpp"
+#include "wins/windows.hpp"
+
+namespace vornic {
+namespace {
+
+// Where the popup goes, or none when the pointer or a monitor cannot be found (the shell's own
+// placement then stands).
+std::optional<Point> popup_target(AppState& state) {
+    auto& services = state.services;
+    const auto cursor = services.shell.cursor_position();
+    if (!cursor) return std::nullopt;
+    const Point pointer = physical_point(cursor->first, cursor->second);
+    auto monitor = services.screens.monitor_at(pointer);
+    if (!monitor) monitor = services.screens.primary_monitor();
+    if (!monitor) return std::nullopt;
+    const PopupSize size = popup_physical_size(monitor->scale_factor.value_or(1.0));
+    return popup_position(pointer, monitor->work_area, size);
+}
+
+void attach_focus_rule(AppState& state) {
+    const std::string label(kPopupLabel);
+    auto has_been_focused = std::make_shared<std::atomic<bool>>(false);
+    state.services.shell.on_window_event(label, [&state, has_been_focused](WindowEvent event) {
+        if (event == WindowEvent::FocusGained) {
+            has_been_focused->store(true);
+        } else if (event == WindowEvent::FocusLost && has_been_focused->load()) {
+            // Window events arrive on the UI thread; the window is not destroyed from inside its own
+            // event callback.
+            state.services.executor.spawn([&state] { close_window(state, kPopupLabel); });
+        }
+    });
+}
+
+}  // namespace
+
+Status toggle_history_popup(AppState& state) {
+    auto& shell = state.services.shell;
+    const std::string label(kPopupLabel);
+    if (shell.window_exists(label)) {
+        shell.destroy(label);
+        return {};
+    }
+
+    // Taken before the popup exists, so this is the window the user was working in.
+    const auto foreground = state.services.input.foreground_window();
+    {
+        std::lock_guard lock(state.paste_target_mutex);
+        state.paste_target = foreground;
+    }
+
+    if (auto error = shell.create_window(label, WindowKind::Popup)) return fail(AppError::internal(*error));
+    if (const auto target = popup_target(state)) shell.set_position(label, *target);
+    attach_focus_rule(state);
+    return {};
+}
+
+}  // namespace vornic

@@ -1,0 +1,24 @@
+#include <string>
+
+#include "app/app_state.hpp"
+#include "capture/cancel_capture.hpp"
+#include "wins/window_labels.hpp"
+#include "wins/windows.hpp"
+
+namespace vornic {
+
+Status open_overlay_window(AppState& state, int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    auto& shell = state.services.shell;
+    const std::string label(kOverlayLabel);
+    if (auto error = shell.create_window(label, WindowKind::Overlay)) return fail(AppError::internal(*error));
+    if (auto error = shell.set_position(label, Point{x, y})) return fail(AppError::internal(*error));
+    // Without decorations the inner size is the whole window: it covers the captured monitor,
+    // taskbar included.
+    if (auto error = shell.set_inner_size(label, width, height)) return fail(AppError::internal(*error));
+    shell.on_window_event(label, [&state](WindowEvent event) {
+        if (event == WindowEvent::Destroyed) clear_capture_session(state);
+    });
+    return {};
+}
+
+}  // namespace vornic

@@ -1,0 +1,23 @@
+#include <string>
+
+#include "app/app_state.hpp"
+#include "wins/window_labels.hpp"
+#include "wins/windows.hpp"
+
+namespace vornic {
+
+Status open_settings_window(AppState& state) {
+    auto& shell = state.services.shell;
+    const std::string label(kSettingsLabel);
+    if (shell.window_exists(label)) {
+        // Each step is best-effort: a window that cannot be restored may still be shown or focused.
+        shell.unminimise(label);
+        shell.show(label);
+        shell.focus(label);
+        return {};
+    }
+    if (auto error = shell.create_window(label, WindowKind::Settings)) return fail(AppError::internal(*error));
+    return {};
+}
+
+}  // namespace vornic

@@ -1,0 +1,21 @@
+#include "wins/window_commands.hpp"
+
+#include "app/app_state.hpp"
+#include "commands/dispatcher.hpp"
+#include "wins/window_labels.hpp"
+#include "wins/windows.hpp"
+
+namespace vornic {
+
+void register_window_commands(Dispatcher& d, AppState& state) {
+    d.add({.name = "window_ready", .args = {}, .body = [&state](const Invocation& inv) -> Result<Json> {
+               if (auto shown = window_ready(state, inv.window_label()); !shown) return fail(shown.error());
+               return Json();
+           }});
+    d.add({.name = "popup_close", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               close_window(state, kPopupLabel);
+               return Json();
+           }});
+}
+
+}  // namespace vornic

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "capture/cancel_capture.hpp"
+#include "capture/start_capture.hpp"
+#include "capture_fixture.hpp"
+
+namespace vornic::testing {
+namespace {
+
+class StartCapture : public CaptureTest {};
+
+TEST_F(StartCapture, FreezesTheMonitorUnderThePointerAndOpensTheOverlayOverIt) {
+    const Monitor primary{{0, 0, 640, 400}, {0, 0, 640, 370}, 1.0};
+    const Monitor second{{640, -200, 960, 540}, {640, -200, 960, 500}, 1.5};
+    world.screens.monitors = {primary, second};
+    world.shell.cursor = std::pair{700.7, -10.2};
+    world.grabber.alpha = 0;
+    const size_t parked = ParkedSleeper::instance().count();
+
+    ASSERT_TRUE(start("region"));
+
+    const auto s = session();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->mode, "region");
+    EXPECT_EQ(s->x, 640);
+    EXPECT_EQ(s->y, -200);
+    EXPECT_EQ(s->width, 960u);
+    EXPECT_EQ(s->height, 540u);
+    EXPECT_EQ(s->scale_factor, 1.5);
+    ASSERT_TRUE(s->frame);
+    EXPECT_EQ(s->frame->width, 960u);
+    EXPECT_EQ(s->frame->height, 540u);
+    EXPECT_EQ(world.grabber.grabs, std::vector<Rect>{second.rect});
+
+    const auto& overlay = world.shell.windows.at("overlay");
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_EQ(overlay.position, (Point{640, -200}));
+    EXPECT_EQ(overlay.inner_size, (std::pair<uint32_t, uint32_t>{960, 540}));
+
+    // A watchdog now waits six seconds for the overlay to show itself.
+    const auto sleeps = ParkedSleeper::instance().wait_for(parked + 1);
+    ASSERT_EQ(sleeps.size(), parked + 1);
+    EXPECT_EQ(sleeps.back(), 6000);
+}
+
+TEST_F(StartCapture, SecondPressCancelsWhateverTheModesAndAThirdStartsAfresh) {
+    ASSERT_TRUE(start("region"));
+    const std::string first_id = session()->id;
+
+    ASSERT_TRUE(start("fullscreen"));
+    EXPECT_EQ(session(), nullptr) << "the full-screen press cancels; it does not switch the mode";
+    EXPECT_FALSE(world.shell.window_exists("overlay"));
+    EXPECT_EQ(world.grabber.grabs.size(), 1u) << "no grab for the cancelling press";
+
+    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(session());
+    EXPECT_NE(session()->id, first_id);
+    EXPECT_TRUE(world.shell.window_exists("overlay"));
+    EXPECT_EQ(world.grabber.grabs.size(), 2u);
+}
+
+TEST_F(StartCapture, SessionIdsAreVersion4UuidText) {
+    class FixedRandom : public Random {
+    public:
+        explicit FixedRandom(uint8_t b) : b_(b) {}
+        std::array<uint8_t, 16> bytes16() override {
+            std::array<uint8_t, 16> a;
+            a.fill(b_);
+            return a;
+        }
+        uint8_t b_;
+    };
+    FixedRandom zeros(0x00), ones(0xFF), mixed(0x5A);
+    std::vector<std::string> ids;
+    for (Random* random : std::initializer_list<Random*>{&zeros, &ones, &mixed}) {
+        auto st = make_state(*random);
+        ASSERT_TRUE(start(*st, "region"));
+        ids.push_back(st->capture_session->id);
+        world.shell.windows.clear();
+        wait_parked();
+    }
+    for (int i = 0; i < 8; ++i) {  // the counting fake: a different id every time
+        ASSERT_TRUE(start("region"));
+        ids.push_back(session()->id);
+        cancel_capture(*state);
+    }
+    for (const auto& id : ids) {
+        ASSERT_EQ(id.size(), 36u) << id;
+        for (size_t pos = 1; pos <= 36; ++pos) {  // positions counted from 1
+            const char c = id[pos - 1];
+            if (pos == 9 || pos == 14 || pos == 19 || pos == 24)
+                EXPECT_EQ(c, '-') << id;
+            else
+                EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << id << " at " << pos;
+        }
+        EXPECT_EQ(id[14], '4') << id;
+        EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+    }
+    EXPECT_EQ(ids[0], "00000000-0000-4000-8000-000000000000");
+    EXPECT_EQ(ids[1], "ffffffff-ffff-4fff-bfff-ffffffffffff");
+    std::sort(ids.begin() + 3, ids.end());
+    EXPECT_EQ(std::unique(ids.begin() + 3, ids.end()), ids.end());
+}
+
+TEST_F(StartCapture, UnknownScaleFactorIsOne) {
+    world.screens.monitors = {Monitor{{0, 0, 800, 600}, {0, 0, 800, 560}, std::nullopt}};
+    ASSERT_TRUE(start("fullscreen"));
+    EXPECT_EQ(session()->scale_factor, 1.0);
+    EXPECT_EQ(session()->mode, "fullscreen");
+}
+
+TEST_F(StartCapture, FailuresLeaveNoSession) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeWorld&)> arrange;
+        AppError::Kind kind;
+        std::string detail;  // empty: not checked
+        bool grabbed;
+        bool overlay_left;  // a hidden overlay that could not be placed stays; its page finds no session
+    };
+    const Case cases[] = {
+        {"pointer unknown", [](FakeWorld& w) { w.shell.cursor = std::nullopt; }, AppError::Kind::Internal, "", false,
+         false},
+        {"no monitor under the pointer",
+         [](FakeWorld& w) {
+             w.shell.cursor = std::pair{-50.0, 20.0};
+         },
+         AppError::Kind::Capture, "", false, false},
+        {"not-a-number pointer reads as (0, 0)",
+         [](FakeWorld& w) {
+             w.shell.cursor = std::pair{std::nan(""), std::nan("")};
+             w.screens.monitors = {Monitor{{1, 1, 10, 10}, {1, 1, 10, 10}, 1.0}};
+         },
+         AppError::Kind::Capture, "no monitor at (0, 0)", false, false},
+        {"grab fails", [](FakeWorld& w) { w.grabber.error = "BitBlt failed"; }, AppError::Kind::Capture,
+         "BitBlt failed", true, false},
+        {"overlay cannot be created", [](FakeWorld& w) { w.shell.fail_ops = {"create_window"}; },
+         AppError::Kind::Internal, "create failed", true, false},
+        {"overlay cannot be placed", [](FakeWorld& w) { w.shell.fail_ops = {"set_position"}; },
+         AppError::Kind::Internal, "set_position failed", true, true},
+        {"overlay cannot be sized", [](FakeWorld& w) { w.shell.fail_ops = {"set_inner_size"}; },
+         AppError::Kind::Internal, "set_inner_size failed", true, true},
+    };
+    for (const auto& c : cases) {
+        FakeWorld w;
+        auto st = std::make_unique<AppState>(services_with(w, ParkedSleeper::instance(), w.random), nullptr,
+                                             w.dir / "s.json", w.dir / "data", Settings{});
+        c.arrange(w);
+        const size_t parked = ParkedSleeper::instance().count();
+        const auto started = start(*st, "region");
+        ASSERT_FALSE(started) << c.name;
+        EXPECT_EQ(started.error().kind(), c.kind) << c.name;
+        if (!c.detail.empty()) {
+            EXPECT_EQ(started.error().detail(), c.detail) << c.name;
+        }
+        EXPECT_EQ(st->capture_session, nullptr) << c.name;
+        EXPECT_EQ(!w.grabber.grabs.empty(), c.grabbed) << c.name;
+        EXPECT_EQ(w.shell.window_exists("overlay"), c.overlay_left) << c.name;
+        EXPECT_EQ(ParkedSleeper::instance().count(), parked) << c.name << ": no watchdog without a session";
+    }
+}
+
+TEST_F(StartCapture, GrabWithAMismatchedBufferIsACaptureFailure) {
+    class ShortGrabber : public ScreenGrabber {
+    public:
+        std::expected<RgbaImage, std::string> grab(const Rect&) override {
+            return RgbaImage{4, 4, std::vector<uint8_t>(10)};
+        }
+    } grabber;
+    FakeWorld& w = world;
+    auto st = std::make_unique<AppState>(
+        Services{w.clock, ParkedSleeper::instance(), w.shell, w.clipboard, w.clipboard, w.watcher, w.input, w.hotkeys,
+                 w.autostart, w.screens, grabber, w.folders, w.launcher, w.random, w.log.logger, w.executor},
+        nullptr, w.dir / "s.json", w.dir / "data", Settings{});
+    const auto started = start(*st, "region");
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().kind(), AppError::Kind::Capture);
+    EXPECT_EQ(st->capture_session, nullptr);
+}
+
+TEST_F(StartCapture, DestroyingTheOverlayByAnyPathEndsTheSession) {
+    ASSERT_TRUE(start("region"));
+    world.shell.destroy("overlay");
+    EXPECT_EQ(session(), nullptr);
+}
+
+TEST_F(StartCapture, CancelDropsTheSessionAndTheOverlayButNotAFrameStillInUse) {
+    ASSERT_TRUE(start("region"));
+    const auto frame = session()->frame;
+    cancel_capture(*state);
+    EXPECT_EQ(session(), nullptr);
+    EXPECT_FALSE(world.shell.window_exists("overlay"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixels.size(), size_t(640) * 400 * 4) << "a reader's copy of the frame stays whole";
+
+    cancel_capture(*state);  // nothing left to cancel
+    EXPECT_EQ(count_ops("destroy:overlay"), 1u);
+}
+
+}  // namespace
+}  // namespace vornic::testing
