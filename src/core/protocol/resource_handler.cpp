@@ -7,6 +7,7 @@
 
 #include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
+#include "history/history_store.hpp"
 #include "protocol/frame_bmp.hpp"
 #include "protocol/resource_path.hpp"
 
@@ -20,12 +21,13 @@ std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view 
 }
 
 ResourceSources resource_sources(AppState& state) {
-    // The store keeps its images and thumbnails in these two folders of the data directory.
-    return ResourceSources{
-        .thumbs_dir = state.data_dir.empty() ? std::filesystem::path() : state.data_dir / "thumbs",
-        .images_dir = state.data_dir.empty() ? std::filesystem::path() : state.data_dir / "images",
-        .frame_bmp = [&state](std::string_view id) { return current_frame_bmp(state, id); },
-    };
+    ResourceSources sources;
+    if (state.history) {
+        sources.thumbs_dir = state.history->thumbs_dir();
+        sources.images_dir = state.history->images_dir();
+    }
+    sources.frame_bmp = [&state](std::string_view id) { return current_frame_bmp(state, id); };
+    return sources;
 }
 
 void handle_resource_request(AppState& state, std::string_view raw_path,

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "protocol/clip_file_path.hpp"
+#include "history/history_store.hpp"
 
 namespace vornic {
 namespace {
@@ -43,7 +43,8 @@ std::optional<ResponseBody> read_whole_file(const std::filesystem::path& path) {
 ResourceResponse serve_clip_file(const std::filesystem::path& folder, std::string_view id_text) {
     const auto id = parse_clip_id(id_text);
     if (!id || folder.empty()) return not_found_response();
-    auto bytes = read_whole_file(clip_file_path(folder, *id));
+    // The file name comes from the parsed number alone, never from the request text.
+    auto bytes = read_whole_file(folder / clip_file_name(*id));
     if (!bytes) return not_found_response();
     return make_response(200, "image/png", kCacheImmutable, std::move(*bytes));
 }

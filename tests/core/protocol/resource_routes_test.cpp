@@ -6,6 +6,7 @@
 
 #include "capture/capture_session.hpp"
 #include "fakes/test_app.hpp"
+#include "history/history_store.hpp"
 #include "protocol/frame_bmp.hpp"
 #include "protocol/resource_handler.hpp"
 #include "protocol/resource_routes.hpp"
@@ -33,10 +34,8 @@ uint16_t u16_at(const ResponseBody& b, size_t off) { return uint16_t(b[off] | b[
 class ResourceRoutes : public ::testing::Test {
 protected:
     ResourceRoutes() {
-        write_file(state->data_dir / "thumbs/42.png", "thumb of 42");
-        write_file(state->data_dir / "images/42.png", "image of 42");
-        // A file the routes must never reach: only numbered files inside the two folders are served.
-        write_file(state->data_dir / "history.db", "database");
+        write_file(state->history->thumbs_dir() / "42.png", "thumb of 42");
+        write_file(state->history->images_dir() / "42.png", "image of 42");
     }
 
     // Answers the raw path through the scheme handler and waits for the response from its thread.
@@ -62,8 +61,15 @@ protected:
         state->capture_session = std::move(s);
     }
 
+    static std::shared_ptr<HistoryStore> open_store(const std::filesystem::path& dir) {
+        auto store = open_history_store(dir);
+        EXPECT_TRUE(store) << store.error().message();
+        return store ? *store : nullptr;
+    }
+
     FakeWorld world;
-    std::unique_ptr<AppState> state = world.make_state();
+    // A real store; its database file sits next to the two folders, out of the routes' reach.
+    std::unique_ptr<AppState> state = world.make_state({}, open_store(world.dir / "data"));
 };
 
 void expect_headers(const ResourceResponse& r, const std::string& type, const std::string& cache) {
@@ -129,8 +135,8 @@ TEST_F(ResourceRoutes, AnswersNotFoundForEverythingElse) {
 }
 
 TEST_F(ResourceRoutes, NegativeIdsReadTheirOwnFile) {
-    write_file(state->data_dir / "images/-1.png", "minus one");
-    write_file(state->data_dir / "images/0.png", "zero");
+    write_file(state->history->images_dir() / "-1.png", "minus one");
+    write_file(state->history->images_dir() / "0.png", "zero");
     EXPECT_EQ(serve("/image%2F-1").body, bytes_of("minus one"));
     EXPECT_EQ(serve("/image%2F-0").body, bytes_of("zero"));
     EXPECT_EQ(serve("/image%2F-9223372036854775808").status, 404);
@@ -138,13 +144,14 @@ TEST_F(ResourceRoutes, NegativeIdsReadTheirOwnFile) {
 
 TEST_F(ResourceRoutes, DeletedClipFileIsNotFound) {
     ASSERT_EQ(serve("/thumb%2F42").status, 200);
-    std::filesystem::remove(state->data_dir / "thumbs/42.png");
+    std::filesystem::remove(state->history->thumbs_dir() / "42.png");
     expect_not_found(serve("/thumb%2F42"), "deleted thumbnail");
 }
 
-TEST_F(ResourceRoutes, NoHistoryFoldersMeansNotFound) {
-    ResourceSources none;
-    expect_not_found(route_resource(none, "thumb/42"), "no store");
+TEST_F(ResourceRoutes, NoHistoryStoreMeansNotFound) {
+    state = world.make_state();
+    expect_not_found(serve("/thumb%2F42"), "no store");
+    expect_not_found(route_resource(ResourceSources{}, "image/42"), "no folders");
 }
 
 TEST_F(ResourceRoutes, ServesTheCurrentFrameAsOpaqueTopDownBmp) {
