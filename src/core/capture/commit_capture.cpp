@@ -1,0 +1,118 @@
+#include "capture/commit_capture.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <mutex>
+
+#include "app/app_state.hpp"
+#include "capture/cancel_capture.hpp"
+#include "capture/capture_output.hpp"
+#include "capture/capture_session.hpp"
+#include "clipboard/self_write.hpp"
+#include "commands/dispatcher.hpp"
+#include "history/clip_hash.hpp"
+#include "history/history_events.hpp"
+#include "history/record_clip.hpp"
+#include "util/png.hpp"
+#include "util/utf8_path.hpp"
+
+namespace vornic {
+namespace {
+
+bool is_current_session(AppState& state, std::string_view id) {
+    std::lock_guard lock(state.capture_session_mutex);
+    return state.capture_session && state.capture_session->id == id;
+}
+
+// The PNG header names the size before anything is decoded; a picture past the memory limit is refused
+// without allocating it.
+Status check_decoded_size(std::span<const uint8_t> png) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (png.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), png.begin())) return {};
+    auto be32 = [&](size_t at) {
+        return (uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) | png[at + 3];
+    };
+    const uint64_t bytes = uint64_t(be32(16)) * be32(20) * 4;
+    if (bytes > kCaptureDecodeLimitBytes)
+        return fail(AppError::internal(fmt::format("image of {} bytes exceeds the 512 MiB decoding limit", bytes)));
+    return {};
+}
+
+Result<std::optional<std::string>> save_picture(AppState& state, const CaptureSettings& capture,
+                                                std::span<const uint8_t> png) {
+    auto pictures = state.services.folders.pictures();
+    auto folder = capture_save_folder(capture.save_dir, pictures ? std::optional(*pictures) : std::nullopt);
+    if (!folder) return std::optional<std::string>();
+
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    if (ec) return fail(AppError::io(ec, path_to_utf8(*folder)));
+
+    const std::string name = expand_file_name_pattern(capture.file_name_pattern, state.services.clock.local_now());
+    const auto path = unused_capture_path(*folder, name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(AppError::io(std::make_error_code(std::errc::permission_denied), path_to_utf8(path)));
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) return fail(AppError::io(std::make_error_code(std::errc::io_error), path_to_utf8(path)));
+    return std::optional<std::string>(path_to_utf8(path));
+}
+
+}  // namespace
+
+Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
+                                    std::span<const uint8_t> png) {
+    if (!is_current_session(state, session_id)) return fail(AppError::no_session());
+    cancel_capture(state);
+
+    const Settings settings = state.settings_snapshot();
+
+    if (auto size = check_decoded_size(png); !size) return fail(size.error());
+    auto image = decode_png(png);
+    if (!image) return fail(AppError::internal(image.error().detail()));
+    const Hash32 hash = clip_hash(ClipContent{*image});
+
+    if (settings.capture.copy_to_clipboard) {
+        mark_self_write(state, hash, true);
+        if (auto w = state.services.clipboard_writer.write_image(*image); !w) return fail(w.error());
+    }
+
+    CommitResult result;
+    if (action == "save" || settings.capture.save_to_disk) {
+        auto saved = save_picture(state, settings.capture, png);
+        if (!saved) return fail(saved.error());
+        result.file_path = *saved;
+    }
+
+    if (settings.capture.add_to_history) {
+        auto recorded = record_clip(*state.history, state.services.clock, ClipContent{std::move(*image)},
+                                    std::string(kCaptureSourceApp), settings.history.max_items, png);
+        if (!recorded) return fail(recorded.error());
+        // A refreshed identical clip is announced as added too: it is the picture just taken.
+        (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));
+        result.clip_id = recorded->id;
+    }
+    return result;
+}
+
+Json commit_result_json(const CommitResult& r) {
+    Json out = Json::object();
+    out["clipId"] = r.clip_id ? Json(*r.clip_id) : Json(nullptr);
+    out["filePath"] = r.file_path ? Json(*r.file_path) : Json(nullptr);
+    return out;
+}
+
+void register_capture_commit_command(Dispatcher& d, AppState& state) {
+    d.add({.name = "capture_commit",
+           .args = {},
+           .body = [&state](const Invocation& inv) -> Result<Json> {
+               auto r = commit_capture(state, inv.header("x-session-id"), inv.header("x-action"), inv.raw_body());
+               if (!r) return fail(r.error());
+               return commit_result_json(*r);
+           },
+           .raw_body = true,
+           .pool = CommandPool::Blocking});
+}
+
+}  // namespace vornic

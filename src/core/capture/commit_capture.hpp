@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/app_error.hpp"
+#include "util/json.hpp"
+
+namespace vornic {
+
+struct AppState;
+class Dispatcher;
+
+inline constexpr std::string_view kCaptureSourceApp = "vornic:capture";
+// Decoded pictures larger than this are refused before any pixel is allocated.
+inline constexpr uint64_t kCaptureDecodeLimitBytes = 512ull * 1024 * 1024;
+
+struct CommitResult {
+    std::optional<int64_t> clip_id;
+    std::optional<std::string> file_path;
+};
+
+// Ends the session the picture belongs to, then copies, saves and records the picture as the capture
+// settings say. The action "save" forces the file.
+Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
+                                    std::span<const uint8_t> png);
+
+// {"clipId": ..., "filePath": ...}
+Json commit_result_json(const CommitResult& r);
+
+// capture_commit: the raw PNG body with the x-session-id and x-action headers, run on the blocking pool.
+void register_capture_commit_command(Dispatcher& dispatcher, AppState& state);
+
+}  // namespace vornic

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "commands/app_error.hpp"
+
+namespace vornic {
+
+struct AppState;
+class Dispatcher;
+
+inline constexpr int64_t kPasteDelayMs = 80;
+
+// Puts a clip back on the clipboard, makes it the most recently used one and closes the popup; in
+// paste mode (with pasteOnSelect) it then brings the remembered window forward, waits 80 ms and sends
+// the paste keystroke. Errors before the time update leave the history unchanged and the popup open.
+Status history_activate(AppState& state, int64_t id, std::string_view mode);
+
+void register_activate_command(Dispatcher& dispatcher, AppState& state);
+
+}  // namespace vornic

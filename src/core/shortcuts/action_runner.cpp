@@ -1,0 +1,16 @@
+#include "capture/start_capture.hpp"
+#include "shortcuts/spawn_action.hpp"
+#include "wins/windows.hpp"
+
+namespace vornic {
+
+Status perform_action(AppState& state, ShortcutAction action) {
+    switch (action) {
+        case ShortcutAction::Popup: return toggle_history_popup(state);
+        case ShortcutAction::Region: return start_capture(state, "region");
+        case ShortcutAction::Fullscreen: return start_capture(state, "fullscreen");
+    }
+    return fail(AppError::internal("unknown action"));
+}
+
+}  // namespace vornic

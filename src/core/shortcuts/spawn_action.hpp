@@ -1,0 +1,20 @@
+#pragma once
+
+#include "commands/app_error.hpp"
+#include "shortcuts/shortcut_action.hpp"
+
+namespace vornic {
+
+struct AppState;
+
+// Starts the action on its own "action" thread and returns at once; the thread is never joined.
+// A thread that cannot start is logged and the press is lost.
+void spawn_action(AppState& state, ShortcutAction action);
+
+// The body of an action thread: carries out the action and logs a failure.
+void run_action(AppState& state, ShortcutAction action);
+
+// The action itself: the popup toggle or a capture start.
+Status perform_action(AppState& state, ShortcutAction action);
+
+}  // namespace vornic

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_state.hpp"
+#include "capture/capture_session.hpp"
+#include "capture/commit_capture.hpp"
+#include "clipboard/ingest.hpp"
+#include "core/ingest/scripted_source.hpp"
+#include "fakes/test_app.hpp"
+#include "history/history_queries.hpp"
+#include "history/history_store.hpp"
+#include "util/png.hpp"
+
+namespace vornic {
+namespace {
+
+struct Commit : ::testing::Test {
+    testing::FakeWorld world;
+    std::unique_ptr<AppState> state;
+    RgbaImage picture{4, 2, std::vector<uint8_t>(32, 0x5a)};
+    std::vector<uint8_t> png = *encode_png(picture);
+
+    void SetUp() override {
+        auto store = open_history_store(world.dir / "data");
+        ASSERT_TRUE(store) << store.error().message();
+        state = world.make_state(Settings{}, *store);
+        world.clock.set_local(LocalTime{2025, 3, 5, 14, 7, 9});
+    }
+    // A capture on screen, as a capture start leaves it.
+    std::string open_session(std::string id = "6f1c2b9e-1d2a-4c3b-9e8f-0a1b2c3d4e5f") {
+        auto session = std::make_shared<CaptureSession>();
+        session->id = id;
+        session->mode = "region";
+        std::lock_guard lock(state->capture_session_mutex);
+        state->capture_session = session;
+        (void)world.shell.create_window("overlay", WindowKind::Overlay);
+        return id;
+    }
+    bool session_open() {
+        std::lock_guard lock(state->capture_session_mutex);
+        return state->capture_session != nullptr;
+    }
+    Json clips() { return *history_list(*state->history, std::nullopt, 0, 200); }
+};
+
+TEST_F(Commit, CopyWithDefaultSettings) {
+    auto r = commit_capture(*state, open_session(), "copy", png);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(session_open());
+    EXPECT_FALSE(world.shell.window_exists("overlay"));
+    EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.at(0)), picture);
+    auto list = clips();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["sourceApp"], "vornic:capture");
+    EXPECT_EQ(commit_result_json(*r).dump(), Json({{"clipId", list[0]["id"]}, {"filePath", nullptr}}).dump());
+    // The stored full-size file is the page's PNG, byte for byte.
+    std::ifstream in(clip_image_path(*state->history, *r->clip_id), std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), png);
+
+    // The watcher sees the copy but records nothing for it.
+    testing::ScriptedSource source(world.clock);
+    source.event({"vornic", false}).quiet();
+    world.clipboard.image = RgbaImage{1, 1, {1, 1, 1, 255}};  // whatever the pixels come back as
+    run_clipboard_ingest(source, *state);
+    EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(Commit, SaveNamesFilesAfterThePatternAndCounts) {
+    for (const char* expected :
+         {"Vornic_2025-03-05_14-07-09.png", "Vornic_2025-03-05_14-07-09_2.png", "Vornic_2025-03-05_14-07-09_3.png"}) {
+        auto r = commit_capture(*state, open_session(), "save", png);
+        ASSERT_TRUE(r) << r.error().message();
+        ASSERT_TRUE(r->file_path);
+        const auto path = std::filesystem::path(*r->file_path);
+        EXPECT_EQ(path, world.dir / "pictures" / "Vornic" / expected);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), png);
+    }
+}
+
+TEST_F(Commit, SaveFolderRules) {
+    state->settings.capture.save_dir = "  ";
+    auto blank = commit_capture(*state, open_session(), "save", png);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(std::filesystem::path(*blank->file_path).parent_path(), world.dir / "pictures" / "Vornic");
+
+    const auto nested = world.dir / "new" / "nested" / "folder";
+    state->settings.capture.save_dir = nested.string();
+    state->settings.capture.file_name_pattern = "shot-{yyyy}{MM}{dd}-{YYYY}";
+    auto made = commit_capture(*state, open_session(), "copy-and-whatever", png);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->file_path);  // only "save" or saveToDisk write a file
+    state->settings.capture.save_to_disk = true;
+    made = commit_capture(*state, open_session(), "copy", png);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made->file_path, (nested / "shot-20250305-{YYYY}.png").string());
+
+    world.folders.errors["pictures"] = "no Pictures folder";
+    state->settings.capture.save_dir.reset();
+    auto none = commit_capture(*state, open_session(), "save", png);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->file_path);
+}
+
+TEST_F(Commit, EverythingOffWritesNothing) {
+    state->settings.capture = CaptureSettings{false, false, false, std::nullopt, "x"};
+    auto r = commit_capture(*state, open_session(), "copy", png);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(commit_result_json(*r).dump(), R"({"clipId":null,"filePath":null})");
+    EXPECT_TRUE(world.clipboard.writes.empty());
+    EXPECT_TRUE(clips().empty());
+    EXPECT_FALSE(world.shell.window_exists("overlay"));
+}
+
+TEST_F(Commit, IdenticalPictureIsAnnouncedAsAddedWithItsId) {
+    auto first = commit_capture(*state, open_session(), "copy", png);
+    auto second = commit_capture(*state, open_session(), "copy", png);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->clip_id, second->clip_id);
+    auto events = world.shell.events_snapshot();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].second.dump(), Json({{"reason", "added"}, {"id", *first->clip_id}}).dump());
+}
+
+TEST_F(Commit, Failures) {
+    // A stale or missing id leaves the current session alone.
+    const std::string id = open_session();
+    for (const char* other : {"", "6F1C2B9E-1D2A-4C3B-9E8F-0A1B2C3D4E5F", "6f1c2b9e-1d2a-4c3b-9e8f-0a1b2c3d4e5"}) {
+        auto r = commit_capture(*state, other, "copy", png);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().code(), "capture_no_session");
+    }
+    EXPECT_TRUE(session_open());
+
+    // Not an image: the session is over before the decoder fails.
+    const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
+    auto bad = commit_capture(*state, id, "copy", junk);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().code(), "internal");
+    EXPECT_FALSE(session_open());
+    auto again = commit_capture(*state, id, "copy", png);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code(), "capture_no_session");
+
+    // A header that claims more than 512 MiB of pixels is refused without decoding.
+    std::vector<uint8_t> huge = png;
+    huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x00, huge[19] = 0x00;  // width 65536
+    huge[20] = 0x00, huge[21] = 0x00, huge[22] = 0x10, huge[23] = 0x00;  // height 4096
+    auto big = commit_capture(*state, open_session(), "copy", huge);
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error().code(), "internal");
+
+    world.clipboard.write_error = AppError::clipboard_busy();
+    state->settings.capture.save_to_disk = true;
+    auto busy = commit_capture(*state, open_session(), "save", png);
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error().code(), "clipboard_busy");
+    EXPECT_FALSE(std::filesystem::exists(world.dir / "pictures" / "Vornic"));
+    EXPECT_TRUE(clips().empty());
+}
+
+}  // namespace
+}  // namespace vornic
