@@ -1,0 +1,40 @@
+#include "app/setup_app.hpp"
+
+#include "app/app_paths.hpp"
+#include "app/app_state.hpp"
+#include "clipboard/clipboard_monitor.hpp"
+#include "history/history_store.hpp"
+#include "settings/settings_commands.hpp"
+#include "settings/settings_file.hpp"
+#include "shortcuts/apply_shortcuts.hpp"
+#include "tray/tray.hpp"
+
+namespace vornic {
+
+Result<std::unique_ptr<AppState>> setup_app(Services services) {
+    auto data_dir = resolve_data_dir(services.folders);
+    if (!data_dir) return fail(data_dir.error());
+    auto settings_path = resolve_settings_path(services.folders);
+    if (!settings_path) return fail(settings_path.error());
+
+    Settings settings = load_settings(*settings_path, services.log);
+
+    auto history = open_history_store(*data_dir);
+    if (!history) return fail(history.error());
+
+    auto state = std::make_unique<AppState>(services, std::move(*history), *settings_path, *data_dir, settings);
+
+    if (auto r = apply_shortcuts(*state, settings.shortcuts); !r)
+        services.log.warn(log_target::app, "could not register shortcuts: {}", r.error().message());
+
+    set_launch_at_login(*state, settings.general.launch_at_login);
+
+    if (auto r = build_tray(*state); !r) return fail(r.error());
+
+    start_clipboard_monitor(*state);
+
+    services.log.info(log_target::app, "Vornic started");
+    return state;
+}
+
+}  // namespace vornic

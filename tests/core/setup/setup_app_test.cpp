@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/app_state.hpp"
+#include "app/setup_app.hpp"
+#include "fakes/test_app.hpp"
+#include "history/history_queries.hpp"
+
+namespace vornic {
+namespace {
+
+TEST(SetupApp, FirstStartCreatesEverything) {
+    testing::FakeWorld world;
+    auto state = setup_app(world.services());
+    ASSERT_TRUE(state) << state.error().message();
+    const auto data = world.dir / "local" / "com.vornic-app.desktop";
+    for (const char* name : {"history.db", "images", "thumbs"})
+        EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(world.dir / "roaming" / "com.vornic-app.desktop" / "settings.json"));
+    EXPECT_EQ(world.hotkeys.registered.size(), 3u);
+    EXPECT_EQ(world.autostart.calls, std::vector<bool>{false});
+    ASSERT_TRUE(world.shell.tray);
+    EXPECT_FALSE((*state)->paused);
+    const auto started = world.log.sink->matching("[INFO][vornic_lib] Vornic started");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], world.log.sink->lines().back());
+
+    // The clipboard threads run: an update on the watcher ends up in the history.
+    world.clipboard.text = "from the watcher";
+    world.watcher.send({"editor.exe", false});
+    // The event is the ingest worker's last step for this update; after it the worker only waits.
+    for (int i = 0; i < 500 && world.shell.events_snapshot().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(world.shell.events_snapshot().size(), 1u);
+    Json list = *history_list(*(*state)->history, std::nullopt, 0, 10);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["preview"], "from the watcher");
+}
+
+TEST(SetupApp, TakenShortcutIsOneWarningAndStartUpGoesOn) {
+    testing::FakeWorld world;
+    world.hotkeys.taken = {"Ctrl+Alt+V"};
+    auto state = setup_app(world.services());
+    ASSERT_TRUE(state);
+    auto warnings = world.log.sink->matching("[WARN]");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("[WARN][vornic_lib] could not register shortcuts: shortcut unavailable: Ctrl+Alt+V: "),
+              std::string::npos);
+    EXPECT_TRUE(world.hotkeys.registered.empty());  // the loop stopped at the first field
+    EXPECT_TRUE(world.shell.tray);
+    EXPECT_EQ(world.log.sink->matching("Vornic started").size(), 1u);
+}
+
+TEST(SetupApp, FailuresThatEndStartUp) {
+    struct Case {
+        const char* name;
+        std::function<void(testing::FakeWorld&)> arrange;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"data folder is a file",
+         [](testing::FakeWorld& w) {
+             std::filesystem::create_directories(w.dir / "local");
+             std::ofstream(w.dir / "local" / "com.vornic-app.desktop") << "in the way";
+         },
+         "io"},
+        {"no local folder", [](testing::FakeWorld& w) { w.folders.errors["local"] = "no known folder"; }, "internal"},
+        {"no roaming folder", [](testing::FakeWorld& w) { w.folders.errors["roaming"] = "no known folder"; },
+         "internal"},
+        {"tray", [](testing::FakeWorld& w) { w.shell.fail_ops.insert("build_tray"); }, "internal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeWorld world;
+        c.arrange(world);
+        auto state = setup_app(world.services());
+        ASSERT_FALSE(state);
+        EXPECT_EQ(state.error().code(), c.code);
+        EXPECT_TRUE(world.log.sink->matching("Vornic started").empty());
+        if (std::string(c.name) != "tray") EXPECT_FALSE(world.shell.tray);
+    }
+}
+
+}  // namespace
+}  // namespace vornic
