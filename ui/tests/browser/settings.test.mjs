@@ -116,7 +116,20 @@ describe("shortcut recorder", () => {
     assert.equal(await page.textContent(".keys-error"), message);
     assert.equal(await page.textContent(".toast"), message);
     assert.match(await rec.getAttribute("class"), /\bbad\b/);
-    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), "rgb(255, 77, 80)");
+    // The border colour eases in; wait for it to settle instead of reading it mid-transition.
+    const red = "rgb(255, 77, 80)";
+    await rec
+      .evaluate((e, want) => new Promise((done, failed) => {
+        const until = performance.now() + 5000;
+        const check = () => {
+          const now = getComputedStyle(e).borderTopColor;
+          if (now === want) done();
+          else if (performance.now() > until) failed(new Error(`border stayed ${now}`));
+          else requestAnimationFrame(check);
+        };
+        check();
+      }), red);
+    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), red);
     assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
     await rec.click();
     assert.equal(await page.$$eval(".keys-error", (e) => e.length), 0, "a click clears the message");
