@@ -128,9 +128,9 @@ std::string Reply::to_wire() const {
     }
 }
 
-void Dispatcher::add(CommandSpec spec) {
-    auto name = spec.name;
-    table_.insert_or_assign(std::move(name), std::move(spec));
+void Dispatcher::add(CommandSpec command) {
+    auto name = command.name;
+    table_.insert_or_assign(std::move(name), std::move(command));
 }
 
 void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
@@ -139,47 +139,47 @@ void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
         done(shell_error(fmt::format("command {} not found", call.command)));
         return;
     }
-    const CommandSpec& spec = it->second;
+    const CommandSpec& command = it->second;
 
     Invocation inv;
     inv.window_label_ = std::move(call.window_label);
     for (auto& [k, v] : call.headers)
         inv.headers_[lower_ascii(k)] = v;
 
-    if (spec.raw_body) {
+    if (command.raw_body) {
         if (auto* raw = std::get_if<std::vector<uint8_t>>(&call.body)) {
             inv.raw_body_ = std::move(*raw);
         } else {
-            done(from_result(fail(AppError::internal(fmt::format("{} expects a raw body", spec.name)))));
+            done(from_result(fail(AppError::internal(fmt::format("{} expects a raw body", command.name)))));
             return;
         }
     } else {
         const Json* args = std::get_if<Json>(&call.body);
         if (args == nullptr) {
             done(shell_error(
-                fmt::format("invalid args for command `{}`: expected a JSON object, found raw bytes", spec.name)));
+                fmt::format("invalid args for command `{}`: expected a JSON object, found raw bytes", command.name)));
             return;
         }
         if (!args->is_null() && !args->is_object()) {
-            done(shell_error(fmt::format("invalid args for command `{}`: expected a JSON object, found {}", spec.name,
-                                         describe(*args))));
+            done(shell_error(fmt::format("invalid args for command `{}`: expected a JSON object, found {}",
+                                         command.name, describe(*args))));
             return;
         }
-        for (const ArgSpec& a : spec.args) {
+        for (const ArgSpec& a : command.args) {
             const Json* value = nullptr;
             if (args->is_object()) {
                 auto m = args->find(a.name);
                 if (m != args->end()) value = &*m;
             }
             if (auto err = check_arg(value, a.type)) {
-                done(shell_error(fmt::format("invalid args `{}` for command `{}`: {}", a.name, spec.name, *err)));
+                done(shell_error(fmt::format("invalid args `{}` for command `{}`: {}", a.name, command.name, *err)));
                 return;
             }
             inv.args_[a.name] = value ? *value : Json();
         }
     }
 
-    auto task = [body = spec.body, inv = std::move(inv), done = std::move(done)]() {
+    auto task = [body = command.body, inv = std::move(inv), done = std::move(done)]() {
         Result<Json> result = fail(AppError::internal("command did not run"));
         try {
             result = body(inv);
@@ -190,7 +190,7 @@ void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
         }
         done(from_result(result));
     };
-    if (spec.pool == CommandPool::Blocking)
+    if (command.pool == CommandPool::Blocking)
         executor_.spawn_blocking(std::move(task));
     else
         executor_.spawn(std::move(task));

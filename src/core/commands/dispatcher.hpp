@@ -97,7 +97,7 @@ class Dispatcher {
 public:
     explicit Dispatcher(Executor& executor) : executor_(executor) {}
 
-    void add(CommandSpec spec);
+    void add(CommandSpec command);
     bool has(std::string_view name) const { return table_.find(name) != table_.end(); }
 
     // Decodes the call on the caller's thread, runs the body as a task and answers through done, on
