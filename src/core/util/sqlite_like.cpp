@@ -41,6 +41,7 @@ uint32_t ascii_upper(uint32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 // The next byte equal to a or b, or end. memchr scans far faster than a byte loop or strcspn.
 const uint8_t* find_either(const uint8_t* p, const uint8_t* end, uint8_t a, uint8_t b) {
+    if (p == end) return end;  // an empty range may have no storage at all
     const auto* x = static_cast<const uint8_t*>(std::memchr(p, a, static_cast<size_t>(end - p)));
     if (a == b) return x ? x : end;
     const uint8_t* limit = x ? x : end;
@@ -106,6 +107,7 @@ Outcome compare(Cursor pat, Cursor str, const Wildcards& w, uint32_t escape) {
 // Text up to its first NUL, as SQLite's C-string matcher sees it.
 Cursor until_nul(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    if (s.empty()) return {p, p};  // memchr must not see the null pointer of an empty text
     const auto* nul = static_cast<const uint8_t*>(std::memchr(p, 0, s.size()));
     return {p, nul ? nul : p + s.size()};
 }
