@@ -46,6 +46,18 @@ TEST(Dropfiles, BuildsTheWideBlockByteExact) {
     EXPECT_EQ(*parsed, paths);
 }
 
+TEST(Dropfiles, BuildReplacesInvalidUtf8) {
+    const Paths paths = {
+        "a\xE2\x82"
+        "b\xF4\x90\x80\x80"};
+    auto block = build_dropfiles(paths);
+    ASSERT_TRUE(block.has_value());
+    auto parsed = parse_dropfiles(*block);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_EQ(*parsed, Paths{"a\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"});
+}
+
 TEST(Dropfiles, BuildRefusesListsThatWouldEndEarly) {
     const Paths cases[] = {{}, {"C:\\a", ""}, {std::string("C:\\a\0b", 6)}};
     for (const auto& paths : cases) {
@@ -88,6 +100,15 @@ TEST(Dropfiles, ParsesWideNarrowAndUnusualBlocks) {
          {"\xEF\xBF\xBD", "b"}},
         {"narrow names", dropfiles_header(20, 0) + Bytes{'a', 'b', 0, 'c', 0, 0}, {"ab", "c"}},
         {"narrow invalid UTF-8", dropfiles_header(20, 0) + Bytes{'a', 0xFF, 0, 0}, {"a\xEF\xBF\xBD"}},
+        {"narrow overlong, encoded surrogate and code point past U+10FFFF",
+         dropfiles_header(20, 0) + Bytes{0xC0, 0xAF, 0xED, 0xA0, 0x80, 0xF4, 0x90, 0x80, 0x80, 0, 0},
+         {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF"
+          "\xBD"}},
+        {"narrow sequences cut short inside and at the end of a name",
+         dropfiles_header(20, 0) + Bytes{0xE2, 0x82, 'b', 0, 'c', 0xF0, 0x9F, 0x98, 0, 0},
+         {"\xEF\xBF\xBD\xEF\xBF\xBD"
+          "b",
+          "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}},
         {"trailing garbage after the list is ignored", dropfiles_header(20, 1) + a + Bytes{0, 0, 'z', 0}, {"a"}},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@ TEST(ClipText, TrimUnicodeWhitespace) {
         {"\xc2\x85x\xc2\x85", "x"},
         {"x\xe3\x80", "x\xe3\x80"},  // a cut-off sequence is kept, not taken for white space
         {"\xff ", "\xff"},
+        {"\xc0\xa0x\xe0\x80\xa0", "x"},  // overlong forms of a space
     };
     for (const Case& c : cases)
         EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;

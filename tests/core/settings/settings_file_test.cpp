@@ -154,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NotUtf8ReplacedWithoutBackup", "{\"general\": {\"theme\": \"gr\xFC\x6E\"}}", nullptr,
                  FileAfter::Defaults, false, ""},
         LoadCase{"TruncatedUtf8ReplacedWithoutBackup", "{}\xE2\x98", nullptr, FileAfter::Defaults, false, ""},
+        LoadCase{"OverlongUtf8ReplacedWithoutBackup", "{\"general\": {\"theme\": \"\xC0\xAF\"}}", nullptr,
+                 FileAfter::Defaults, false, ""},
+        LoadCase{"EncodedSurrogateReplacedWithoutBackup", "{\"general\": {\"theme\": \"\xED\xA0\x80\"}}", nullptr,
+                 FileAfter::Defaults, false, ""},
+        LoadCase{"PastU10FFFFReplacedWithoutBackup", "{\"general\": {\"theme\": \"\xF4\x90\x80\x80\"}}", nullptr,
+                 FileAfter::Defaults, false, ""},
         LoadCase{"Utf8OutsideStringsIsInvalidJson", "{}☾", nullptr, FileAfter::Defaults, true,
                  "parse error at line 1, column 3: syntax error while parsing value - invalid literal; last read: "
                  "'{}\uFFFD'; expected end of input"}),
