@@ -4,6 +4,7 @@
 #include <span>
 
 #include "clipboard/dropfiles.hpp"
+#include "util/utf8.hpp"
 
 using namespace vornic;
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (parsed->empty()) return 0;
     for (const auto& path : *parsed)
-        if (path.empty() || utf16_to_utf8(utf8_to_utf16(path)) != path) __builtin_trap();  // clean UTF-8
+        if (path.empty() || !is_valid_utf8(path)) __builtin_trap();
     auto block = build_dropfiles(*parsed);
     if (!block) __builtin_trap();
     auto again = parse_dropfiles(*block);

@@ -11,7 +11,7 @@
 #include "protocol/frame_bmp.hpp"
 #include "protocol/resource_path.hpp"
 #include "protocol/resource_routes.hpp"
-#include "protocol/utf8_lossy.hpp"
+#include "util/utf8.hpp"
 
 using namespace vornic;
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture fx;
     const std::string raw(reinterpret_cast<const char*>(data), size);
     const std::string path = decode_resource_path(raw);
-    if (path.empty() || utf8_lossy(path) != path) __builtin_trap();
+    if (path.empty() || !is_valid_utf8(path)) __builtin_trap();
 
     const ResourceResponse r = route_resource(fx.sources, path);
     if (r.headers.size() != 3 || r.headers[0].first != "Content-Type" || r.headers[1].first != "Cache-Control" ||

@@ -7,7 +7,7 @@
 
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
-#include "settings/utf8.hpp"
+#include "util/utf8.hpp"
 
 using namespace vornic;
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto read = read_settings_text(text);
     if (!read) {
-        if (read.error().empty() || !is_utf8(read.error())) __builtin_trap();
+        if (read.error().empty() || !is_valid_utf8(read.error())) __builtin_trap();
         return 0;
     }
 

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "clipboard/clipboard_texts.hpp"
+#include "util/utf16.hpp"
+#include "util/utf8.hpp"
 
 namespace vornic {
 namespace {
@@ -21,9 +23,6 @@ void put_unit(std::vector<uint8_t>& out, char16_t unit) {
     out.push_back(static_cast<uint8_t>(unit));
     out.push_back(static_cast<uint8_t>(unit >> 8));
 }
-
-// A narrow name taken as UTF-8, invalid bytes replaced.
-std::string clean_utf8(std::string_view bytes) { return utf16_to_utf8(utf8_to_utf16(bytes)); }
 
 }  // namespace
 
@@ -86,7 +85,7 @@ std::expected<std::vector<std::string>, std::string> parse_dropfiles(std::span<c
         if (empty && !cut) break;                     // the closing NUL, or the data ends right after a complete name
         if (!terminated)
             return std::unexpected(fmt::format("file list ends inside the name at position {}", paths.size()));
-        paths.push_back(wide ? utf16_to_utf8(wide_name) : clean_utf8(narrow_name));
+        paths.push_back(wide ? utf16_to_utf8(wide_name) : to_valid_utf8(narrow_name));
     }
     return paths;
 }

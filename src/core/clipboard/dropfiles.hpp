@@ -29,9 +29,4 @@ Result<std::vector<uint8_t>> build_dropfiles_utf16(std::span<const std::u16strin
 // gives an error text.
 std::expected<std::vector<std::string>, std::string> parse_dropfiles(std::span<const uint8_t> data);
 
-// UTF-8 to UTF-16; invalid sequences become U+FFFD.
-std::u16string utf8_to_utf16(std::string_view text);
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string utf16_to_utf8(std::u16string_view text);
-
 }  // namespace vornic

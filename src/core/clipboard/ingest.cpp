@@ -8,6 +8,7 @@
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
 #include "util/unicode.hpp"
+#include "util/utf8.hpp"
 
 namespace vornic {
 namespace {
@@ -19,26 +20,6 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
         if (fold(a[i]) != fold(b[i])) return false;
     }
     return true;
-}
-
-bool is_unicode_space(char32_t c) {
-    switch (c) {
-        case 0x09:
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x20:
-        case 0x85:
-        case 0xA0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000: return true;
-        default: return c >= 0x2000 && c <= 0x200A;
-    }
 }
 
 std::string describe(const ClipContent& content) {
@@ -63,7 +44,7 @@ bool is_ignored_app(std::string_view source, const std::vector<std::string>& ign
 bool has_visible_text(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size())
-        if (!is_unicode_space(next_code_point(text, pos))) return true;
+        if (!is_unicode_white_space(next_code_point(text, pos))) return true;
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "protocol/resource_path.hpp"
 
-#include "protocol/utf8_lossy.hpp"
+#include "util/utf8.hpp"
 
 namespace vornic {
 namespace {
@@ -32,7 +32,7 @@ std::string decode_resource_path(std::string_view raw) {
         }
         bytes.push_back(path[i]);
     }
-    return utf8_lossy(bytes);
+    return to_valid_utf8(bytes);
 }
 
 }  // namespace vornic

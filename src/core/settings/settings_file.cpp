@@ -11,7 +11,8 @@
 #include "app/log_targets.hpp"
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
-#include "settings/utf8.hpp"
+#include "util/utf8.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -23,10 +24,7 @@ std::filesystem::path sibling(const std::filesystem::path& path, std::string_vie
 }
 
 // The path as UTF-8 for a message: the narrow form can throw on Windows and need not be UTF-8 elsewhere.
-std::string shown(const std::filesystem::path& p) {
-    const auto u8 = p.u8string();
-    return to_valid_utf8(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()));
-}
+std::string shown(const std::filesystem::path& p) { return to_valid_utf8(path_to_utf8(p)); }
 
 std::error_code last_error() {
     const int e = errno;
@@ -72,7 +70,7 @@ Settings defaults_saved(const std::filesystem::path& path) {
 
 Settings load_settings(const std::filesystem::path& path, Logger& log) {
     const auto text = read_whole(path);
-    if (!text || !is_utf8(*text)) return defaults_saved(path);
+    if (!text || !is_valid_utf8(*text)) return defaults_saved(path);
 
     auto read = read_settings_text(*text);
     if (read) return clamp_history_limits(std::move(*read));

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "settings/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace vornic {
 namespace {

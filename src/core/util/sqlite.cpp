@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "util/utf8_path.hpp"
+
 namespace vornic {
 namespace {
 
@@ -129,8 +131,7 @@ void SqliteStatement::reset() {
 
 Result<SqliteDb> SqliteDb::open(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
-    auto utf8 = path.u8string();
-    std::string name(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+    const std::string name = path_to_utf8(path);
     // The owner serialises every use of the connection, so SQLite's own per-connection mutex is not needed.
     int rc =
         sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -18,7 +18,7 @@ TEST(ClipText, TrimUnicodeWhitespace) {
         {"\xc2\x85x\xc2\x85", "x"},
         {"x\xe3\x80", "x\xe3\x80"},  // a cut-off sequence is kept, not taken for white space
         {"\xff ", "\xff"},
-        {"\xc0\xa0x\xe0\x80\xa0", "x"},  // overlong forms of a space
+        {"\xc0\xa0x\xe0\x80\xa0", "\xc0\xa0x\xe0\x80\xa0"},  // an overlong form of a space is not one
     };
     for (const Case& c : cases)
         EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "protocol/resource_path.hpp"
-#include "protocol/utf8_lossy.hpp"
 
 namespace vornic {
 namespace {
@@ -51,11 +50,6 @@ TEST(DecodeResourcePath, InvalidUtf8BecomesReplacementCharacters) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(decode_resource_path(c.raw), c.decoded) << c.raw;
-}
-
-TEST(Utf8Lossy, ValidTextIsUnchanged) {
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
-    EXPECT_EQ(utf8_lossy(text), text);
 }
 
 }  // namespace

@@ -29,13 +29,9 @@ TEST(Unicode, LowercaseIsFullUnicode) {
 
 TEST(Unicode, BrokenSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(unicode_lowercase("A\xff"
-                                "B"),
+                                "B\xE2\x82"),
               "a\xEF\xBF\xBD"
-              "b");
-    EXPECT_FALSE(is_valid_utf8("\xC3"));
-    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // an encoded surrogate
-    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));      // an overlong slash
-    EXPECT_TRUE(is_valid_utf8("\xEF\xBF\xBD and 😀"));
+              "b\xEF\xBF\xBD");
 }
 
 }  // namespace
