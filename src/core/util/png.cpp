@@ -1,5 +1,7 @@
 #include "util/png.hpp"
 
+#include "util/png_writer.hpp"
+
 #include <spng.h>
 
 #include <memory>
@@ -59,17 +61,13 @@ Result<std::vector<uint8_t>> encode_png(std::span<const uint8_t> rgba, uint32_t 
     uint64_t needed = static_cast<uint64_t>(width) * height;
     if (needed > UINT64_MAX / 4 || rgba.size() < needed * 4) return fail(AppError::internal("bad image buffer"));
 
+    if (encoding == PngEncoding::Fast) return write_png_rgba(rgba, width, height);
+
     Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) return fail(AppError::internal("png encoder could not be created"));
 
     std::vector<uint8_t> out;
     if (int rc = spng_set_png_stream(ctx.get(), append_to_vector, &out)) return fail(codec_error(rc));
-    if (encoding == PngEncoding::Fast) {
-        // Screenshots are mostly flat areas and horizontal runs; SUB with fast deflate captures most of
-        // the gain at a fraction of the time the adaptive filter search and level 6 take.
-        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
-    }
 
     spng_ihdr ihdr{};
     ihdr.width = width;
