@@ -13,10 +13,10 @@ namespace vornic {
 inline constexpr size_t kPngIdatChunkSize = size_t{1} << 20;
 
 // Writes width x height 8-bit RGBA pixels (top row first, no row padding) as an 8-bit RGBA PNG: every
-// row filtered with SUB, the whole image compressed in one pass by a fast whole-buffer deflate at its
-// lowest level. On screenshots this is several times faster than a streaming codec at level 1 and
-// gives smaller files. The buffer must hold width * height * 4 bytes; sides must be 1 to 2^31 - 1.
-// Failure (bad sizes, memory) is Internal.
+// row filtered with SUB and compressed at deflate's fastest level, a band of rows at a time, so no
+// buffer the size of the image is ever allocated (fresh memory of that size costs more than the
+// compression). The image data is split into IDAT chunks of idat_chunk_size bytes. The buffer must
+// hold width * height * 4 bytes; sides must be 1 to 2^31 - 1. Failure (bad sizes, memory) is Internal.
 Result<std::vector<uint8_t>> write_png_rgba(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
                                             size_t idat_chunk_size = kPngIdatChunkSize);
 
