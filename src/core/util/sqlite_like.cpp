@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -120,31 +121,6 @@ std::string_view value_bytes(sqlite3_value* v) {
     return {static_cast<const char*>(data), static_cast<size_t>(n)};
 }
 
-void like_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    // LIKE's operands arrive as (pattern, text[, escape]); the checks run in SQLite's order, so a
-    // NULL operand gives NULL only after the pattern and the escape were found acceptable.
-    std::string_view pattern = value_bytes(argv[0]);
-    int limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
-    if (pattern.size() > static_cast<size_t>(limit)) {
-        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-        return;
-    }
-    uint32_t escape = 0;
-    if (argc == 3) {
-        const auto* esc = sqlite3_value_text(argv[2]);
-        if (!esc) return;
-        Cursor c{esc, esc + std::strlen(reinterpret_cast<const char*>(esc))};
-        escape = read_char(c);
-        if (escape == 0 || c.p != c.end) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
-    std::string_view text = value_bytes(argv[1]);
-    sqlite3_result_int(ctx, like_matches(pattern, text, escape) ? 1 : 0);
-}
-
 // How common an ASCII character is in ordinary text (higher = rarer), to anchor a search on the
 // character that gives the fewest false starts.
 int rarity(uint8_t c) {
@@ -178,12 +154,35 @@ std::optional<std::string> plain_literal(Cursor pat, const Wildcards& w, uint32_
     return std::nullopt;  // the last "%" was escaped
 }
 
-bool contains_ascii_nocase(Cursor text, const std::string& literal) {
+// A pattern made ready for matching many texts: a "%literal%" pattern is searched for directly,
+// anchored on its rarest character; any other goes through the general matcher.
+struct PreparedLike {
+    std::string pattern;  // up to its first NUL
+    uint32_t escape = 0;
+    Wildcards wildcards;
+    std::optional<std::string> literal;
+    size_t anchor = 0;
+};
+
+PreparedLike prepare_like(std::string_view pattern, uint32_t escape) {
+    PreparedLike p;
+    Cursor pat = until_nul(pattern);
+    p.pattern.assign(reinterpret_cast<const char*>(pat.p), static_cast<size_t>(pat.end - pat.p));
+    p.escape = escape;
+    // An escape character that is itself a wildcard stops being a wildcard.
+    if (escape == p.wildcards.all) p.wildcards.all = 0;
+    if (escape == p.wildcards.one) p.wildcards.one = 0;
+    p.literal = plain_literal(pat, p.wildcards, escape);
+    if (p.literal)
+        for (size_t i = 1; i < p.literal->size(); ++i)
+            if (rarity(static_cast<uint8_t>((*p.literal)[i])) > rarity(static_cast<uint8_t>((*p.literal)[p.anchor])))
+                p.anchor = i;
+    return p;
+}
+
+bool contains_ascii_nocase(Cursor text, const std::string& literal, size_t anchor) {
     const size_t len = literal.size();
     if (static_cast<size_t>(text.end - text.p) < len) return false;
-    size_t anchor = 0;
-    for (size_t i = 1; i < len; ++i)
-        if (rarity(static_cast<uint8_t>(literal[i])) > rarity(static_cast<uint8_t>(literal[anchor]))) anchor = i;
     const auto a = static_cast<uint8_t>(literal[anchor]);
     const auto lo = static_cast<uint8_t>(ascii_lower(a));
     const auto up = static_cast<uint8_t>(ascii_upper(a));
@@ -203,16 +202,55 @@ bool contains_ascii_nocase(Cursor text, const std::string& literal) {
     return false;
 }
 
+bool matches(const PreparedLike& p, std::string_view text) {
+    if (p.literal) return contains_ascii_nocase(until_nul(text), *p.literal, p.anchor);
+    const auto* pat = reinterpret_cast<const uint8_t*>(p.pattern.data());
+    return compare({pat, pat + p.pattern.size()}, until_nul(text), p.wildcards, p.escape) == kMatch;
+}
+
+void like_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // LIKE's operands arrive as (pattern, text[, escape]); the checks run in SQLite's order, so a
+    // NULL operand gives NULL only after the pattern and the escape were found acceptable.
+    std::string_view pattern = value_bytes(argv[0]);
+    int limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (pattern.size() > static_cast<size_t>(limit)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    uint32_t escape = 0;
+    if (argc == 3) {
+        const auto* esc = sqlite3_value_text(argv[2]);
+        if (!esc) return;
+        Cursor c{esc, esc + std::strlen(reinterpret_cast<const char*>(esc))};
+        escape = read_char(c);
+        if (escape == 0 || c.p != c.end) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
+    std::string_view text = value_bytes(argv[1]);
+
+    // A search runs one pattern over every row: SQLite keeps the prepared form with a pattern that
+    // stays the same from row to row (a literal or a bound parameter), so it is prepared only once.
+    auto* kept = static_cast<PreparedLike*>(sqlite3_get_auxdata(ctx, 0));
+    Cursor pat = until_nul(pattern);
+    if (kept && kept->escape == escape &&
+        std::string_view(kept->pattern) ==
+            std::string_view(reinterpret_cast<const char*>(pat.p), static_cast<size_t>(pat.end - pat.p))) {
+        sqlite3_result_int(ctx, matches(*kept, text) ? 1 : 0);
+        return;
+    }
+    auto prepared = std::make_unique<PreparedLike>(prepare_like(pattern, escape));
+    sqlite3_result_int(ctx, matches(*prepared, text) ? 1 : 0);
+    // SQLite may free it at once (when the pattern varies), so it is handed over only after its use.
+    sqlite3_set_auxdata(ctx, 0, prepared.release(), [](void* p) { delete static_cast<PreparedLike*>(p); });
+}
+
 }  // namespace
 
 bool like_matches(std::string_view pattern, std::string_view text, uint32_t escape) {
-    // An escape character that is itself a wildcard stops being a wildcard.
-    Wildcards w;
-    if (escape == w.all) w.all = 0;
-    if (escape == w.one) w.one = 0;
-    Cursor pat = until_nul(pattern);
-    if (auto literal = plain_literal(pat, w, escape)) return contains_ascii_nocase(until_nul(text), *literal);
-    return compare(pat, until_nul(text), w, escape) == kMatch;
+    return matches(prepare_like(pattern, escape), text);
 }
 
 Status install_like(sqlite3* db) {
