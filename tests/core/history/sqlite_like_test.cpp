@@ -67,6 +67,49 @@ TEST(SqliteLike, AgreesWithSqlitesOwnLike) {
     }
 }
 
+// One statement over many rows: a constant pattern is prepared once and kept between rows, which
+// must never leak into a row whose pattern or escape differs.
+TEST(SqliteLike, PatternsKeptAcrossRowsAgreeWithSqlitesOwnLike) {
+    LikeEvaluator builtin(false), ours(true);
+    const std::vector<std::string> pieces = {"a", "B", "%", "_", "\\", "x", "\xc3\xa9", " "};
+    const std::vector<std::string> escapes = {"\\", "x", "%", "_"};
+    std::mt19937 rng(11);
+    auto random_string = [&](size_t max_len) {
+        std::string s;
+        for (size_t n = rng() % (max_len + 1); n > 0; --n)
+            s += pieces[rng() % pieces.size()];
+        return s;
+    };
+    std::string fill = "CREATE TABLE t (p TEXT, x TEXT, e TEXT); INSERT INTO t VALUES ";
+    for (int i = 0; i < 400; ++i) {
+        auto quoted = [](const std::string& v) { return "'" + v + "'"; };
+        fill += (i ? ", (" : "(") + quoted(random_string(4)) + ", " + quoted(random_string(8)) + ", " +
+                quoted(escapes[rng() % escapes.size()]) + ")";
+    }
+    auto results = [&](LikeEvaluator& ev, const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(ev.db, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(ev.db);
+        sqlite3_bind_text(s, 1, "%a\\%B%", -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, "\\", -1, SQLITE_STATIC);
+        std::string out;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            out += sqlite3_column_type(s, 0) == SQLITE_NULL ? 'n' : static_cast<char>('0' + sqlite3_column_int(s, 0));
+        if (rc != SQLITE_DONE) out += sqlite3_errmsg(ev.db);
+        sqlite3_finalize(s);
+        return out;
+    };
+    for (LikeEvaluator* ev : {&builtin, &ours})
+        ASSERT_EQ(sqlite3_exec(ev->db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(ev->db);
+    for (const char* sql :
+         {"SELECT x LIKE ?1 ESCAPE ?2 FROM t", "SELECT x LIKE '%a%' FROM t", "SELECT x LIKE p ESCAPE e FROM t",
+          "SELECT x LIKE ?1 ESCAPE e FROM t", "SELECT x LIKE p ESCAPE ?2 FROM t", "SELECT x LIKE p FROM t"}) {
+        std::string expected = results(builtin, sql);
+        EXPECT_EQ(expected.size(), 400u) << sql << ": " << expected;
+        EXPECT_EQ(results(ours, sql), expected) << sql;
+    }
+}
+
 TEST(SqliteLike, SearchBoxPatternsAgreeWithSqlitesOwnLike) {
     // "%literal%" with escapes, as the history search builds them, against texts that often hold
     // the literal in another letter case or next to multi-byte characters.
