@@ -57,15 +57,11 @@ Cv load_cv(const uint8_t* bytes) {
     return cv;
 }
 
-const HashMany& hash_many() {
-    // The processor does not change while the program runs, so the choice is made once.
-    static const HashMany best = best_hash_many();
-    return best;
-}
-
 }  // namespace
 
-Blake3::Blake3() { chunk_.cv = iv; }
+Blake3::Blake3() : Blake3(best_hash_many()) {}
+
+Blake3::Blake3(const HashMany& impl) : impl_(&impl) { chunk_.cv = iv; }
 
 void Blake3::chunk_update(std::span<const uint8_t> data) {
     while (!data.empty()) {
@@ -90,7 +86,7 @@ void Blake3::add_chunk_cv(Cv cv, unsigned level, uint64_t total_chunks) {
 }
 
 void Blake3::add_subtree(std::span<const uint8_t> chunks, unsigned level) {
-    const HashMany& hm = hash_many();
+    const HashMany& hm = *impl_;
     const size_t count = size_t(1) << level;
     const uint64_t counter = chunk_.chunk_counter;
     std::array<const uint8_t*, max_subtree_chunks> inputs;
@@ -161,8 +157,10 @@ Hash32 Blake3::finalize() const {
     return out.root_hash();
 }
 
-Hash32 blake3(std::span<const uint8_t> data) {
-    Blake3 hasher;
+Hash32 blake3(std::span<const uint8_t> data) { return blake3(data, best_hash_many()); }
+
+Hash32 blake3_detail::blake3(std::span<const uint8_t> data, const HashMany& impl) {
+    Blake3 hasher(impl);
     hasher.update(data);
     return hasher.finalize();
 }

@@ -9,12 +9,19 @@
 
 namespace vornic {
 
+namespace blake3_detail {
+struct HashMany;
+}
+
 using Hash32 = std::array<uint8_t, 32>;
 
 // BLAKE3, unkeyed, 32-byte output. Incremental: update any number of times, then finalize.
 class Blake3 {
 public:
     Blake3();
+    // Hashes whole chunks with the given implementation (from blake3_detail::supported_hash_many(), which
+    // outlives every hasher) instead of the one this processor picks; the tests and benchmarks compare them.
+    explicit Blake3(const blake3_detail::HashMany& impl);
     void update(std::span<const uint8_t> data);
     void update(std::string_view data) {
         update(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
@@ -39,6 +46,7 @@ private:
     // the same size on the stack; total_chunks counts the chunks hashed including this subtree.
     void add_chunk_cv(std::array<uint32_t, 8> cv, unsigned level, uint64_t total_chunks);
 
+    const blake3_detail::HashMany* impl_;
     ChunkState chunk_;
     // One chaining value per set bit of the count of finished chunks, the largest subtree at the bottom.
     std::array<std::array<uint32_t, 8>, 54> cv_stack_{};

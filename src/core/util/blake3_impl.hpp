@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "util/blake3.hpp"
 
 // Internals of the BLAKE3 hasher shared by the portable and the vector implementations.
 namespace vornic::blake3_detail {
@@ -48,10 +51,21 @@ using HashManyFn = void (*)(const uint8_t* const* inputs, size_t count, size_t b
                             uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start,
                             uint8_t flags_end, uint8_t* out);
 
+// Plain C++ that hashes several inputs side by side in lanes the compiler vectorises (blake3_lanes.hpp).
+inline constexpr size_t portable_lanes = 4;
 void hash_many_portable(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
                         uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end,
                         uint8_t* out);
-// The vector versions exist on x86 builds only and each needs its instruction set at run time.
+// The same portable source compiled for wider instruction sets, on x86 builds only.
+inline constexpr size_t portable_avx2_lanes = 8;
+inline constexpr size_t portable_avx512_lanes = 16;
+void hash_many_portable_avx2(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
+                             uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start,
+                             uint8_t flags_end, uint8_t* out);
+void hash_many_portable_avx512(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
+                               uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start,
+                               uint8_t flags_end, uint8_t* out);
+// The hand-written vector versions exist on x86 builds only and each needs its instruction set at run time.
 void hash_many_sse41(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8], uint64_t counter,
                      bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end, uint8_t* out);
 void hash_many_avx2(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8], uint64_t counter,
@@ -66,9 +80,13 @@ struct HashMany {
     const char* name;
 };
 
-// Every implementation this processor runs, the portable one first and the fastest last.
-std::vector<HashMany> supported_hash_many();
+// Every implementation this processor runs, the portable one first and the fastest last. Made once, so
+// the entries live as long as the program.
+const std::vector<HashMany>& supported_hash_many();
 // The fastest implementation this processor runs.
-HashMany best_hash_many();
+const HashMany& best_hash_many();
+
+// The whole hash with the given implementation for the whole chunks and their parents.
+Hash32 blake3(std::span<const uint8_t> data, const HashMany& impl);
 
 }  // namespace vornic::blake3_detail

@@ -1,6 +1,7 @@
-#include "util/blake3_impl.hpp"
-
 #include <bit>
+
+#include "util/blake3_impl.hpp"
+#include "util/blake3_lanes.hpp"
 
 namespace vornic::blake3_detail {
 
@@ -64,23 +65,13 @@ void compress_in_place(uint32_t cv[8], const uint8_t block[64], uint8_t len, uin
         cv[i] = v[i] ^ v[i + 8];
 }
 
+// Four lanes measured fastest for the baseline instruction set of x86-64 (SSE2): eight need twice the
+// sixteen vector registers it has, and one lane is plain scalar code.
 void hash_many_portable(const uint8_t* const* inputs, size_t count, size_t blocks, const uint32_t key[8],
                         uint64_t counter, bool increment_counter, uint8_t flags, uint8_t flags_start, uint8_t flags_end,
                         uint8_t* out) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t cv[8];
-        for (int w = 0; w < 8; ++w)
-            cv[w] = key[w];
-        const uint64_t input_counter = increment_counter ? counter + i : counter;
-        for (size_t b = 0; b < blocks; ++b) {
-            uint8_t block_flags = flags;
-            if (b == 0) block_flags |= flags_start;
-            if (b + 1 == blocks) block_flags |= flags_end;
-            compress_in_place(cv, inputs[i] + b * block_len, uint8_t(block_len), input_counter, block_flags);
-        }
-        for (int w = 0; w < 8; ++w)
-            store32(out + 32 * i + 4 * w, cv[w]);
-    }
+    lanes::hash_many<portable_lanes>(inputs, count, blocks, key, counter, increment_counter, flags, flags_start,
+                                     flags_end, out);
 }
 
 }  // namespace vornic::blake3_detail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +25,17 @@ std::vector<uint8_t> pattern_bytes(size_t n) {
     return data;
 }
 
+using blake3_detail::HashMany;
+using blake3_detail::supported_hash_many;
+
 std::string hash_hex(const std::vector<uint8_t>& data) { return to_hex(blake3(data)); }
+std::string hash_hex(const std::vector<uint8_t>& data, const HashMany& impl) {
+    return to_hex(blake3_detail::blake3(data, impl));
+}
 
 // Hashes with updates of the given sizes, cycling through them until the input is used up.
-std::string hash_in_pieces(const std::vector<uint8_t>& data, const std::vector<size_t>& pieces) {
-    Blake3 hasher;
+std::string hash_in_pieces(const std::vector<uint8_t>& data, const std::vector<size_t>& pieces, const HashMany& impl) {
+    Blake3 hasher(impl);
     std::span<const uint8_t> rest(data);
     for (size_t i = 0; !rest.empty(); ++i) {
         const size_t take = std::min(rest.size(), pieces[i % pieces.size()]);
@@ -73,10 +80,14 @@ TEST(Blake3, MatchesTheReferenceVectorsInOneUpdateAndInPieces) {
         SCOPED_TRACE(v.len);
         const auto data = pattern_bytes(v.len);
         EXPECT_EQ(hash_hex(data), v.hex);
-        EXPECT_EQ(hash_in_pieces(data, {1}), v.hex);
-        EXPECT_EQ(hash_in_pieces(data, {63, 64, 65}), v.hex);
-        EXPECT_EQ(hash_in_pieces(data, {1024, 1023, 1025, 7}), v.hex);
-        EXPECT_EQ(hash_in_pieces(data, {3000, 5000}), v.hex);
+        for (const auto& impl : supported_hash_many()) {
+            SCOPED_TRACE(impl.name);
+            EXPECT_EQ(hash_hex(data, impl), v.hex);
+            EXPECT_EQ(hash_in_pieces(data, {1}, impl), v.hex);
+            EXPECT_EQ(hash_in_pieces(data, {63, 64, 65}, impl), v.hex);
+            EXPECT_EQ(hash_in_pieces(data, {1024, 1023, 1025, 7}, impl), v.hex);
+            EXPECT_EQ(hash_in_pieces(data, {3000, 5000}, impl), v.hex);
+        }
     }
 }
 
@@ -99,9 +110,10 @@ TEST(Blake3, TextUpdateHashesTheBytesOfTheText) {
     EXPECT_EQ(to_hex(blake3(bytes)).size(), 64u);
 }
 
-// Every vector implementation this processor runs must give the portable one's chaining values, for
-// chunks and for parents, for partial batches, and with the chunk counter crossing 2^32.
-TEST(Blake3, EveryImplementationMatchesThePortableOne) {
+// Every implementation this processor runs must give the chaining values of one compression at a time,
+// for chunks and for parents, for any number of inputs (whole groups of lanes and every remainder), and
+// with the chunk counter crossing 2^32.
+TEST(Blake3, EveryImplementationMatchesOneCompressionAtATime) {
     using namespace blake3_detail;
     std::mt19937_64 rng(7);
     std::vector<uint8_t> data(40 * chunk_len + block_len);
@@ -121,7 +133,7 @@ TEST(Blake3, EveryImplementationMatchesThePortableOne) {
         {1, 0, false, parent, 0, 0},
         {3, 0x123456789ull, false, root, chunk_start, 0},
     };
-    const auto impls = supported_hash_many();
+    const auto& impls = supported_hash_many();
     ASSERT_STREQ(impls.front().name, "portable");
     for (const auto& impl : impls) {
         for (const auto& c : cases) {
@@ -132,8 +144,17 @@ TEST(Blake3, EveryImplementationMatchesThePortableOne) {
                 for (size_t i = 0; i < count; ++i)
                     inputs.push_back(data.data() + i * c.blocks * block_len + (c.blocks == 1 ? 0 : 5 * i % 3));
                 std::vector<uint8_t> expected(32 * count), actual(32 * count);
-                hash_many_portable(inputs.data(), count, c.blocks, key, c.counter, c.increment, c.flags, c.start, c.end,
-                                   expected.data());
+                for (size_t i = 0; i < count; ++i) {
+                    uint32_t cv[8];
+                    std::copy(key, key + 8, cv);
+                    for (size_t b = 0; b < c.blocks; ++b) {
+                        const uint8_t flags = c.flags | (b == 0 ? c.start : 0) | (b + 1 == c.blocks ? c.end : 0);
+                        compress_in_place(cv, inputs[i] + b * block_len, uint8_t(block_len),
+                                          c.increment ? c.counter + i : c.counter, flags);
+                    }
+                    for (int w = 0; w < 8; ++w)
+                        store32(expected.data() + 32 * i + 4 * w, cv[w]);
+                }
                 impl.fn(inputs.data(), count, c.blocks, key, c.counter, c.increment, c.flags, c.start, c.end,
                         actual.data());
                 ASSERT_EQ(actual, expected);
@@ -228,9 +249,13 @@ TEST(Blake3, AgreesWithB3sumOnRandomInputsOfManySizes) {
         std::vector<size_t> pieces;
         for (int p = 0; p < 7; ++p)
             pieces.push_back(1 + rng() % (p % 2 ? 300 : 70 * KiB));
-        EXPECT_EQ(hash_in_pieces(inputs[i], pieces), expected[i]);
-        if (inputs[i].size() <= 20 * KiB) {
-            EXPECT_EQ(hash_in_pieces(inputs[i], {1}), expected[i]);
+        for (const auto& impl : supported_hash_many()) {
+            SCOPED_TRACE(impl.name);
+            EXPECT_EQ(hash_hex(inputs[i], impl), expected[i]);
+            EXPECT_EQ(hash_in_pieces(inputs[i], pieces, impl), expected[i]);
+            if (inputs[i].size() <= 20 * KiB) {
+                EXPECT_EQ(hash_in_pieces(inputs[i], {1}, impl), expected[i]);
+            }
         }
     }
 }
