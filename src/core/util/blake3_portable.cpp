@@ -7,16 +7,8 @@ namespace vornic::blake3_detail {
 
 namespace {
 
-inline void g(uint32_t* v, int a, int b, int c, int d, uint32_t x, uint32_t y) {
-    v[a] = v[a] + v[b] + x;
-    v[d] = std::rotr(v[d] ^ v[a], 16);
-    v[c] = v[c] + v[d];
-    v[b] = std::rotr(v[b] ^ v[c], 12);
-    v[a] = v[a] + v[b] + y;
-    v[d] = std::rotr(v[d] ^ v[a], 8);
-    v[c] = v[c] + v[d];
-    v[b] = std::rotr(v[b] ^ v[c], 7);
-}
+// The quarter-round is the multi-lane kernel's own; here it runs on one state.
+using lanes::g;
 
 // One round per instantiation, so every message word index is a constant.
 template <int R>
