@@ -9,10 +9,10 @@
 
 namespace vornic {
 
-// How hard the encoder works. Fast suits screenshots and thumbnails: the SUB filter on every row and a
-// whole-buffer deflate at its lowest level (util/png_writer.hpp) encode a 4K screenshot many times
-// faster than the codec's defaults at a size close to theirs. CodecDefault keeps the codec's own level
-// and adaptive filter choice (for comparison).
+// How hard the encoder works. Fast suits screenshots and thumbnails: the SUB filter on every row and
+// deflate at its lowest level, streamed a band of rows at a time (util/png_writer.hpp), encode a 4K screenshot many
+// times faster than the codec's defaults at a size close to theirs. CodecDefault keeps the codec's own level and
+// adaptive filter choice (for comparison).
 enum class PngEncoding { Fast, CodecDefault };
 
 // Decodes a PNG of any colour type and bit depth (palette, grey, grey+alpha, RGB, RGBA; 1 to 16 bits;
