@@ -88,11 +88,11 @@ private:
 
 class FakeClipboardWatcher : public ClipboardWatcher {
 public:
-    std::optional<std::string> start(std::function<void(ClipboardEvent)> s) override {
+    OsStatus start(std::function<void(ClipboardEvent)> s) override {
         std::lock_guard lock(mutex_);
-        if (start_error) return start_error;
+        if (start_error) return os_error(*start_error);
         sink = std::move(s);
-        return std::nullopt;
+        return {};
     }
     void send(ClipboardEvent e) {
         std::function<void(ClipboardEvent)> s;

@@ -4,15 +4,24 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/autostart.hpp"
 #include "platform/folders.hpp"
 #include "platform/hotkeys.hpp"
 #include "platform/input.hpp"
+#include "platform/random.hpp"
 #include "platform/screens.hpp"
+#include "platform/threads.hpp"
 
 namespace vornic::testing {
+
+// A configured error text as a seam's answer.
+inline OsStatus status_of(const std::optional<std::string>& error) {
+    if (error) return os_error(*error);
+    return {};
+}
 
 class FakeInput : public Input {
 public:
@@ -26,10 +35,10 @@ public:
         calls.push_back("set_foreground:" + std::to_string(w));
         return set_foreground_ok;
     }
-    std::optional<std::string> send_paste_chord() override {
+    OsStatus send_paste_chord() override {
         std::lock_guard lock(mutex_);
         calls.push_back("paste");
-        return paste_error;
+        return status_of(paste_error);
     }
     std::mutex mutex_;
     std::vector<std::string> calls;
@@ -41,21 +50,20 @@ public:
 // Keeps the registered accelerators; a combination listed in `taken` fails as if another program held it.
 class FakeHotkeys : public HotkeyRegistrar {
 public:
-    std::optional<std::string> unregister_all() override {
+    OsStatus unregister_all() override {
         std::lock_guard lock(mutex_);
         calls.push_back("unregister_all");
-        if (unregister_error) return unregister_error;
+        if (unregister_error) return os_error(*unregister_error);
         registered.clear();
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> register_hotkey(const std::string& accel,
-                                               std::function<void(HotkeyState)> handler) override {
+    OsStatus register_hotkey(const std::string& accel, std::function<void(HotkeyState)> handler) override {
         std::lock_guard lock(mutex_);
         calls.push_back("register:" + accel);
         for (const auto& t : taken)
-            if (t == accel) return "HotKey already registered";
+            if (t == accel) return os_error("HotKey already registered");
         registered[accel] = std::move(handler);
-        return std::nullopt;
+        return {};
     }
     void press(const std::string& accel, HotkeyState s = HotkeyState::Pressed) {
         std::function<void(HotkeyState)> h;
@@ -76,12 +84,12 @@ public:
 
 class FakeAutostart : public Autostart {
 public:
-    std::optional<std::string> set_enabled(bool on) override {
+    OsStatus set_enabled(bool on) override {
         std::lock_guard lock(mutex_);
         calls.push_back(on);
-        if (error) return error;
+        if (error) return os_error(*error);
         enabled = on;
-        return std::nullopt;
+        return {};
     }
     std::mutex mutex_;
     std::vector<bool> calls;
@@ -91,9 +99,10 @@ public:
 
 class FakeScreens : public Screens {
 public:
-    std::optional<Point> pointer_position() override {
+    OsResult<Point> pointer_position() override {
         std::lock_guard lock(mutex_);
-        return pointer;
+        if (!pointer) return os_error("pointer position not available");
+        return *pointer;
     }
     std::optional<Monitor> monitor_at(Point p) override {
         std::lock_guard lock(mutex_);
@@ -116,7 +125,7 @@ public:
 // Fills the grabbed rectangle with a recognisable gradient.
 class FakeGrabber : public ScreenGrabber {
 public:
-    std::expected<RgbaImage, std::string> grab(const Rect& r) override {
+    OsResult<RgbaImage> grab(const Rect& r) override {
         std::lock_guard lock(mutex_);
         grabs.push_back(r);
         if (error) return std::unexpected(*error);
@@ -140,14 +149,14 @@ public:
 class FakeFolders : public Folders {
 public:
     explicit FakeFolders(std::filesystem::path root) : root_(std::move(root)) {}
-    std::expected<std::filesystem::path, std::string> local_data() override { return pick("local"); }
-    std::expected<std::filesystem::path, std::string> roaming_config() override { return pick("roaming"); }
-    std::expected<std::filesystem::path, std::string> pictures() override { return pick("pictures"); }
-    std::expected<std::filesystem::path, std::string> log_dir() override { return pick("logs"); }
+    OsResult<std::filesystem::path> local_data() override { return pick("local"); }
+    OsResult<std::filesystem::path> roaming_config() override { return pick("roaming"); }
+    OsResult<std::filesystem::path> pictures() override { return pick("pictures"); }
+    OsResult<std::filesystem::path> log_dir() override { return pick("logs"); }
     std::map<std::string, std::string> errors;  // folder name -> error text
 
 private:
-    std::expected<std::filesystem::path, std::string> pick(const std::string& name) {
+    OsResult<std::filesystem::path> pick(const std::string& name) {
         if (auto it = errors.find(name); it != errors.end()) return std::unexpected(it->second);
         return root_ / name;
     }
@@ -156,10 +165,10 @@ private:
 
 class FakeLauncher : public Launcher {
 public:
-    std::optional<std::string> open_folder(const std::filesystem::path& f) override {
+    OsStatus open_folder(const std::filesystem::path& f) override {
         std::lock_guard lock(mutex_);
         opened.push_back(f);
-        return error;
+        return status_of(error);
     }
     std::mutex mutex_;
     std::vector<std::filesystem::path> opened;
@@ -182,6 +191,45 @@ public:
     }
     std::mutex mutex_;
     int counter = 0;
+};
+
+// Starts spawned bodies as the system would (detached threads) or, in Join mode, on threads it joins
+// when asked and when the fake goes away. Names and spawn requests are recorded.
+class FakeThreads : public Threads {
+public:
+    enum class Mode { Detach, Join };
+    ~FakeThreads() override { join_all(); }
+    OsStatus spawn(const std::string& name, std::function<void()> body) override {
+        std::lock_guard lock(mutex_);
+        spawned.push_back(name);
+        if (spawn_error) return os_error(*spawn_error);
+        if (mode == Mode::Detach)
+            std::thread(std::move(body)).detach();
+        else
+            threads_.emplace_back(std::move(body));
+        return {};
+    }
+    void name_current(const std::string& name) override {
+        std::lock_guard lock(mutex_);
+        names.push_back(name);
+    }
+    void join_all() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(mutex_);
+            running.swap(threads_);
+        }
+        for (auto& t : running)
+            if (t.joinable()) t.join();
+    }
+    std::mutex mutex_;
+    Mode mode = Mode::Detach;
+    std::vector<std::string> spawned;
+    std::vector<std::string> names;
+    std::optional<std::string> spawn_error;
+
+private:
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace vornic::testing

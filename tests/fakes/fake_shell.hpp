@@ -34,40 +34,40 @@ public:
         std::lock_guard lock(mutex_);
         return windows.count(label) > 0;
     }
-    std::optional<std::string> create_window(const std::string& label, WindowKind kind) override {
+    OsStatus create_window(const std::string& label, WindowKind kind) override {
         std::lock_guard lock(mutex_);
         ops.push_back("create_window:" + label);
-        if (fail_ops.count("create_window")) return "create failed";
+        if (fail_ops.count("create_window")) return os_error("create failed");
         windows[label] = Window{kind};
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> set_position(const std::string& label, Point p) override {
+    OsStatus set_position(const std::string& label, Point p) override {
         return window_op("set_position", label, [&](Window& w) { w.position = p; });
     }
-    std::optional<std::string> set_inner_size(const std::string& label, uint32_t wd, uint32_t ht) override {
+    OsStatus set_inner_size(const std::string& label, uint32_t wd, uint32_t ht) override {
         return window_op("set_inner_size", label, [&](Window& w) { w.inner_size = std::pair{wd, ht}; });
     }
-    std::optional<std::string> show(const std::string& label) override {
+    OsStatus show(const std::string& label) override {
         return window_op("show", label, [](Window& w) { w.visible = true; });
     }
-    std::optional<std::string> focus(const std::string& label) override {
+    OsStatus focus(const std::string& label) override {
         return window_op("focus", label, [](Window& w) { w.focused = true; });
     }
-    std::optional<std::string> unminimise(const std::string& label) override {
+    OsStatus unminimise(const std::string& label) override {
         return window_op("unminimise", label, [](Window& w) { w.minimised = false; });
     }
-    std::optional<std::string> destroy(const std::string& label) override {
+    OsStatus destroy(const std::string& label) override {
         std::function<void(WindowEvent)> handler;
         {
             std::lock_guard lock(mutex_);
             ops.push_back("destroy:" + label);
             auto it = windows.find(label);
-            if (it == windows.end()) return "window not found";
+            if (it == windows.end()) return os_error("window not found");
             handler = it->second.handler;
             windows.erase(it);
         }
         if (handler) handler(WindowEvent::Destroyed);
-        return std::nullopt;
+        return {};
     }
     bool is_visible(const std::string& label) override {
         std::lock_guard lock(mutex_);
@@ -79,22 +79,17 @@ public:
         auto it = windows.find(label);
         if (it != windows.end()) it->second.handler = std::move(handler);
     }
-    std::optional<std::pair<double, double>> cursor_position() override {
-        std::lock_guard lock(mutex_);
-        return cursor;
-    }
     void run_on_ui(std::function<void()> fn) override { fn(); }
     void exit(int code) override {
         std::lock_guard lock(mutex_);
         exit_codes.push_back(code);
     }
-    std::optional<std::string> build_tray(const TrayMenu& menu,
-                                          std::function<void(const std::string&, bool)> on_click) override {
+    OsStatus build_tray(const TrayMenu& menu, std::function<void(const std::string&, bool)> on_click) override {
         std::lock_guard lock(mutex_);
-        if (fail_ops.count("build_tray")) return "tray failed";
+        if (fail_ops.count("build_tray")) return os_error("tray failed");
         tray = menu;
         tray_click = std::move(on_click);
-        return std::nullopt;
+        return {};
     }
 
     // Delivers a window event to the window's handler, as the UI thread would.
@@ -118,21 +113,20 @@ public:
     std::vector<std::string> ops;
     std::set<std::string> fail_ops;
     std::map<std::string, Window> windows;
-    std::optional<std::pair<double, double>> cursor = std::pair{100.0, 100.0};
     std::vector<int> exit_codes;
     std::optional<TrayMenu> tray;
     std::function<void(const std::string&, bool)> tray_click;
 
 private:
     template <typename F>
-    std::optional<std::string> window_op(const char* name, const std::string& label, F&& f) {
+    OsStatus window_op(const char* name, const std::string& label, F&& f) {
         std::lock_guard lock(mutex_);
         ops.push_back(std::string(name) + ":" + label);
-        if (fail_ops.count(name)) return std::string(name) + " failed";
+        if (fail_ops.count(name)) return os_error(std::string(name) + " failed");
         auto it = windows.find(label);
-        if (it == windows.end()) return "window not found";
+        if (it == windows.end()) return os_error("window not found");
         f(it->second);
-        return std::nullopt;
+        return {};
     }
 };
 

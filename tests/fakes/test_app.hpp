@@ -28,12 +28,13 @@ struct FakeWorld {
     FakeFolders folders{dir.path()};
     FakeLauncher launcher;
     FakeRandom random;
+    FakeThreads threads;
     TestLog log{spdlog::level::debug};  // module tests see the debug lines too
     Executor executor{2, 2};
 
     Services services() {
-        return Services{clock,     sleeper, shell,   clipboard, clipboard, watcher, input,      hotkeys,
-                        autostart, screens, grabber, folders,   launcher,  random,  log.logger, executor};
+        return Services{clock,   sleeper, shell,   clipboard, clipboard, watcher, input,      hotkeys,  autostart,
+                        screens, grabber, folders, launcher,  random,    threads, log.logger, executor, "linux"};
     }
 
     // An AppState over the fakes with no history store; modules that need one open it themselves.

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "platform/folders.hpp"
 
 namespace vornic {

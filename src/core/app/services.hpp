@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "app/logger.hpp"
 #include "exec/executor.hpp"
 #include "platform/autostart.hpp"
@@ -8,8 +10,10 @@
 #include "platform/folders.hpp"
 #include "platform/hotkeys.hpp"
 #include "platform/input.hpp"
+#include "platform/random.hpp"
 #include "platform/screens.hpp"
 #include "platform/shell.hpp"
+#include "platform/threads.hpp"
 
 namespace vornic {
 
@@ -30,8 +34,11 @@ struct Services {
     Folders& folders;
     Launcher& launcher;
     Random& random;
+    Threads& threads;
     Logger& log;
     Executor& executor;
+    // "windows" or "linux": the platform the program was built for, as app_info reports it.
+    std::string_view os_name;
 };
 
 }  // namespace vornic

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/services.hpp"
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 namespace vornic {
 

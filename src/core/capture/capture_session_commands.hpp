@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "util/json.hpp"
 
 namespace vornic {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "util/json.hpp"
 
 namespace vornic {

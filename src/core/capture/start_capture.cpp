@@ -2,8 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -11,7 +9,6 @@
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_session.hpp"
 #include "util/uuid.hpp"
-#include "wins/physical_point.hpp"
 #include "wins/window_labels.hpp"
 #include "wins/windows.hpp"
 
@@ -43,22 +40,21 @@ Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point po
 }
 
 void start_watchdog(AppState& state, const std::string& session_id) {
-    try {
-        std::thread([&state, session_id] { watch_overlay(state, session_id); }).detach();
-    } catch (const std::system_error& e) {
-        // The capture still works; only the safety net for a page that never shows itself is missing.
-        state.services.log.warn(log_target::capture, "could not start the overlay watchdog: {}", e.what());
-    }
+    auto started = state.services.threads.spawn("capture-watchdog", [&state, session_id] {
+        state.services.threads.name_current("capture-watchdog");
+        watch_overlay(state, session_id);
+    });
+    // The capture still works; only the safety net for a page that never shows itself is missing.
+    if (!started)
+        state.services.log.warn(log_target::capture, "could not start the overlay watchdog: {}", started.error());
 }
 
 }  // namespace
 
 Status start_capture(AppState& state, std::string_view mode) {
-    // Read before the session mutex is taken: the shell may answer on its UI thread, where the
-    // overlay's destroy handler takes the same mutex.
-    const auto cursor = state.services.shell.cursor_position();
-    if (!cursor) return fail(AppError::internal("the pointer position is not available"));
-    const Point pointer = physical_point(cursor->first, cursor->second);
+    const auto pointer_read = state.services.screens.pointer_position();
+    if (!pointer_read) return fail(AppError::internal(pointer_read.error()));
+    const Point pointer = *pointer_read;
 
     std::shared_ptr<CaptureSession> session;
     {

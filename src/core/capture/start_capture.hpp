@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 namespace vornic {
 

@@ -1,12 +1,8 @@
 #include "clipboard/clipboard_monitor.hpp"
 
-#include <system_error>
-#include <thread>
-
 #include "app/app_state.hpp"
 #include "clipboard/clipboard_channel.hpp"
 #include "clipboard/ingest.hpp"
-#include "exec/thread_name.hpp"
 
 namespace vornic {
 
@@ -24,23 +20,26 @@ void start_clipboard_monitor(AppState& state) {
     }
     if (fill) {
         std::weak_ptr<ClipboardChannel> sender = channel;
-        auto err = state.services.clipboard_watcher.start([sender](ClipboardEvent e) {
+        auto started = state.services.clipboard_watcher.start([sender](ClipboardEvent e) {
             if (auto ch = sender.lock()) ch->send(std::move(e));
         });
-        if (err) log.error(log_target::platform_win, "could not start clipboard watcher: {}", *err);
+        if (!started)
+            log.error(log_target::platform(state.services.os_name), "could not start clipboard watcher: {}",
+                      started.error());
     } else {
         // The sending end is dropped, so the ingest thread started below sees a closed channel.
-        log.warn(log_target::platform_win, "clipboard watcher already started");
+        log.warn(log_target::platform(state.services.os_name), "clipboard watcher already started");
         channel->close();
     }
 
-    try {
-        std::thread([channel, &state] {
-            set_current_thread_name("clipboard-ingest");
-            run_clipboard_ingest(*channel, state);
-        }).detach();
-    } catch (const std::system_error& e) {
-        log.error(log_target::clipboard, "could not start clipboard ingest thread: {}", e.code().message());
+    auto ingest = state.services.threads.spawn("clipboard-ingest", [channel, &state] {
+        state.services.threads.name_current("clipboard-ingest");
+        run_clipboard_ingest(*channel, state);
+    });
+    if (!ingest) {
+        log.error(log_target::clipboard, "could not start clipboard ingest thread: {}", ingest.error());
+        // Nobody will drain the channel: later events are dropped instead of piling up.
+        channel->close();
     }
 }
 

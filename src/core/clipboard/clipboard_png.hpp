@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "clipboard/dib.hpp"
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "util/image.hpp"
 
 // The "PNG" clipboard format (image/png on X11).

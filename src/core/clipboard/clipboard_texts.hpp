@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 // The texts that clipboard failures carry. They are the clipboard layer's own wording and reach the
 // pages inside "clipboard write failed: ...", so they are kept exactly as they stand (including the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "util/image.hpp"
 
 // Device-independent bitmaps as the clipboard carries them (CF_DIB, CF_DIBV5, and on X11 image/bmp).

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 // The DROPFILES block behind a clipboard file list (CF_HDROP): a 20-byte header (offset of the list,
 // drop point, non-client flag, wide flag) and the paths, each ended by a NUL, the list ended by one

@@ -3,7 +3,6 @@
 #include "app/app_paths.hpp"
 #include "app/app_state.hpp"
 #include "commands/dispatcher.hpp"
-#include "platform/platform_name.hpp"
 #include "settings/settings_json.hpp"
 
 namespace vornic {
@@ -11,7 +10,7 @@ namespace vornic {
 Json app_info(AppState& state) {
     Json info = Json::object();
     info["version"] = std::string(kAppVersion);
-    info["os"] = std::string(platform_os_name());
+    info["os"] = std::string(state.services.os_name);
     info["paused"] = state.paused.load(std::memory_order_relaxed);
     return info;
 }

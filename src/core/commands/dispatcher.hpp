@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "exec/executor.hpp"
 #include "util/json.hpp"
 

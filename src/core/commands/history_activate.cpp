@@ -81,8 +81,9 @@ void paste_into_target(AppState& state) {
             (void)state.services.input.set_foreground(*state.paste_target);
     }
     state.services.sleeper.sleep_ms(kPasteDelayMs);
-    if (auto err = state.services.input.send_paste_chord())
-        state.services.log.warn(log_target::commands, "auto-paste failed, clip is on the clipboard: {}", *err);
+    if (auto pasted = state.services.input.send_paste_chord(); !pasted)
+        state.services.log.warn(log_target::commands, "auto-paste failed, clip is on the clipboard: {}",
+                                pasted.error());
 }
 
 }  // namespace

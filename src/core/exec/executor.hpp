@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "exec/thread_pool.hpp"
 
 namespace vornic {
@@ -15,8 +15,8 @@ namespace vornic {
 // separate pool for blocking work (clipboard writes, paste, capture commit) so the workers stay free.
 class Executor {
 public:
-    Executor(size_t workers = 2, size_t blocking = 4)
-        : workers_("vornic-worker", workers), blocking_("vornic-blocking", blocking) {}
+    Executor(size_t workers = 2, size_t blocking = 4, ThreadNamer namer = {})
+        : workers_("vornic-worker", workers, namer), blocking_("vornic-blocking", blocking, namer) {}
 
     void spawn(std::function<void()> task) { workers_.post(std::move(task)); }
     void spawn_blocking(std::function<void()> task) { blocking_.post(std::move(task)); }

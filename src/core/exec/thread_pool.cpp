@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "exec/thread_name.hpp"
-
 namespace vornic {
 
-ThreadPool::ThreadPool(std::string name, size_t threads) {
+ThreadPool::ThreadPool(std::string name, size_t threads, ThreadNamer namer) {
     threads = std::max<size_t>(threads, 1);
     threads_.reserve(threads);
     for (size_t i = 0; i < threads; ++i) {
-        threads_.emplace_back([this, name] {
-            set_current_thread_name(name);
+        threads_.emplace_back([this, name, namer] {
+            if (namer) namer(name);
             worker_loop();
         });
     }

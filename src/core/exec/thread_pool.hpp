@@ -11,11 +11,14 @@
 
 namespace vornic {
 
+// Names the calling thread; the system's way of doing it comes from the platform.
+using ThreadNamer = std::function<void(const std::string&)>;
+
 // A fixed set of named worker threads draining one FIFO queue. Destruction finishes the queued
 // tasks and joins the threads.
 class ThreadPool {
 public:
-    ThreadPool(std::string name, size_t threads);
+    ThreadPool(std::string name, size_t threads, ThreadNamer namer = {});
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;

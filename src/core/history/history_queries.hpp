@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "history/history_store.hpp"
 #include "platform/shell.hpp"
 #include "util/json.hpp"

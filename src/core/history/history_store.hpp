@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "history/clip.hpp"
 #include "util/sqlite.hpp"
 

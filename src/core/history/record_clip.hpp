@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "history/clip.hpp"
 #include "history/history_store.hpp"
 #include "platform/clock.hpp"

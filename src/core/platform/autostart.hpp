@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "base/os_result.hpp"
 
 namespace vornic {
 
@@ -9,8 +8,8 @@ namespace vornic {
 class Autostart {
 public:
     virtual ~Autostart() = default;
-    // An error text when the login item cannot be changed.
-    virtual std::optional<std::string> set_enabled(bool enabled) = 0;
+    // Adds or removes the login item; the system's error text when it cannot be changed.
+    virtual OsStatus set_enabled(bool enabled) = 0;
 };
 
 }  // namespace vornic

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
+#include "base/os_result.hpp"
 #include "util/image.hpp"
 
 namespace vornic {
@@ -22,6 +23,9 @@ enum class ClipboardReadError {
 template <typename T>
 using ClipboardRead = std::expected<T, ClipboardReadError>;
 
+// The rules every reader keeps: text is valid UTF-8 and ends at its first NUL (invalid UTF-8 is
+// ConversionFailed, never repaired); an image offered as PNG that does not decode is ConversionFailed,
+// with no fallback to a bitmap format; an owner that does not answer in time is Busy.
 class ClipboardReader {
 public:
     virtual ~ClipboardReader() = default;
@@ -50,8 +54,9 @@ struct ClipboardEvent {
 class ClipboardWatcher {
 public:
     virtual ~ClipboardWatcher() = default;
-    // Starts watching; the sink is called on the watcher's thread. An error text when it cannot start.
-    virtual std::optional<std::string> start(std::function<void(ClipboardEvent)> sink) = 0;
+    // Starts watching; the sink is called on the watcher's thread. Fails only when the thread cannot
+    // start; a failure inside the thread is logged by the watcher as "clipboard watcher stopped: {}".
+    virtual OsStatus start(std::function<void(ClipboardEvent)> sink) = 0;
 };
 
 }  // namespace vornic

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <expected>
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "base/os_result.hpp"
 
 namespace vornic {
 
@@ -13,24 +10,18 @@ namespace vornic {
 class Folders {
 public:
     virtual ~Folders() = default;
-    virtual std::expected<std::filesystem::path, std::string> local_data() = 0;
-    virtual std::expected<std::filesystem::path, std::string> roaming_config() = 0;
-    virtual std::expected<std::filesystem::path, std::string> pictures() = 0;
-    virtual std::expected<std::filesystem::path, std::string> log_dir() = 0;
+    virtual OsResult<std::filesystem::path> local_data() = 0;
+    virtual OsResult<std::filesystem::path> roaming_config() = 0;
+    virtual OsResult<std::filesystem::path> pictures() = 0;
+    virtual OsResult<std::filesystem::path> log_dir() = 0;
 };
 
 // Opens a folder in the system's file manager without waiting for it.
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // An error text when the file manager cannot be started.
-    virtual std::optional<std::string> open_folder(const std::filesystem::path& folder) = 0;
-};
-
-class Random {
-public:
-    virtual ~Random() = default;
-    virtual std::array<uint8_t, 16> bytes16() = 0;
+    // The system's error text when the file manager cannot be started.
+    virtual OsStatus open_folder(const std::filesystem::path& folder) = 0;
 };
 
 }  // namespace vornic

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "base/os_result.hpp"
 
 namespace vornic {
 
@@ -13,12 +14,11 @@ enum class HotkeyState { Pressed, Released };
 class HotkeyRegistrar {
 public:
     virtual ~HotkeyRegistrar() = default;
-    // Unregisters every combination this program registered. An error text on failure.
-    virtual std::optional<std::string> unregister_all() = 0;
-    // Registers one accelerator string (for example "Ctrl+Alt+V"). An error text on failure,
-    // including when the string does not parse or another program holds the combination.
-    virtual std::optional<std::string> register_hotkey(const std::string& accelerator,
-                                                       std::function<void(HotkeyState)> handler) = 0;
+    // Unregisters every combination this program registered.
+    virtual OsStatus unregister_all() = 0;
+    // Registers one accelerator string (for example "Ctrl+Alt+V"). The error text when the string
+    // does not parse or another program holds the combination.
+    virtual OsStatus register_hotkey(const std::string& accelerator, std::function<void(HotkeyState)> handler) = 0;
 };
 
 }  // namespace vornic

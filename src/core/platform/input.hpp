@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+
+#include "base/os_result.hpp"
 
 namespace vornic {
 
@@ -13,12 +14,12 @@ using WindowHandle = uint64_t;
 class Input {
 public:
     virtual ~Input() = default;
+    // The window in front; none when the system names none.
     virtual std::optional<WindowHandle> foreground_window() = 0;
     // True when the window was brought to the front.
     virtual bool set_foreground(WindowHandle window) = 0;
     // Presses and releases the paste chord (Control+V). Control is released even when the key fails.
-    // An error text on failure.
-    virtual std::optional<std::string> send_paste_chord() = 0;
+    virtual OsStatus send_paste_chord() = 0;
 };
 
 }  // namespace vornic

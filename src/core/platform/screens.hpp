@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 
+#include "base/os_result.hpp"
 #include "util/image.hpp"
 
 namespace vornic {
@@ -30,10 +30,13 @@ struct Monitor {
     std::optional<double> scale_factor;  // absent when the system cannot tell
 };
 
+// Monitors and the pointer. Called while the capture session is locked, so no call may wait for the
+// UI thread. The scale factor is the one the shell uses for its windows on that monitor.
 class Screens {
 public:
     virtual ~Screens() = default;
-    virtual std::optional<Point> pointer_position() = 0;
+    // The pointer position; the system's error text when it cannot be read.
+    virtual OsResult<Point> pointer_position() = 0;
     // The monitor that contains the point; none when the point is on no monitor.
     virtual std::optional<Monitor> monitor_at(Point p) = 0;
     // The primary monitor; none when the system cannot tell.
@@ -43,8 +46,9 @@ public:
 class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
-    // The pixels of a rectangle of the desktop; an error text on failure.
-    virtual std::expected<RgbaImage, std::string> grab(const Rect& rect) = 0;
+    // The pixels of a rectangle of the desktop (alpha 255); an error text on failure, including a
+    // rectangle that is not on the screen.
+    virtual OsResult<RgbaImage> grab(const Rect& rect) = 0;
 };
 
 }  // namespace vornic

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/os_result.hpp"
 #include "platform/screens.hpp"
 #include "util/json.hpp"
 
@@ -31,7 +31,9 @@ struct TrayMenu {
 };
 
 // What the core needs of the application shell. Every window operation names the window by its label
-// ("popup", "overlay", "settings"); failures carry the shell's own message.
+// ("popup", "overlay", "settings"); failures carry the shell's own message. Every call is safe from any
+// thread; a call made on the UI thread runs directly. Positions are outer positions and, like sizes, in
+// physical pixels.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -40,20 +42,19 @@ public:
     virtual bool emit(const std::string& event, const Json& payload) = 0;
 
     virtual bool window_exists(const std::string& label) = 0;
-    // Creates a hidden window of the given kind under the label; an error text on failure.
-    virtual std::optional<std::string> create_window(const std::string& label, WindowKind kind) = 0;
-    virtual std::optional<std::string> set_position(const std::string& label, Point physical) = 0;
-    virtual std::optional<std::string> set_inner_size(const std::string& label, uint32_t width, uint32_t height) = 0;
-    virtual std::optional<std::string> show(const std::string& label) = 0;
-    virtual std::optional<std::string> focus(const std::string& label) = 0;
-    virtual std::optional<std::string> unminimise(const std::string& label) = 0;
-    virtual std::optional<std::string> destroy(const std::string& label) = 0;
+    // Creates a hidden window of the given kind under the label; an error when a window with that
+    // label exists.
+    virtual OsStatus create_window(const std::string& label, WindowKind kind) = 0;
+    virtual OsStatus set_position(const std::string& label, Point physical) = 0;
+    virtual OsStatus set_inner_size(const std::string& label, uint32_t width, uint32_t height) = 0;
+    virtual OsStatus show(const std::string& label) = 0;
+    virtual OsStatus focus(const std::string& label) = 0;
+    virtual OsStatus unminimise(const std::string& label) = 0;
+    virtual OsStatus destroy(const std::string& label) = 0;
     virtual bool is_visible(const std::string& label) = 0;
-    // Window events are delivered on the UI thread to the handler attached to that window.
+    // Window events are delivered on the UI thread to the handler attached to that window instance;
+    // the handler is dropped with the window and gets Destroyed exactly once.
     virtual void on_window_event(const std::string& label, std::function<void(WindowEvent)> handler) = 0;
-
-    // The pointer position in physical pixels as the shell reports it.
-    virtual std::optional<std::pair<double, double>> cursor_position() = 0;
 
     // Runs a function on the UI thread and returns without waiting.
     virtual void run_on_ui(std::function<void()> fn) = 0;
@@ -62,8 +63,8 @@ public:
 
     // Shows the tray icon with a menu; clicks on menu items arrive with the item's id and, for a check
     // item, its new state. An error text when the tray cannot be built.
-    virtual std::optional<std::string> build_tray(
-        const TrayMenu& menu, std::function<void(const std::string& id, bool checked)> on_click) = 0;
+    virtual OsStatus build_tray(const TrayMenu& menu,
+                                std::function<void(const std::string& id, bool checked)> on_click) = 0;
 };
 
 }  // namespace vornic

@@ -2,8 +2,6 @@
 
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
@@ -34,13 +32,10 @@ void handle_resource_request(AppState& state, std::string_view raw_path,
                              std::function<void(ResourceResponse)> respond) {
     std::string path = decode_resource_path(raw_path);
     auto shared_respond = std::make_shared<std::function<void(ResourceResponse)>>(std::move(respond));
-    try {
-        std::thread([&state, path = std::move(path), shared_respond] {
-            (*shared_respond)(route_resource(resource_sources(state), path));
-        }).detach();
-    } catch (const std::system_error&) {
-        (*shared_respond)(not_found_response());
-    }
+    auto started = state.services.threads.spawn("resource-request", [&state, path = std::move(path), shared_respond] {
+        (*shared_respond)(route_resource(resource_sources(state), path));
+    });
+    if (!started) (*shared_respond)(not_found_response());
 }
 
 }  // namespace vornic

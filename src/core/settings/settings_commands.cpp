@@ -70,12 +70,13 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
 }
 
 void set_launch_at_login(AppState& state, bool on) {
-    if (auto err = state.services.autostart.set_enabled(on))
-        state.services.log.warn(log_target::app, "could not update autostart: {}", *err);
+    if (auto changed = state.services.autostart.set_enabled(on); !changed)
+        state.services.log.warn(log_target::app, "could not update autostart: {}", changed.error());
 }
 
 Status data_open_folder(AppState& state) {
-    if (auto err = state.services.launcher.open_folder(state.data_dir)) return fail(AppError::internal(*err));
+    if (auto opened = state.services.launcher.open_folder(state.data_dir); !opened)
+        return fail(AppError::internal(opened.error()));
     return {};
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/logger.hpp"
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "settings/settings.hpp"
 
 namespace vornic {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "settings/settings.hpp"
 #include "util/json.hpp"
 

@@ -13,7 +13,8 @@ namespace vornic {
 
 Status apply_shortcuts(AppState& state, const Shortcuts& shortcuts) {
     HotkeyRegistrar& registrar = state.services.hotkeys;
-    if (auto err = registrar.unregister_all()) return fail(AppError::shortcut_unavailable(*err));
+    if (auto cleared = registrar.unregister_all(); !cleared)
+        return fail(AppError::shortcut_unavailable(cleared.error()));
 
     const std::pair<const std::optional<std::string>*, ShortcutAction> fields[] = {
         {&shortcuts.open_history, ShortcutAction::Popup},
@@ -28,8 +29,8 @@ Status apply_shortcuts(AppState& state, const Shortcuts& shortcuts) {
         auto handler = [&state, action](HotkeyState key) {
             if (key == HotkeyState::Pressed) spawn_action(state, action);
         };
-        if (auto err = registrar.register_hotkey(accel, handler))
-            return fail(AppError::shortcut_unavailable(fmt::format("{}: {}", accel, *err)));
+        if (auto registered = registrar.register_hotkey(accel, handler); !registered)
+            return fail(AppError::shortcut_unavailable(fmt::format("{}: {}", accel, registered.error())));
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "settings/settings.hpp"
 
 namespace vornic {

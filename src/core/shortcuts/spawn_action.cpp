@@ -1,22 +1,15 @@
 #include "shortcuts/spawn_action.hpp"
 
-#include <system_error>
-#include <thread>
-
 #include "app/app_state.hpp"
-#include "exec/thread_name.hpp"
 
 namespace vornic {
 
 void spawn_action(AppState& state, ShortcutAction action) {
-    try {
-        std::thread([&state, action] {
-            set_current_thread_name("action");
-            run_action(state, action);
-        }).detach();
-    } catch (const std::system_error& e) {
-        state.services.log.error(log_target::shortcuts, "could not start action thread: {}", e.code().message());
-    }
+    auto started = state.services.threads.spawn("action", [&state, action] {
+        state.services.threads.name_current("action");
+        run_action(state, action);
+    });
+    if (!started) state.services.log.error(log_target::shortcuts, "could not start action thread: {}", started.error());
 }
 
 void run_action(AppState& state, ShortcutAction action) {

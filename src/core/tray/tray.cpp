@@ -25,9 +25,9 @@ TrayMenu tray_menu() {
 }
 
 Status build_tray(AppState& state) {
-    auto err = state.services.shell.build_tray(
+    auto built = state.services.shell.build_tray(
         tray_menu(), [&state](const std::string& id, bool checked) { on_tray_menu(state, id, checked); });
-    if (err) return fail(AppError::internal(*err));
+    if (!built) return fail(AppError::internal(built.error()));
     return {};
 }
 

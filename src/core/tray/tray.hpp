@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "platform/shell.hpp"
 
 namespace vornic {

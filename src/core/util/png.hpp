@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 #include "util/image.hpp"
 
 namespace vornic {

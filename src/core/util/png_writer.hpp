@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 namespace vornic {
 

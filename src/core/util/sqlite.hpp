@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;

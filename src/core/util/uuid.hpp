@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/folders.hpp"
+#include "platform/random.hpp"
 
 namespace vornic {
 

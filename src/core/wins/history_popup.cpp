@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/app_state.hpp"
-#include "wins/physical_point.hpp"
 #include "wins/popup_placement.hpp"
 #include "wins/window_labels.hpp"
 #include "wins/windows.hpp"
@@ -17,9 +16,9 @@ namespace {
 // placement then stands).
 std::optional<Point> popup_target(AppState& state) {
     auto& services = state.services;
-    const auto cursor = services.shell.cursor_position();
-    if (!cursor) return std::nullopt;
-    const Point pointer = physical_point(cursor->first, cursor->second);
+    const auto pointer_read = services.screens.pointer_position();
+    if (!pointer_read) return std::nullopt;
+    const Point pointer = *pointer_read;
     auto monitor = services.screens.monitor_at(pointer);
     if (!monitor) monitor = services.screens.primary_monitor();
     if (!monitor) return std::nullopt;
@@ -58,7 +57,8 @@ Status toggle_history_popup(AppState& state) {
         state.paste_target = foreground;
     }
 
-    if (auto error = shell.create_window(label, WindowKind::Popup)) return fail(AppError::internal(*error));
+    if (auto created = shell.create_window(label, WindowKind::Popup); !created)
+        return fail(AppError::internal(created.error()));
     if (const auto target = popup_target(state)) shell.set_position(label, *target);
     attach_focus_rule(state);
     return {};

@@ -16,7 +16,8 @@ Status open_settings_window(AppState& state) {
         shell.focus(label);
         return {};
     }
-    if (auto error = shell.create_window(label, WindowKind::Settings)) return fail(AppError::internal(*error));
+    if (auto done = shell.create_window(label, WindowKind::Settings); !done)
+        return fail(AppError::internal(done.error()));
     return {};
 }
 

@@ -14,8 +14,8 @@ void close_window(AppState& state, std::string_view label) {
 Status window_ready(AppState& state, std::string_view label) {
     auto& shell = state.services.shell;
     const std::string name(label);
-    if (auto error = shell.show(name)) return fail(AppError::internal(*error));
-    if (auto error = shell.focus(name)) return fail(AppError::internal(*error));
+    if (auto done = shell.show(name); !done) return fail(AppError::internal(done.error()));
+    if (auto done = shell.focus(name); !done) return fail(AppError::internal(done.error()));
     return {};
 }
 

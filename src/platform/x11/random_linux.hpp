@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folders.hpp"
+#include "platform/random.hpp"
 
 namespace vornic {
 

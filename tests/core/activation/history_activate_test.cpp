@@ -24,7 +24,7 @@ struct Activate : ::testing::Test {
         ASSERT_TRUE(store) << store.error().message();
         state = world.make_state(Settings{}, *store);
         state->paste_target = 0x77;
-        ASSERT_FALSE(world.shell.create_window("popup", WindowKind::Popup));
+        ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
     }
     int64_t record(ClipContent c) {
         world.clock.advance(1000);
@@ -73,7 +73,7 @@ TEST_F(Activate, CopyModeAndPasteOnSelectOffOnlyCopy) {
     EXPECT_TRUE(world.input.calls.empty());
 
     state->settings.history.paste_on_select = true;
-    ASSERT_FALSE(world.shell.create_window("popup", WindowKind::Popup));
+    ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
     ASSERT_TRUE(history_activate(*state, id, "copy"));
     EXPECT_FALSE(popup_open());
     EXPECT_TRUE(world.input.calls.empty());

@@ -50,8 +50,9 @@ private:
 };
 
 inline Services services_with(FakeWorld& w, Sleeper& sleeper, Random& random) {
-    return Services{w.clock,     sleeper,   w.shell,   w.clipboard, w.clipboard, w.watcher, w.input,      w.hotkeys,
-                    w.autostart, w.screens, w.grabber, w.folders,   w.launcher,  random,    w.log.logger, w.executor};
+    return Services{w.clock,    sleeper,   w.shell,     w.clipboard,  w.clipboard, w.watcher,
+                    w.input,    w.hotkeys, w.autostart, w.screens,    w.grabber,   w.folders,
+                    w.launcher, random,    w.threads,   w.log.logger, w.executor,  "linux"};
 }
 
 // Every capture start in these tests parks its watchdog, so sessions stay until the test ends them.

@@ -15,7 +15,7 @@ TEST_F(StartCapture, FreezesTheMonitorUnderThePointerAndOpensTheOverlayOverIt) {
     const Monitor primary{{0, 0, 640, 400}, {0, 0, 640, 370}, 1.0};
     const Monitor second{{640, -200, 960, 540}, {640, -200, 960, 500}, 1.5};
     world.screens.monitors = {primary, second};
-    world.shell.cursor = std::pair{700.7, -10.2};
+    world.screens.pointer = Point{700, -10};
     world.grabber.alpha = 0;
     const size_t parked = ParkedSleeper::instance().count();
 
@@ -121,16 +121,16 @@ TEST_F(StartCapture, FailuresLeaveNoSession) {
         bool overlay_left;  // a hidden overlay that could not be placed stays; its page finds no session
     };
     const Case cases[] = {
-        {"pointer unknown", [](FakeWorld& w) { w.shell.cursor = std::nullopt; }, AppError::Kind::Internal, "", false,
-         false},
+        {"pointer unknown: the system's text", [](FakeWorld& w) { w.screens.pointer = std::nullopt; },
+         AppError::Kind::Internal, "pointer position not available", false, false},
         {"no monitor under the pointer",
          [](FakeWorld& w) {
-             w.shell.cursor = std::pair{-50.0, 20.0};
+             w.screens.pointer = Point{-50, 20};
          },
          AppError::Kind::Capture, "", false, false},
-        {"not-a-number pointer reads as (0, 0)",
+        {"the missing monitor is named by the point",
          [](FakeWorld& w) {
-             w.shell.cursor = std::pair{std::nan(""), std::nan("")};
+             w.screens.pointer = Point{0, 0};
              w.screens.monitors = {Monitor{{1, 1, 10, 10}, {1, 1, 10, 10}, 1.0}};
          },
          AppError::Kind::Capture, "no monitor at (0, 0)", false, false},
@@ -170,10 +170,11 @@ TEST_F(StartCapture, GrabWithAMismatchedBufferIsACaptureFailure) {
         }
     } grabber;
     FakeWorld& w = world;
-    auto st = std::make_unique<AppState>(
-        Services{w.clock, ParkedSleeper::instance(), w.shell, w.clipboard, w.clipboard, w.watcher, w.input, w.hotkeys,
-                 w.autostart, w.screens, grabber, w.folders, w.launcher, w.random, w.log.logger, w.executor},
-        nullptr, w.dir / "s.json", w.dir / "data", Settings{});
+    auto st =
+        std::make_unique<AppState>(Services{w.clock, ParkedSleeper::instance(), w.shell, w.clipboard, w.clipboard,
+                                            w.watcher, w.input, w.hotkeys, w.autostart, w.screens, grabber, w.folders,
+                                            w.launcher, w.random, w.threads, w.log.logger, w.executor, "linux"},
+                                   nullptr, w.dir / "s.json", w.dir / "data", Settings{});
     const auto started = start(*st, "region");
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().kind(), AppError::Kind::Capture);

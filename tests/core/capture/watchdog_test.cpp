@@ -80,7 +80,7 @@ TEST(OverlayWatchdog, LeavesASessionThatWasReplacedWhileTheShellAnswered) {
     FakeWorld w;
     auto state = std::make_unique<AppState>(
         Services{w.clock, w.sleeper, shell, w.clipboard, w.clipboard, w.watcher, w.input, w.hotkeys, w.autostart,
-                 w.screens, w.grabber, w.folders, w.launcher, w.random, w.log.logger, w.executor},
+                 w.screens, w.grabber, w.folders, w.launcher, w.random, w.threads, w.log.logger, w.executor, "linux"},
         nullptr, w.dir / "s.json", w.dir / "data", Settings{});
     const std::string own = "11111111-1111-4111-8111-111111111111";
     state->capture_session = make_session(own);

@@ -49,7 +49,7 @@ TEST(ConcurrentHistory, IngestAndCommandsTogether) {
     AppState state(Services{services.clock, services.sleeper, services.shell, reader, services.clipboard_writer,
                             services.clipboard_watcher, services.input, services.hotkeys, services.autostart,
                             services.screens, services.grabber, services.folders, services.launcher, services.random,
-                            services.log, services.executor},
+                            services.threads, services.log, services.executor, services.os_name},
                    *store, world.dir / "settings.json", world.dir / "data", Settings{});
     state.settings.history.max_items = 5000;
     state.settings.history.paste_on_select = false;

@@ -76,7 +76,7 @@ TEST_F(Windows, HistoryPopupTogglesAndRemembersTheForegroundWindow) {
     EXPECT_EQ(paste_target(), 0xAAAu);
 
     // The third opens a fresh popup at the pointer's new place, for the window now in front.
-    world.shell.cursor = std::pair{1900.0, 1000.0};
+    world.screens.pointer = Point{1900, 1000};
     ASSERT_TRUE(toggle_history_popup(*state));
     EXPECT_EQ(popup_position(), (Point{1540, 560}));
     EXPECT_EQ(paste_target(), 0xBBBu);
@@ -99,7 +99,7 @@ TEST_F(Windows, PasteTargetIsStoredBeforeThePopupExistsEvenWhenNull) {
 TEST_F(Windows, PopupPlacementFollowsThePointersMonitor) {
     struct Case {
         const char* name;
-        std::optional<std::pair<double, double>> cursor;
+        std::optional<Point> pointer;
         std::vector<Monitor> monitors;
         std::optional<size_t> primary;
         std::optional<Point> expected;
@@ -109,20 +109,15 @@ TEST_F(Windows, PopupPlacementFollowsThePointersMonitor) {
     const Monitor hidpi{{1920, 0, 2880, 1620}, {1920, 0, 2880, 1560}, 1.5};
     const Monitor unknown_scale{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, std::nullopt};
     const Case cases[] = {
-        {"secondary monitor with negative x", std::pair{-100.0, 500.0}, {primary, left}, 0, Point{-380, 508}},
-        {"150 % monitor", std::pair{4790.0, 1550.0}, {primary, hidpi}, 0, Point{4800 - 570, 1560 - 720}},
-        {"fractional pointer is truncated", std::pair{100.9, 100.9}, {primary}, 0, Point{108, 108}},
-        {"no monitor at the point: the primary", std::pair{5000.0, 5000.0}, {left, primary}, 1, Point{1540, 560}},
-        {"unknown scale counts as 100 %", std::pair{1900.0, 1000.0}, {unknown_scale}, 0, Point{1540, 560}},
-        {"no monitor and no primary: shell's placement",
-         std::pair{5000.0, 5000.0},
-         {primary},
-         std::nullopt,
-         std::nullopt},
+        {"secondary monitor with negative x", Point{-100, 500}, {primary, left}, 0, Point{-380, 508}},
+        {"150 % monitor", Point{4790, 1550}, {primary, hidpi}, 0, Point{4800 - 570, 1560 - 720}},
+        {"no monitor at the point: the primary", Point{5000, 5000}, {left, primary}, 1, Point{1540, 560}},
+        {"unknown scale counts as 100 %", Point{1900, 1000}, {unknown_scale}, 0, Point{1540, 560}},
+        {"no monitor and no primary: shell's placement", Point{5000, 5000}, {primary}, std::nullopt, std::nullopt},
         {"pointer unknown: shell's placement", std::nullopt, {primary}, 0, std::nullopt},
     };
     for (const auto& c : cases) {
-        world.shell.cursor = c.cursor;
+        world.screens.pointer = c.pointer;
         world.screens.monitors = c.monitors;
         world.screens.primary = c.primary;
         ASSERT_TRUE(toggle_history_popup(*state)) << c.name;

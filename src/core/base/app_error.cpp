@@ -1,4 +1,4 @@
-#include "commands/app_error.hpp"
+#include "base/app_error.hpp"
 
 #include <fmt/format.h>
 

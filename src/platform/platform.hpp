@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "app/logger.hpp"
+#include "platform/autostart.hpp"
+#include "platform/clipboard.hpp"
+#include "platform/clock.hpp"
+#include "platform/folders.hpp"
+#include "platform/hotkeys.hpp"
+#include "platform/input.hpp"
+#include "platform/random.hpp"
+#include "platform/screens.hpp"
+#include "platform/threads.hpp"
+
+namespace vornic {
+
+// Every operating-system service of one platform, owned together for the life of the process.
+// The shell is not among them: it comes from the application shell.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // "windows" or "linux".
+    virtual std::string_view os_name() const = 0;
+    virtual Clock& clock() = 0;
+    virtual Sleeper& sleeper() = 0;
+    virtual ClipboardReader& clipboard_reader() = 0;
+    virtual ClipboardWriter& clipboard_writer() = 0;
+    virtual ClipboardWatcher& clipboard_watcher() = 0;
+    virtual Input& input() = 0;
+    virtual HotkeyRegistrar& hotkeys() = 0;
+    virtual Autostart& autostart() = 0;
+    virtual Screens& screens() = 0;
+    virtual ScreenGrabber& grabber() = 0;
+    virtual Folders& folders() = 0;
+    virtual Launcher& launcher() = 0;
+    virtual Random& random() = 0;
+    virtual Threads& threads() = 0;
+};
+
+// The one place that names the concrete platform: each platform folder defines it. The logger is
+// used by services that report failures of their own threads.
+std::unique_ptr<Platform> make_platform(Logger& log);
+
+}  // namespace vornic

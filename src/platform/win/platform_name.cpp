@@ -1,7 +1,0 @@
-#include "platform/platform_name.hpp"
-
-namespace vornic {
-
-std::string_view platform_os_name() { return "windows"; }
-
-}  // namespace vornic
