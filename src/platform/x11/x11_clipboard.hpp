@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "app/logger.hpp"
+#include "platform/clipboard.hpp"
+
+namespace vornic {
+
+// The CLIPBOARD selection of the X server named by DISPLAY: each service keeps its own connection and
+// thread. Defined by the clipboard sources of this folder.
+std::unique_ptr<ClipboardReader> make_x11_clipboard_reader(Logger& log);
+std::unique_ptr<ClipboardWriter> make_x11_clipboard_writer(Logger& log);
+std::unique_ptr<ClipboardWatcher> make_x11_clipboard_watcher(Logger& log);
+
+}  // namespace vornic
