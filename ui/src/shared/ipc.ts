@@ -1,13 +1,5 @@
 import { connectBridge, decodeReply, toBase64, type Bridge } from "./transport";
-import type {
-  ActivateMode,
-  AppInfo,
-  CaptureAction,
-  ClipItem,
-  FrameInfo,
-  Settings,
-  SettingsPatch,
-} from "./types";
+import type { ActivateMode, AppInfo, CaptureAction, ClipItem, FrameInfo, Settings, SettingsPatch } from "./types";
 
 export type * from "./types";
 

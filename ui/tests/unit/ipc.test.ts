@@ -38,7 +38,11 @@ describe("ipc client", () => {
       [() => ipc.captureFrameInfo(), "capture_frame_info", {}],
       [() => ipc.captureCancel(), "capture_cancel", {}],
       [() => ipc.settingsGet(), "settings_get", {}],
-      [() => ipc.settingsUpdate({ history: { maxItems: 0 } }), "settings_update", { patch: { history: { maxItems: 0 } } }],
+      [
+        () => ipc.settingsUpdate({ history: { maxItems: 0 } }),
+        "settings_update",
+        { patch: { history: { maxItems: 0 } } },
+      ],
       [() => ipc.dataOpenFolder(), "data_open_folder", {}],
       [() => ipc.appInfo(), "app_info", {}],
     ];
