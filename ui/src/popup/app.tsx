@@ -1,19 +1,12 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
-import { File, FileText, Image, Link, Search } from "lucide-preact";
-import { errorText, ipc, onHistoryChanged, thumbUrl } from "../shared/ipc";
-import type { ClipItem } from "../shared/types";
-import { Badge, Kbd, cx } from "../shared/controls";
+import { Search } from "lucide-preact";
+import { errorText, ipc, onHistoryChanged } from "../shared/ipc";
+import type { ActivateMode, ClipItem } from "../shared/types";
+import { Kbd } from "../shared/controls";
 import { Icon } from "../icons/icon";
-import {
-  displayAppName,
-  filesSuffix,
-  isWebAddress,
-  keyAction,
-  moveSelection,
-  relativeTime,
-  selectionAfterLoad,
-  sizeText,
-} from "./logic";
+import { ClipList, LIST_ID } from "./clip_list";
+import { rowId } from "./clip_row";
+import { keyAction, moveSelection, reuseItems, selectionAfterLoad } from "./logic";
 
 type State = {
   query: string;
@@ -36,18 +29,26 @@ export function App() {
     current.current = next;
     setState(next);
   };
+  // Loads overlap while the user types. An answer that arrives after the answer to a later
+  // request is stale and dropped, so that an old query's list never replaces the current one.
+  const loads = useRef({ sent: 0, applied: 0 }).current;
 
   const load = async (keepId?: number) => {
+    const n = ++loads.sent;
     try {
       const items = await ipc.historyList(current.current.query);
+      if (n < loads.applied) return;
+      loads.applied = n;
       update((s) => ({
         ...s,
-        items,
+        items: reuseItems(s.items, items),
         selected: selectionAfterLoad(items, s.selected, keepId),
         error: null,
         loaded: true,
       }));
     } catch (e) {
+      if (n < loads.applied) return;
+      loads.applied = n;
       update((s) => ({ ...s, error: errorText(e), loaded: true }));
     }
   };
@@ -59,7 +60,7 @@ export function App() {
     void load();
   };
 
-  const activate = (item: ClipItem | undefined, mode: "paste" | "copy") => {
+  const activate = (item: ClipItem | undefined, mode: ActivateMode) => {
     if (item) ipc.historyActivate(item.id, mode).catch(fail);
   };
 
@@ -82,6 +83,12 @@ export function App() {
     }
     await load();
   };
+
+  // Row handlers that stay the same object, so that rows are not drawn again for their sake.
+  const rowHandlers = useRef({
+    pick: (index: number) => update((s) => ({ ...s, selected: index })),
+    activate: (item: ClipItem) => activate(item, "paste"),
+  }).current;
 
   // Start: subscribe, run the first load, then let the core show the window, whatever the outcome.
   useEffect(() => {
@@ -125,6 +132,8 @@ export function App() {
         case "pin":
           void togglePin(s.items[s.selected]);
           break;
+        case "stay":
+          break;
       }
     };
     window.addEventListener("keydown", onKey);
@@ -139,45 +148,52 @@ export function App() {
     list.current?.querySelector(".clip.sel")?.scrollIntoView({ block: "nearest", inline: "nearest" });
   }, [state.selected, state.items]);
 
-  const now = Date.now();
+  // A click anywhere on the search bar puts the caret in the box, as a label would, without
+  // lending the box the bar's text (the keycap) as its name.
+  const focusSearch = (e: MouseEvent) => {
+    if (e.target === input.current) return;
+    e.preventDefault();
+    input.current?.focus();
+  };
+
+  const active = state.items[state.selected];
   return (
     <div class="popup">
-      <label class="search">
+      <div class="search" onMouseDown={focusSearch}>
         <Icon of={Search} />
         <input
           class="search-input"
           type="text"
           ref={input}
+          role="combobox"
+          aria-label="Cari clipboard"
+          aria-expanded="true"
+          aria-autocomplete="list"
+          aria-controls={LIST_ID}
+          aria-activedescendant={active ? rowId(active.id) : undefined}
           placeholder="Cari clipboard…"
           spellcheck={false}
           autocomplete="off"
           value={state.query}
           onInput={(e) => setQuery(e.currentTarget.value)}
         />
-        <Kbd>Esc</Kbd>
-      </label>
+        <Kbd hidden>Esc</Kbd>
+      </div>
       {state.error !== null && (
         <div class="error" role="alert">
           {state.error}
         </div>
       )}
-      <div class="list" ref={list}>
-        {state.loaded && state.items.length === 0 ? (
-          <Empty searching={state.query !== ""} />
-        ) : (
-          state.items.map((item, i) => (
-            <Row
-              key={item.id}
-              item={item}
-              index={i}
-              selected={i === state.selected}
-              now={now}
-              onSelect={() => update((s) => ({ ...s, selected: i }))}
-              onActivate={() => activate(item, "paste")}
-            />
-          ))
-        )}
-      </div>
+      <ClipList
+        items={state.items}
+        selected={state.selected}
+        showEmpty={state.loaded && state.error === null}
+        searching={state.query !== ""}
+        query={state.query}
+        listRef={list}
+        onPick={rowHandlers.pick}
+        onActivate={rowHandlers.activate}
+      />
       <footer class="footer">
         <span class="hint">
           <Kbd>Enter</Kbd>paste
@@ -192,79 +208,6 @@ export function App() {
           <Kbd>Del</Kbd>hapus
         </span>
       </footer>
-    </div>
-  );
-}
-
-function Empty({ searching }: { searching: boolean }) {
-  return (
-    <div class="empty">
-      <div class="card empty-card">
-        {searching ? "Tidak ada yang cocok." : "Belum ada yang di-copy."}
-        <span class="empty-sub">
-          {searching ? "Coba kata kunci lain." : "Coba copy sesuatu, nanti muncul di sini."}
-        </span>
-      </div>
-    </div>
-  );
-}
-
-function kindIcon(item: ClipItem) {
-  if (item.kind === "image") return Image;
-  if (item.kind === "files") return File;
-  return isWebAddress(item.preview) ? Link : FileText;
-}
-
-type RowProps = {
-  item: ClipItem;
-  index: number;
-  selected: boolean;
-  now: number;
-  onSelect: () => void;
-  onActivate: () => void;
-};
-
-function Row({ item, index, selected, now, onSelect, onActivate }: RowProps) {
-  const size = sizeText(item);
-  const app = displayAppName(item.sourceApp);
-  return (
-    <div
-      class={cx("clip", selected && "sel")}
-      data-id={item.id}
-      // Keep the caret in the search box: rows are picked by mouse without taking the focus.
-      onMouseDown={(e) => e.preventDefault()}
-      onClick={onSelect}
-      onDblClick={onActivate}
-      onContextMenu={(e) => e.preventDefault()}
-    >
-      <Icon of={kindIcon(item)} class="kind" />
-      <div class="body">
-        {item.kind === "image" ? (
-          <img class="thumb" src={thumbUrl(item.id)} alt="" loading="lazy" draggable={false} />
-        ) : (
-          <div class="preview">
-            {item.preview}
-            {filesSuffix(item)}
-          </div>
-        )}
-        <div class="meta">
-          <span>{relativeTime(item.lastUsedAt, now)}</span>
-          {size && (
-            <span>
-              <span class="dot">·</span>
-              {size}
-            </span>
-          )}
-          {app && (
-            <span class="app">
-              <span class="dot">·</span>
-              {app}
-            </span>
-          )}
-          {item.pinned && <Badge>PIN</Badge>}
-        </div>
-      </div>
-      {index < 9 && <Kbd>{index + 1}</Kbd>}
     </div>
   );
 }

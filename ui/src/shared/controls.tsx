@@ -1,9 +1,13 @@
 import type { ComponentChildren } from "preact";
 import { useRef } from "preact/hooks";
 
-/** A keycap. */
-export function Kbd({ children }: { children: ComponentChildren }) {
-  return <span class="kbd">{children}</span>;
+/** A keycap; `hidden` keeps it out of what assistive technology reads (a hint drawn for the eye). */
+export function Kbd({ children, hidden }: { children: ComponentChildren; hidden?: boolean }) {
+  return (
+    <span class="kbd" aria-hidden={hidden ? "true" : undefined}>
+      {children}
+    </span>
+  );
 }
 
 export function Badge({ children }: { children: ComponentChildren }) {

@@ -1,9 +1,20 @@
-// Sample data shared by the browser tests and the snapshot script.
+// Sample data shared by the browser tests, the snapshot script and the benchmarks.
+/** @typedef {import("../../src/shared/types").ClipItem} ClipItem */
+/** @typedef {import("../../src/shared/types").Settings} Settings */
 const MIN = 60_000;
 const HOUR = 60 * MIN;
 
+/**
+ * A clip list item as the core sends it: `byteSize` and `createdAt` filled in, the rest as given.
+ * @param {Omit<ClipItem, "byteSize" | "createdAt"> & Partial<ClipItem>} fields
+ * @returns {ClipItem}
+ */
+export const item = (fields) => ({ byteSize: fields.preview.length * 2 + 1, createdAt: fields.lastUsedAt, ...fields });
+
+/** @returns {ClipItem[]} */
 export function sampleClips(now = Date.now()) {
-  return [
+  /** @type {Omit<ClipItem, "byteSize" | "createdAt">[]} */
+  const clips = [
     {
       id: 41,
       kind: "text",
@@ -50,8 +61,10 @@ export function sampleClips(now = Date.now()) {
       lastUsedAt: now - 9 * 24 * HOUR,
     },
   ];
+  return clips.map(item);
 }
 
+/** @returns {Settings} */
 export function sampleSettings() {
   return {
     version: 1,

@@ -67,6 +67,74 @@ export async function launch() {
   return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
 }
 
+// The shell's vornic scheme cannot be routed in a plain browser, so image addresses on it are
+// pointed at a route on the page's own origin before the page runs.
+const POINT_VORNIC_AT_ORIGIN = () => {
+  const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
+  if (!src?.get || !src.set) return;
+  const { get, set } = src;
+  Object.defineProperty(HTMLImageElement.prototype, "src", {
+    get() {
+      return get.call(this);
+    },
+    set(v) {
+      set.call(this, String(v).replace(/^vornic:\/\/localhost\//, `${location.origin}/vornic/`));
+    },
+  });
+};
+
+/**
+ * Serves the page's images on the vornic scheme: `resource` gets the decoded path ("thumb/42",
+ * "frame/s1") and returns PNG bytes, or null for a 404. Call before the page loads.
+ * @param {import("playwright-core").Page} page
+ * @param {(path: string) => Buffer | null} resource
+ */
+export async function serveVornic(page, resource) {
+  await page.route("**/vornic/**", (route) => {
+    const path = decodeURIComponent(new URL(route.request().url()).pathname.slice("/vornic/".length));
+    const body = resource(path);
+    if (!body) return route.fulfill({ status: 404, body: "" });
+    return route.fulfill({ status: 200, contentType: "image/png", body });
+  });
+  await page.addInitScript(POINT_VORNIC_AT_ORIGIN);
+}
+
+/**
+ * What Chromium's accessibility tree says of the first element that matches `selector`: its
+ * role, name, description and states (selected, focused, ...), as a screen reader gets them.
+ * @param {import("playwright-core").Page} page
+ * @param {string} selector
+ */
+export async function accessibility(page, selector) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { root } = await cdp.send("DOM.getDocument", { depth: 0 });
+    const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+    if (!nodeId) throw new Error(`no element matches ${selector}`);
+    const { nodes } = await cdp.send("Accessibility.getPartialAXTree", { nodeId, fetchRelatives: false });
+    const node = nodes[0];
+    /** @type {Record<string, unknown>} */
+    const states = {};
+    for (const p of node.properties ?? []) states[p.name] = p.value.value;
+    return {
+      role: node.role?.value,
+      name: node.name?.value,
+      description: node.description?.value ?? "",
+      states,
+    };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+/**
+ * Resolves once every animation and transition on the page has finished, so that positions
+ * and colours are read as they end up.
+ * @param {import("playwright-core").Page} page
+ */
+export const settled = (page) =>
+  page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))));
+
 /** A failure answered by the mock core: an ErrorPayload object or a plain string. */
 export class CoreError {
   constructor(value) {
@@ -77,9 +145,13 @@ export const fail = (value) => new CoreError(value);
 
 const BRIDGE = () => {
   const listeners = [];
+  window.__vornicAnswered = 0;
   window.__VORNIC_MOCK__ = {
     invoke(command, argsJson, bodyBase64, headersJson, done) {
-      window.__vornicCore(command, argsJson, bodyBase64, headersJson).then(done);
+      window.__vornicCore(command, argsJson, bodyBase64, headersJson).then((reply) => {
+        done(reply);
+        window.__vornicAnswered++;
+      });
     },
     event: { connect: (fn) => listeners.push(fn) },
   };
@@ -125,6 +197,13 @@ export async function openPage(context, origin, name, core = {}, { beforeLoad } 
     /** Calls of one command, in order. */
     callsOf: (command) => calls.filter((c) => c.command === command),
     emit: (event, payload) => page.evaluate(([n, p]) => window.__vornicEmit(n, p), [event, JSON.stringify(payload)]),
+    /** How many answers the page has received and handed to its client so far. */
+    answers: () => page.evaluate(() => window.__vornicAnswered),
+    /**
+     * Waits until the page has received `count` answers in total; the page has applied an
+     * answer (and rendered what it changes) by the time this resolves.
+     */
+    waitForAnswers: (count) => page.waitForFunction((n) => window.__vornicAnswered >= n, count),
     /** Waits until `command` has been received `count` times in total. */
     waitForCalls: async (command, count = 1) => {
       // Generous: the machine may be busy with other builds; a met condition returns at once.

@@ -1,7 +1,5 @@
 // The capture overlay against a mock core that also serves the frozen frame.
-// The shell's vornic scheme cannot be routed in a plain browser, so the frame's
-// address is pointed at a route on the page's own origin before the page runs.
-import { fail, openPage } from "./harness.mjs";
+import { fail, openPage, serveVornic } from "./harness.mjs";
 import { encodePng } from "./png.mjs";
 
 export const FRAME_GREY = [208, 208, 208, 255];
@@ -13,18 +11,6 @@ export function makeFrame(w, h, marker = { x: 60, y: 45 }) {
     x >= marker.x && x < marker.x + 12 && y >= marker.y && y < marker.y + 12 ? MARKER : FRAME_GREY,
   );
 }
-
-const POINT_FRAME_AT_ORIGIN = () => {
-  const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
-  Object.defineProperty(HTMLImageElement.prototype, "src", {
-    get() {
-      return src.get.call(this);
-    },
-    set(v) {
-      src.set.call(this, String(v).replace(/^vornic:\/\/localhost\//, `${location.origin}/vornic/`));
-    },
-  });
-};
 
 /**
  * Opens overlay.html. opts: viewport, scale (device pixel ratio), mode, frame (PNG bytes;
@@ -47,14 +33,7 @@ export async function openOverlay(browser, origin, opts = {}) {
     },
   };
   const o = await openPage(context, origin, "overlay", core, {
-    beforeLoad: async (page) => {
-      await page.route("**/vornic/**", (route) => {
-        const path = decodeURIComponent(new URL(route.request().url()).pathname.slice("/vornic/".length));
-        if (path !== "frame/s1" || opts.fail?.frame) return route.fulfill({ status: 404, body: "" });
-        return route.fulfill({ status: 200, contentType: "image/png", body: frame });
-      });
-      await page.addInitScript(POINT_FRAME_AT_ORIGIN);
-    },
+    beforeLoad: (page) => serveVornic(page, (path) => (path === "frame/s1" && !opts.fail?.frame ? frame : null)),
   });
   // Decoding a large frame on a busy machine can take longer than the rig's usual wait.
   const deadline = Date.now() + (opts.readyWithinMs ?? 20000);
