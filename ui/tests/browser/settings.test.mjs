@@ -1,10 +1,19 @@
 // The settings window against a recording mock core that applies patches like the real one.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { fail, launch, openPage, serveDist } from "./harness.mjs";
+import { accessibility, fail, launch, openPage, serveDist, settled } from "./harness.mjs";
 import { sampleSettings } from "./fixtures.mjs";
 
-let server, browser, context;
+/** @typedef {import("./fixtures.mjs").Settings} Settings */
+/** @typedef {import("./harness.mjs").Core} Core */
+/** @typedef {import("playwright-core").Page} Page */
+
+/** @type {Awaited<ReturnType<typeof serveDist>>} */
+let server;
+/** @type {import("playwright-core").Browser} */
+let browser;
+/** @type {import("playwright-core").BrowserContext} */
+let context;
 before(async () => {
   server = await serveDist();
   browser = await launch();
@@ -15,7 +24,11 @@ after(async () => {
   await server?.close();
 });
 
-/** A core holding one settings document; settings_update merges a patch section by section. */
+/**
+ * A core holding one settings document; settings_update merges a patch section by section and
+ * keeps the item limit in its range, as the real one does.
+ * @param {Core} [overrides]
+ */
 function core(overrides = {}) {
   const state = { settings: sampleSettings() };
   const handlers = {
@@ -23,7 +36,9 @@ function core(overrides = {}) {
     app_info: () => ({ version: "1.4.2" }),
     settings_update: ({ patch }) => {
       const next = structuredClone(state.settings);
-      for (const [section, members] of Object.entries(patch)) Object.assign(next[section], members);
+      for (const [section, members] of Object.entries(patch)) {
+        Object.assign(next[/** @type {keyof Settings & ("general" | "history")} */ (section)], members);
+      }
       const max = next.history.maxItems;
       if (max === null || typeof max !== "number")
         throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
@@ -36,6 +51,11 @@ function core(overrides = {}) {
   return { state, handlers };
 }
 
+/**
+ * Opens the settings page against `handlers` and waits until it has said it is ready.
+ * @param {Core} handlers
+ * @param {{ clock?: boolean }} [opts] clock: page time moves only when the test says so
+ */
 async function open(handlers, { clock = false } = {}) {
   // A fake clock belongs to the whole browser context, so such a page gets a context of its own.
   const ctx = clock ? await browser.newContext({ viewport: { width: 700, height: 540 } }) : context;
@@ -46,8 +66,11 @@ async function open(handlers, { clock = false } = {}) {
   return p;
 }
 
-const tab = (page, label) => page.getByRole("button", { name: label, exact: true }).click();
+/** @param {Page} page @param {string} label */
+const tab = (page, label) => page.getByRole("tab", { name: label, exact: true }).click();
+/** @param {(command: string) => import("./harness.mjs").Call[]} callsOf */
 const updates = (callsOf) => callsOf("settings_update").map((c) => c.args.patch);
+/** @param {Page} page @param {string} label */
 const keycaps = (page, label) => page.getByRole("button", { name: label }).locator(".kbd").allTextContents();
 
 describe("settings start", () => {
@@ -70,17 +93,26 @@ describe("settings start", () => {
     assert.equal(await page.textContent(".about-meta"), "lanternfox.dev · v1.4.2");
   });
 
-  it("shows only the error text when loading fails, and is shown all the same", async () => {
-    const { page, callsOf } = await open(
+  it("shows only the error and a retry when loading fails, is shown all the same, and loads on retry", async () => {
+    let broken = true;
+    const { page, callsOf, waitForCalls } = await open(
       core({
         app_info: () => {
-          throw fail("unknown command: app_info");
+          if (broken) throw fail("unknown command: app_info");
+          return { version: "1.4.2", os: "windows", paused: false };
         },
       }).handlers,
     );
     assert.equal(callsOf("window_ready").length, 1);
-    assert.equal(await page.textContent(".content"), "unknown command: app_info");
+    assert.equal(await page.textContent(".content .error"), "unknown command: app_info");
     assert.equal(await page.$$eval(".sidebar, .tab", (e) => e.length), 0);
+    broken = false;
+    await page.getByRole("button", { name: "Coba lagi" }).click();
+    await waitForCalls("app_info", 2);
+    await page.getByRole("tablist").waitFor();
+    assert.equal(await page.textContent(".version"), "v1.4.2");
+    assert.equal(await page.locator(".error").count(), 0);
+    assert.equal(callsOf("window_ready").length, 1, "ready is said once");
   });
 });
 
@@ -142,23 +174,9 @@ describe("shortcut recorder", () => {
     assert.equal(await page.textContent(".keys-error"), message);
     assert.equal(await page.textContent(".toast"), message);
     assert.match(await rec.getAttribute("class"), /\bbad\b/);
-    // The border colour eases in; wait for it to settle instead of reading it mid-transition.
-    const red = "rgb(255, 77, 80)";
-    await rec.evaluate(
-      (e, want) =>
-        new Promise((done, failed) => {
-          const until = performance.now() + 5000;
-          const check = () => {
-            const now = getComputedStyle(e).borderTopColor;
-            if (now === want) done();
-            else if (performance.now() > until) failed(new Error(`border stayed ${now}`));
-            else requestAnimationFrame(check);
-          };
-          check();
-        }),
-      red,
-    );
-    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), red);
+    // The border colour eases in; read it once the transition has ended.
+    await settled(page);
+    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), "rgb(255, 77, 80)");
     assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
     await rec.click();
     assert.equal(await page.$$eval(".keys-error", (e) => e.length), 0, "a click clears the message");
@@ -177,7 +195,7 @@ describe("shortcut recorder", () => {
 });
 
 describe("settings fields", () => {
-  it("sends an empty item limit as 0 and keeps the field's text; no number is null and shows the stored limit again", async () => {
+  it("sends an empty item limit as 0 and shows the limit stored; no number is null and shows the stored limit again", async () => {
     const { state, handlers } = core();
     const { page, callsOf, waitForCalls } = await open(handlers);
     await tab(page, "History");
@@ -187,7 +205,9 @@ describe("settings fields", () => {
     await field.blur();
     await waitForCalls("settings_update");
     assert.equal(state.settings.history.maxItems, 50);
-    assert.equal(await field.inputValue(), "");
+    await page.waitForFunction(
+      () => /** @type {HTMLInputElement} */ (document.querySelector("#history-maxItems")).value === "50",
+    );
     await field.focus();
     await page.keyboard.type("e");
     await field.blur();
@@ -257,11 +277,15 @@ describe("settings fields", () => {
     await waitForCalls("settings_update");
     await page.waitForSelector(".toast");
     assert.deepEqual(updates(callsOf), [{ history: { pasteOnSelect: true } }]);
-    await page.waitForFunction(() => !document.querySelector('[aria-label="Enter langsung paste"]').checked);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLInputElement} */ (document.querySelector("#history-pasteOnSelect")).checked),
+    );
     // Refused again with the same message: nothing on the page changes but the switch itself.
     await sw.click();
     await waitForCalls("settings_update", 2);
-    await page.waitForFunction(() => !document.querySelector('[aria-label="Enter langsung paste"]').checked);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLInputElement} */ (document.querySelector("#history-pasteOnSelect")).checked),
+    );
     refuse = false;
     await sw.click();
     await waitForCalls("settings_update", 3);
@@ -273,7 +297,9 @@ describe("settings fields", () => {
     elsewhere.history.maxItems = 900;
     elsewhere.history.ignoredApps = ["Other.exe"];
     await emit("settings:changed", elsewhere);
-    await page.waitForFunction(() => !document.querySelector('[aria-label="Rekam clipboard"]').checked);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLInputElement} */ (document.querySelector("#history-enabled")).checked),
+    );
     assert.equal(await page.getByLabel("Batas jumlah item").inputValue(), "500");
     assert.equal(await page.getByLabel("Abaikan aplikasi").inputValue(), "KeePass.exe\n1Password.exe");
   });
@@ -328,5 +354,143 @@ describe("data and clearing", () => {
     await page.locator(".btn.danger").click();
     await page.locator(".btn.danger").click();
     await page.waitForFunction(() => document.querySelector(".toast")?.textContent === "database error: locked");
+  });
+});
+
+describe("settings for keyboard and screen reader users", () => {
+  it("exposes the side bar as tabs with the open one selected, moved by the arrow keys", async () => {
+    const { page } = await open(core().handlers);
+    const tablist = page.getByRole("tablist", { name: "Pengaturan" });
+    assert.deepEqual(await tablist.getByRole("tab").allTextContents(), [
+      "Shortcut",
+      "Umum",
+      "History",
+      "Screenshot",
+      "Tentang",
+    ]);
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "Shortcut");
+    assert.equal((await accessibility(page, "[role=tabpanel]")).name, "Shortcut");
+    await page.getByRole("tab", { name: "Shortcut" }).focus();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "History");
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), "History");
+    assert.equal((await accessibility(page, "[role=tabpanel]")).name, "History");
+    await page.getByRole("switch", { name: "Rekam clipboard" }).waitFor();
+    await page.keyboard.press("End");
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "Tentang");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "Shortcut", "wraps around");
+    // Only the open tab is a stop for Tab.
+    assert.deepEqual(
+      await page.$$eval("[role=tab]", (tabs) => tabs.map((t) => /** @type {HTMLElement} */ (t).tabIndex)),
+      [0, -1, -1, -1, -1],
+    );
+  });
+
+  it("lets a row's label act on its control and reads its hint as the description", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    await page.locator("label", { hasText: "Screenshot area" }).click();
+    assert.equal(
+      await page.getByRole("button", { name: "Screenshot area" }).textContent(),
+      "Tekan kombinasi… (Esc batal)",
+    );
+    await page.keyboard.press("Escape");
+    await tab(page, "History");
+    await page.locator("label", { hasText: "Enter langsung paste" }).click();
+    await waitForCalls("settings_update");
+    assert.deepEqual(updates(callsOf), [{ history: { pasteOnSelect: true } }]);
+    const limit = await accessibility(page, "#history-maxItems");
+    assert.deepEqual(
+      [limit.role, limit.name, limit.description],
+      ["spinbutton", "Batas jumlah item", "50–5000. Item yang di-pin tidak dihitung."],
+    );
+    await page.locator("label", { hasText: "Abaikan aplikasi" }).click();
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "history-ignoredApps");
+  });
+});
+
+describe("settings states that must not mislead", () => {
+  it("shows the item limit the core stored after raising or lowering it into its range", async () => {
+    const { page, waitForCalls } = await open(core().handlers);
+    await tab(page, "History");
+    const field = page.getByLabel("Batas jumlah item");
+    for (const [typed, stored, n] of /** @type {const} */ ([
+      ["99999", "5000", 1],
+      ["10", "50", 2],
+      ["777", "777", 3],
+    ])) {
+      await field.fill(typed);
+      await field.blur();
+      await waitForCalls("settings_update", n);
+      await page.waitForFunction(
+        (want) => /** @type {HTMLInputElement} */ (document.querySelector("#history-maxItems")).value === want,
+        stored,
+      );
+    }
+  });
+
+  it("lets the error toast be closed, and leaves it behind when another tab opens", async () => {
+    const { page, waitForCalls } = await open(
+      core({
+        data_open_folder: () => {
+          throw fail({ code: "io", message: "io error: no file manager" });
+        },
+      }).handlers,
+    );
+    await tab(page, "Umum");
+    const open_ = page.getByRole("button", { name: "Buka folder" });
+    await open_.click();
+    await page.waitForSelector(".toast");
+    await page.locator(".toast").getByRole("button", { name: "Tutup" }).click();
+    assert.equal(await page.locator(".toast").count(), 0);
+    await open_.click();
+    await waitForCalls("data_open_folder", 2);
+    await page.waitForSelector(".toast");
+    await tab(page, "History");
+    assert.equal(await page.locator(".toast").count(), 0);
+  });
+
+  it("clears a recorder's error line once Reset has stored the defaults", async () => {
+    const { handlers } = core();
+    const { page, waitForCalls } = await open({
+      ...handlers,
+      settings_update: (args, raw) => {
+        if (args.patch.shortcuts?.openHistory === "Ctrl+Alt+K") {
+          throw fail({ code: "shortcut", message: "shortcut already in use: Ctrl+Alt+K" });
+        }
+        return handlers.settings_update?.(args, raw);
+      },
+    });
+    await page.getByRole("button", { name: "Buka clipboard history" }).click();
+    await page.keyboard.press("Control+Alt+k");
+    await page.waitForSelector(".keys-error");
+    await page.getByRole("button", { name: "Reset" }).click();
+    await waitForCalls("settings_update", 2);
+    await page.waitForSelector(".keys-error", { state: "detached" });
+    assert.equal(await page.locator(".keys.bad").count(), 0);
+  });
+
+  it("takes a chord pressed in the same moment as the click that starts recording", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    // Click and chord in one task: no frame, no effect, no luck between them.
+    const prevented = await page.evaluate(() => {
+      const button = /** @type {HTMLButtonElement} */ (document.querySelector("#shortcut-captureFullscreen"));
+      button.focus();
+      button.click();
+      const chord = new KeyboardEvent("keydown", {
+        key: "p",
+        code: "KeyP",
+        ctrlKey: true,
+        altKey: true,
+        bubbles: true,
+        cancelable: true,
+      });
+      button.dispatchEvent(chord);
+      return chord.defaultPrevented;
+    });
+    assert.equal(prevented, true, "the chord's own action is suppressed");
+    await waitForCalls("settings_update");
+    assert.deepEqual(updates(callsOf), [{ shortcuts: { captureFullscreen: "Ctrl+Alt+P" } }]);
   });
 });

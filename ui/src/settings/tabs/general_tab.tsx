@@ -1,0 +1,34 @@
+import { Switch } from "../../shared/controls";
+import type { Settings } from "../../shared/types";
+import { Card, Row, hintId } from "../layout";
+import type { Update } from "../update";
+
+type Props = { settings: Settings; update: Update; onOpenFolder(): void };
+
+export function GeneralTab({ settings, update, onOpenFolder }: Props) {
+  return (
+    <>
+      <Card title="Umum">
+        <Row
+          label="Jalan saat login"
+          hint="Vornic langsung aktif di tray setelah komputer menyala."
+          control="general-launchAtLogin"
+        >
+          <Switch
+            id="general-launchAtLogin"
+            describedBy={hintId("general-launchAtLogin")}
+            checked={settings.general.launchAtLogin}
+            onToggle={(launchAtLogin) => update({ general: { launchAtLogin } })}
+          />
+        </Row>
+      </Card>
+      <Card title="Data" hint="Semua data disimpan di komputer ini. Vornic tidak mengirim apa pun ke internet.">
+        <Row label="Folder data (history, gambar)">
+          <button type="button" class="btn small" onClick={onOpenFolder}>
+            Buka folder
+          </button>
+        </Row>
+      </Card>
+    </>
+  );
+}
