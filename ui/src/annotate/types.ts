@@ -41,6 +41,9 @@ export type TextAnnotation = {
   text: string;
   color: string;
   size: number;
+  // The width its lines wrap at (to the selection's right edge when the box was opened);
+  // without it the text is one line.
+  wrap?: number;
 };
 
 export type CounterAnnotation = {
@@ -63,7 +66,8 @@ export type AnnotationLayer = {
   draft: Annotation | null;
 };
 
-export type TextBox = { id: number; x: number; y: number; value: string };
+// An open text box: where it is, what was typed, and the width its lines wrap at.
+export type TextBox = { id: number; x: number; y: number; value: string; wrap: number };
 
 // What a frozen frame must offer to be drawn from.
 export type FrameImage = CanvasImageSource & { naturalWidth: number; naturalHeight: number };

@@ -400,3 +400,139 @@ describe("start-up and commit failures", () => {
     });
   });
 });
+
+describe("toolbar on every screen", () => {
+  // Window sizes in CSS pixels of common screens at their usual scale.
+  const SCREENS = [
+    { name: "1280×800 at 150 %", viewport: { width: 853, height: 533 }, scale: 1.5, stacked: true },
+    { name: "1080×1920 at 125 %", viewport: { width: 864, height: 1536 }, scale: 1.25, stacked: true },
+    { name: "1920×1080 at 100 %", viewport: { width: 1920, height: 1080 }, scale: 1, stacked: false },
+  ];
+  for (const screen of SCREENS) {
+    it(`keeps every control inside the window on ${screen.name}`, async () => {
+      await withOverlay({ viewport: screen.viewport, scale: screen.scale, mode: "fullscreen" }, async (page, o) => {
+        const { width: W, height: H } = screen.viewport;
+        const inside = async () => {
+          const boxes = await page.$$eval(".toolbar button", (bs) =>
+            bs.map((b) => {
+              const r = b.getBoundingClientRect();
+              return {
+                name: b.getAttribute("aria-label") ?? b.textContent,
+                l: r.left,
+                t: r.top,
+                r: r.right,
+                b: r.bottom,
+              };
+            }),
+          );
+          assert.equal(boxes.length, 26);
+          for (const b of boxes)
+            assert.ok(b.l >= 8 && b.t >= 8 && b.r <= W - 8 && b.b <= H - 8, `${b.name} at ${JSON.stringify(b)}`);
+        };
+        // The whole window selected: the toolbar sits inside the selection near its bottom edge.
+        await inside();
+        let bar = await page.locator(".toolbar").boundingBox();
+        assert.ok(bar);
+        assert.equal(Math.round(bar.y + bar.height), H - 12);
+        assert.equal(bar.x, 8);
+        assert.equal(bar.height > 60, screen.stacked, `two rows: ${bar.height}`);
+        // The selection shrunk by its bottom right handle: the toolbar goes below it.
+        await drag(page, [
+          [W - 1, H - 1],
+          [W / 2, H / 2],
+          [300, 200],
+        ]);
+        assert.equal(await badge(page), `${Math.round(300 * screen.scale)} × ${Math.round(200 * screen.scale)}`);
+        await inside();
+        bar = await page.locator(".toolbar").boundingBox();
+        assert.ok(bar);
+        assert.deepEqual([bar.x, bar.y], [8, 212]);
+        // Each of its buttons can be pressed where it is drawn.
+        await page.locator('.toolbar [title="Copy (Enter)"]').click();
+        await o.waitForCalls("capture_commit");
+      });
+    });
+  }
+});
+
+describe("keyboard on the toolbar", () => {
+  it("lets Enter and Space press a focused button, and copies with Enter when no control has the focus", async () => {
+    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
+      const tool = (id) => page.locator(`.toolbar [data-tool="${id}"]`);
+      await tool("rect").focus();
+      await page.keyboard.press("Enter");
+      assert.equal(await tool("rect").getAttribute("aria-pressed"), "true");
+      await tool("ellipse").focus();
+      await page.keyboard.press("Space");
+      assert.equal(await tool("ellipse").getAttribute("aria-pressed"), "true");
+      assert.deepEqual(o.callsOf("capture_commit"), [], "no copy while a button has the focus");
+      // A button pressed with the mouse does not keep the focus: Enter copies afterwards.
+      await tool("line").click();
+      assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+      const { headers } = await commitAndRead(o, "Enter");
+      assert.equal(headers["x-action"], "copy");
+    });
+  });
+});
+
+describe("states that must not mislead", () => {
+  it("says how to leave when the frame cannot be shown, and the toast can be closed", async () => {
+    await withOverlay(
+      { fail: { frame: true } },
+      async (page, o) => {
+        const note = page.locator(".no-frame");
+        assert.equal(await note.textContent(), "Layar tidak dapat ditampilkan. TekanEscuntuk keluar.");
+        assert.equal(await note.isVisible(), true);
+        await page.locator(".toast-err").getByRole("button", { name: "Tutup" }).click();
+        assert.equal(await page.locator(".toast-err").count(), 0);
+        await page.keyboard.press("Escape");
+        await o.waitForCalls("capture_cancel");
+      },
+      { quiet: false }, // the failed image request is logged
+    );
+  });
+});
+
+describe("text box", () => {
+  it("grows with its text, wraps at the selection's edge and is committed with the lines and shadow it showed", async () => {
+    await withOverlay({}, async (page, o) => {
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
+      await page.keyboard.press("t");
+      await click(page, 300, 150);
+      await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+      const text = "Rapat tim produk dipindah ke Kamis jam sepuluh pagi";
+      await page.keyboard.type(text);
+      const box = await page.locator(".text-box").evaluate((e) => {
+        const r = e.getBoundingClientRect();
+        const s = getComputedStyle(e);
+        return {
+          right: r.right,
+          height: r.height,
+          lineHeight: parseFloat(s.lineHeight),
+          hidden: e.scrollHeight > e.clientHeight || e.scrollWidth > e.clientWidth,
+          shadow: s.textShadow,
+        };
+      });
+      assert.ok(box.right <= 500, `the box ends at the selection's edge: ${box.right}`);
+      assert.equal(box.hidden, false, "nothing typed is out of sight");
+      const lines = Math.round(box.height / box.lineHeight);
+      assert.ok(lines >= 2, `wrapped into ${lines} lines`);
+      assert.equal(box.shadow, "rgb(0, 0, 0) 2px 2px 0px");
+      await page.keyboard.press("Enter");
+      const img = decodePng((await commitAndRead(o)).png);
+      // Red text rows: as many lines as the box showed, all inside the picture's width.
+      const red = bbox(img, (p) => near(p, RED, 30));
+      assert.ok(red.x1 < img.width - 1, `text ends inside: ${red.x1}`);
+      const rows = new Set();
+      for (let y = red.y0; y <= red.y1; y++)
+        for (let x = 200; x < img.width; x++)
+          if (near(img.at(x, y), RED, 30)) rows.add(Math.floor((y - 50) / (24 * 1.2)));
+      assert.equal(rows.size, lines);
+      // The hard shadow: black 2 px right of the text.
+      assert.ok(bbox(img, (p) => near(p, BLACK, 10)).x1 >= red.x1 + 1);
+    });
+  });
+});
