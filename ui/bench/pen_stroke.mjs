@@ -21,8 +21,9 @@ try {
   });
   await page.keyboard.press("p");
   await page.evaluate(() => {
-    const canvas = document.querySelector("canvas");
-    const ctx = canvas.getContext("2d");
+    const ctx = document.querySelector("canvas")?.getContext("2d");
+    if (!ctx) throw new Error("the overlay has no canvas");
+    /** @type {number[]} */
     const times = (window.__moveTimes = []);
     let t0 = 0;
     window.addEventListener("pointermove", () => (t0 = performance.now()), true);

@@ -10,7 +10,11 @@ import { encodePng } from "../tests/browser/png.mjs";
 
 const VIEW = { width: 1280, height: 720 };
 
-// A made-up desktop: a gradient with two "windows" and lines of "text".
+/**
+ * A made-up desktop: a gradient with two "windows" and lines of "text".
+ * @param {number} w
+ * @param {number} h
+ */
 function desktop(w, h) {
   const win = [
     { x: 120, y: 90, w: 620, h: 420, bar: [60, 70, 90] },
@@ -28,16 +32,19 @@ function desktop(w, h) {
   });
 }
 
+/** @param {string} outDir */
 export async function overlaySnapshots(outDir) {
   await mkdir(outDir, { recursive: true });
   const server = await serveDist();
   const browser = await launch();
   const frame = desktop(VIEW.width, VIEW.height);
+  /** @param {Awaited<ReturnType<typeof openOverlay>>} o @param {string} name */
   const shot = async (o, name) => {
     await o.page.screenshot({ path: join(outDir, name) });
     await o.context.close();
     console.log(`wrote ${name}`);
   };
+  /** @param {import("../tests/browser/overlay_rig.mjs").OverlayOptions} [opts] */
   const open = (opts = {}) => openOverlay(browser, server.origin, { viewport: VIEW, frame, ...opts });
   try {
     let o = await open();
@@ -53,7 +60,7 @@ export async function overlaySnapshots(outDir) {
       [150, 80],
       [1130, 520],
     ]);
-    const key = (k) => page.keyboard.press(k);
+    const key = (/** @type {string} */ k) => page.keyboard.press(k);
     await drag(page, [
       [200, 130],
       [330, 200],
@@ -77,6 +84,7 @@ export async function overlaySnapshots(outDir) {
     ]);
     await key("p");
     await key("1");
+    /** @type {[number, number][]} */
     const pen = [];
     for (let i = 0; i <= 40; i++) pen.push([460 + i * 5, 280 + 30 * Math.sin(i / 4)]);
     await drag(page, pen);
@@ -124,6 +132,31 @@ export async function overlaySnapshots(outDir) {
     await o.page.keyboard.press("Control+s");
     await o.page.locator(".toast-err").waitFor();
     await shot(o, "overlay-error-toast.png");
+
+    // The toolbar on narrow windows: 1280×800 at 150 % and a portrait 1080×1920 at 125 %.
+    for (const [name, viewport, scale] of /** @type {const} */ ([
+      ["overlay-toolbar-1280x800@150.png", { width: 853, height: 533 }, 1.5],
+      ["overlay-toolbar-1080x1920@125.png", { width: 864, height: 1536 }, 1.25],
+    ])) {
+      const big = desktop(Math.round(viewport.width * scale), Math.round(viewport.height * scale));
+      o = await openOverlay(browser, server.origin, { viewport, scale, frame: big, mode: "fullscreen" });
+      await shot(o, name);
+    }
+
+    // A long text wrapped at the selection's edge, while it is typed.
+    o = await open();
+    await drag(o.page, [
+      [150, 80],
+      [700, 420],
+    ]);
+    await o.page.keyboard.press("t");
+    await drag(o.page, [[420, 200]]);
+    await o.page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+    await o.page.keyboard.type("Rapat tim produk dipindah ke Kamis jam sepuluh pagi");
+    await shot(o, "overlay-text-box.png");
+
+    o = await open({ fail: { frame: true } });
+    await shot(o, "overlay-no-frame.png");
   } finally {
     await browser.close();
     await server.close();

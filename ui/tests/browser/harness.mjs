@@ -7,8 +7,26 @@ import { extname, join, normalize, resolve } from "node:path";
 import { existsSync } from "node:fs";
 import { chromium } from "playwright-core";
 
+/** @typedef {import("playwright-core").Page} Page */
+/** @typedef {import("playwright-core").BrowserContext} BrowserContext */
+/** @typedef {import("../../src/shared/ipc").Commands} Commands */
+
+/**
+ * A mock core's handler of one command: it gets the arguments and the raw body and headers,
+ * and returns the result (or throws fail(value) to answer an error).
+ * @template {keyof Commands} C
+ * @typedef {(args: Commands[C]["args"], raw: { body: Buffer | null, headers: Record<string, string> }) => unknown} Handler
+ */
+/** @typedef {{ [C in keyof Commands]?: Handler<C> }} Core */
+/**
+ * One call the mock core received. Arguments are typed loosely: tests also send what the pages
+ * never would.
+ * @typedef {{ command: string, args: any, body: Buffer | null, headers: Record<string, string> }} Call
+ */
+
 // The pages as built: the build tree's folder under ctest (VORNIC_UI_DIST), else ui/dist.
 const DIST = resolve(process.env.VORNIC_UI_DIST ?? resolve(import.meta.dirname, "../../dist"));
+/** @type {Record<string, string>} */
 const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
@@ -31,11 +49,14 @@ export const CHROMIUM_ARGS = [
   "--disable-sync",
 ];
 
-/** Serves ui/dist; extra routes (path → {type, body}) let a test or the snapshot script add files. */
+/**
+ * Serves the built pages; extra routes (path → {type, body}) let a test or a script add files.
+ * @param {Record<string, { type: string, body: string | Buffer }>} [extra]
+ */
 export async function serveDist(extra = {}) {
   if (!existsSync(join(DIST, "popup.html"))) throw new Error(`${DIST} holds no pages: run \`npm run build\` first`);
   const server = createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
     if (path === "/favicon.ico") {
       res.writeHead(204).end();
       return;
@@ -58,8 +79,8 @@ export async function serveDist(extra = {}) {
       res.writeHead(404).end();
     }
   });
-  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-  const { port } = server.address();
+  await new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(undefined)));
+  const { port } = /** @type {import("node:net").AddressInfo} */ (server.address());
   return { origin: `http://127.0.0.1:${port}`, close: () => new Promise((ok) => server.close(ok)) };
 }
 
@@ -137,13 +158,16 @@ export const settled = (page) =>
 
 /** A failure answered by the mock core: an ErrorPayload object or a plain string. */
 export class CoreError {
+  /** @param {unknown} value */
   constructor(value) {
     this.value = value;
   }
 }
+/** @param {unknown} value */
 export const fail = (value) => new CoreError(value);
 
 const BRIDGE = () => {
+  /** @type {((name: string, payloadJson: string) => void)[]} */
   const listeners = [];
   window.__vornicAnswered = 0;
   window.__VORNIC_MOCK__ = {
@@ -162,22 +186,38 @@ const BRIDGE = () => {
  * Opens one page against a mock core. `core` maps command names to handlers
  * (args, {body, headers}) → result; a handler throws fail(x) to answer an error.
  * Commands without a handler answer null. Returns the page, the recorded calls and helpers.
+ * @param {BrowserContext} context
+ * @param {string} origin
+ * @param {"popup" | "settings" | "overlay"} name
+ * @param {Core} [core]
+ * @param {{ beforeLoad?: (page: Page) => Promise<unknown> }} [opts]
  */
 export async function openPage(context, origin, name, core = {}, { beforeLoad } = {}) {
   const page = await context.newPage();
+  /** @type {Call[]} */
   const calls = [];
+  /** @type {Core} */
   const handlers = { ...core };
+  /** @type {Error[]} */
   const pageErrors = [];
+  /** @type {(() => void)[]} */
+  let waiters = [];
   page.on("pageerror", (e) => pageErrors.push(e));
   page.on("console", (m) => {
     if (m.type() === "error") pageErrors.push(new Error(m.text()));
   });
-  await page.exposeFunction("__vornicCore", async (command, argsJson, bodyBase64, headersJson) => {
+  /** @type {Window["__vornicCore"]} */
+  const answer = async (command, argsJson, bodyBase64, headersJson) => {
     const args = JSON.parse(argsJson);
     const headers = JSON.parse(headersJson);
     const body = bodyBase64 === null ? null : Buffer.from(bodyBase64, "base64");
     calls.push({ command, args, body, headers });
-    const handler = handlers[command];
+    const woken = waiters;
+    waiters = [];
+    woken.forEach((wake) => wake());
+    const handler = /** @type {Handler<keyof Commands> | undefined} */ (
+      handlers[/** @type {keyof Commands} */ (command)]
+    );
     try {
       const result = handler ? await handler(args, { body, headers }) : null;
       return JSON.stringify({ ok: result ?? null });
@@ -185,7 +225,8 @@ export async function openPage(context, origin, name, core = {}, { beforeLoad } 
       if (e instanceof CoreError) return JSON.stringify({ err: e.value });
       throw e;
     }
-  });
+  };
+  await page.exposeFunction("__vornicCore", answer);
   await page.addInitScript(BRIDGE);
   if (beforeLoad) await beforeLoad(page);
   await page.goto(`${origin}/${name}.html`);
@@ -194,23 +235,43 @@ export async function openPage(context, origin, name, core = {}, { beforeLoad } 
     calls,
     pageErrors,
     handlers,
-    /** Calls of one command, in order. */
+    /**
+     * Calls of one command, in order.
+     * @param {string} command
+     */
     callsOf: (command) => calls.filter((c) => c.command === command),
+    /**
+     * Sends an event to the page as the shell would.
+     * @param {string} event
+     * @param {unknown} payload
+     */
     emit: (event, payload) => page.evaluate(([n, p]) => window.__vornicEmit(n, p), [event, JSON.stringify(payload)]),
     /** How many answers the page has received and handed to its client so far. */
     answers: () => page.evaluate(() => window.__vornicAnswered),
     /**
      * Waits until the page has received `count` answers in total; the page has applied an
      * answer (and rendered what it changes) by the time this resolves.
+     * @param {number} count
      */
     waitForAnswers: (count) => page.waitForFunction((n) => window.__vornicAnswered >= n, count),
-    /** Waits until `command` has been received `count` times in total. */
-    waitForCalls: async (command, count = 1) => {
-      // Generous: the machine may be busy with other builds; a met condition returns at once.
-      const deadline = Date.now() + 20000;
+    /**
+     * Waits until `command` has been received `count` times in total; woken by each call.
+     * @param {string} command
+     * @param {number} [count]
+     * @param {number} [withinMs] generous: the machine may be busy with other builds
+     */
+    waitForCalls: async (command, count = 1, withinMs = 20000) => {
+      const deadline = Date.now() + withinMs;
       while (calls.filter((c) => c.command === command).length < count) {
-        if (Date.now() > deadline) throw new Error(`timed out waiting for ${count}× ${command}`);
-        await new Promise((ok) => setTimeout(ok, 10));
+        const left = deadline - Date.now();
+        if (left <= 0) throw new Error(`timed out waiting for ${count}× ${command}`);
+        /** @type {ReturnType<typeof setTimeout> | undefined} */
+        let timer;
+        await new Promise((wake) => {
+          waiters.push(() => wake(undefined));
+          timer = setTimeout(wake, left);
+        });
+        clearTimeout(timer);
       }
     },
   };

@@ -6,7 +6,14 @@ import { fail, launch, serveDist } from "./harness.mjs";
 import { FRAME_GREY, click, commitAndRead, drag, makeFrame, openOverlay } from "./overlay_rig.mjs";
 import { decodePng } from "./png.mjs";
 
-let server, browser;
+/** @typedef {import("playwright-core").Page} Page */
+/** @typedef {Awaited<ReturnType<typeof openOverlay>>} Overlay */
+/** @typedef {ReturnType<typeof decodePng>} Picture */
+
+/** @type {Awaited<ReturnType<typeof serveDist>>} */
+let server;
+/** @type {import("playwright-core").Browser} */
+let browser;
 before(async () => {
   server = await serveDist();
   browser = await launch();
@@ -16,7 +23,11 @@ after(async () => {
   await server?.close();
 });
 
-// Runs fn(page, o) on a fresh overlay (1200x700 unless told) and checks that the page logged no error.
+/**
+ * Runs fn(page, o) on a fresh overlay (1200x700 unless told) and checks that the page logged no error.
+ * @param {import("./overlay_rig.mjs").OverlayOptions} opts
+ * @param {(page: Page, o: Overlay) => Promise<void>} fn
+ */
 async function withOverlay(opts, fn, { quiet = true } = {}) {
   const o = await openOverlay(browser, server.origin, opts);
   try {
@@ -27,6 +38,7 @@ async function withOverlay(opts, fn, { quiet = true } = {}) {
   }
 }
 
+/** @param {number[]} px @param {number[]} rgb */
 const near = (px, rgb, tol = 40) => rgb.every((v, i) => Math.abs(px[i] - v) <= tol);
 const GREEN = [5, 225, 122];
 const RED = [255, 77, 80];
@@ -34,7 +46,11 @@ const BLUE = [82, 148, 255];
 const BLACK = [0, 0, 0];
 const WHITE = [255, 255, 255];
 
-// Bounding box of the pixels that match.
+/**
+ * Bounding box of the pixels that match.
+ * @param {Picture} img
+ * @param {(px: number[]) => boolean} match
+ */
 function bbox(img, match) {
   let [x0, y0, x1, y1] = [Infinity, Infinity, -1, -1];
   for (let y = 0; y < img.height; y++)
@@ -48,8 +64,11 @@ function bbox(img, match) {
   return { x0, y0, x1, y1 };
 }
 
+/** @param {Page} page @param {string} sel */
 const visible = (page, sel) => page.locator(sel).isVisible();
+/** @param {Page} page */
 const badge = (page) => page.locator(".size-badge").textContent();
+/** @param {Page} page */
 const undoEnabled = (page) => page.locator('.toolbar [aria-label="Undo"]').isEnabled();
 
 describe("composed picture", () => {
@@ -126,6 +145,7 @@ describe("composed picture", () => {
         [500, 400],
       ]);
       for (const k of ["h", "]", "]", "3"]) await page.keyboard.press(k);
+      /** @type {[number, number][]} */
       const pts = [];
       for (let x = 150; x <= 450; x += 10) pts.push([x, 250]);
       await drag(page, pts);
@@ -153,6 +173,7 @@ describe("composed picture", () => {
       await page.keyboard.press("8");
       await click(page, 300, 200);
       const img = decodePng((await commitAndRead(o)).png);
+      /** @param {number} cx @param {number} cy @param {number[]} rgb */
       const count = (cx, cy, rgb) => {
         let n = 0;
         for (let y = cy - 7; y <= cy + 7; y++)
@@ -169,7 +190,8 @@ describe("composed picture", () => {
 describe("selection", () => {
   it("leaves nothing after a drag of less than 4 px in either direction", async () => {
     await withOverlay({}, async (page, o) => {
-      for (const pts of [
+      /** @type {[number, number][][]} */
+      const drags = [
         [
           [100, 100],
           [103, 300],
@@ -178,7 +200,8 @@ describe("selection", () => {
           [100, 100],
           [400, 103],
         ],
-      ]) {
+      ];
+      for (const pts of drags) {
         await drag(page, pts);
         assert.equal(await visible(page, ".toolbar"), false);
         assert.equal(await visible(page, ".size-badge"), false);
@@ -190,21 +213,23 @@ describe("selection", () => {
   });
 
   it("opens a full-screen capture with everything selected and the toolbar inside near the bottom", async () => {
-    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
+    await withOverlay({ mode: "fullscreen" }, async (page) => {
       assert.equal(await badge(page), "1200 × 700");
       const bar = await page.locator(".toolbar").boundingBox();
+      assert.ok(bar);
       assert.equal(Math.round(bar.y + bar.height), 700 - 12);
       assert.equal(bar.x, 8);
     });
   });
 
   it("puts the toolbar below, or above a selection touching the bottom", async () => {
-    await withOverlay({}, async (page, o) => {
+    await withOverlay({}, async (page) => {
       await drag(page, [
         [100, 100],
         [400, 300],
       ]);
       let bar = await page.locator(".toolbar").boundingBox();
+      assert.ok(bar);
       assert.deepEqual([bar.x, bar.y], [100, 312]);
       await page.keyboard.press("v");
       await drag(page, [
@@ -213,17 +238,21 @@ describe("selection", () => {
       ]); // a new selection, dragged past the bottom edge
       assert.equal(await badge(page), "100 × 250");
       bar = await page.locator(".toolbar").boundingBox();
+      assert.ok(bar);
       assert.equal(Math.round(bar.y + bar.height), 450 - 12);
     });
   });
 
   it("keeps arrow-key moves inside the window, 10 px with Shift", async () => {
-    await withOverlay({}, async (page, o) => {
+    await withOverlay({}, async (page) => {
       await drag(page, [
         [10, 600],
         [110, 650],
       ]);
-      const pos = () => page.locator(".size-badge").evaluate((b) => [b.offsetLeft, b.offsetTop + 28]);
+      const pos = () =>
+        page
+          .locator(".size-badge")
+          .evaluate((b) => [/** @type {HTMLElement} */ (b).offsetLeft, /** @type {HTMLElement} */ (b).offsetTop + 28]);
       await page.keyboard.press("Shift+ArrowLeft");
       assert.deepEqual(await pos(), [0, 600]);
       await page.keyboard.press("ArrowRight");
@@ -262,7 +291,7 @@ describe("selection", () => {
   });
 
   it("lets a handle win over a drawing tool", async () => {
-    await withOverlay({}, async (page, o) => {
+    await withOverlay({}, async (page) => {
       await drag(page, [
         [100, 100],
         [300, 200],
@@ -328,7 +357,7 @@ describe("annotations through the page", () => {
       await page.clock.runFor(1); // the box takes the focus on the next turn
       await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
       await page.keyboard.type("hai");
-      const swatch = (n) => page.locator(`.toolbar [title="Warna ${n}"]`);
+      const swatch = (/** @type {number} */ n) => page.locator(`.toolbar [title="Warna ${n}"]`);
       await swatch(2).click(); // loses the focus at once: the box stays open
       assert.equal(await page.locator(".text-box").inputValue(), "hai");
       assert.equal(await undoEnabled(page), false);
@@ -341,7 +370,7 @@ describe("annotations through the page", () => {
   });
 
   it("undoes and redoes with the keys and the buttons", async () => {
-    await withOverlay({}, async (page, o) => {
+    await withOverlay({}, async (page) => {
       await drag(page, [
         [100, 100],
         [500, 400],
@@ -371,7 +400,7 @@ describe("start-up and commit failures", () => {
       };
       await page.keyboard.press("Escape");
       await o.waitForCalls("capture_cancel");
-      await page.evaluate(() => new Promise((r) => setTimeout(r, 0))); // the answer has landed
+      await o.waitForAnswers(await o.answers()); // the answer has landed
       assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi", "a failed cancel is ignored");
     });
   });
@@ -458,7 +487,7 @@ describe("toolbar on every screen", () => {
 describe("keyboard on the toolbar", () => {
   it("lets Enter and Space press a focused button, and copies with Enter when no control has the focus", async () => {
     await withOverlay({ mode: "fullscreen" }, async (page, o) => {
-      const tool = (id) => page.locator(`.toolbar [data-tool="${id}"]`);
+      const tool = (/** @type {string} */ id) => page.locator(`.toolbar [data-tool="${id}"]`);
       await tool("rect").focus();
       await page.keyboard.press("Enter");
       assert.equal(await tool("rect").getAttribute("aria-pressed"), "true");

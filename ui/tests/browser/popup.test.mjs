@@ -2,7 +2,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { accessibility, fail, launch, openPage, serveDist, serveVornic, settled } from "./harness.mjs";
-import { item, sampleClips } from "./fixtures.mjs";
+import { item } from "./fixtures.mjs";
 import { encodePng } from "./png.mjs";
 
 /** @typedef {import("./fixtures.mjs").ClipItem} ClipItem */
@@ -28,16 +28,19 @@ after(async () => {
   await server?.close();
 });
 
-const clip = (id, extra = {}) => ({
-  id,
-  kind: "text",
-  preview: `clip ${id}`,
-  pinned: false,
-  lastUsedAt: NOW - 1000,
-  ...extra,
-});
+/**
+ * A text clip used a second ago, with `extra` fields on top.
+ * @param {number} id
+ * @param {Partial<ClipItem>} [extra]
+ * @returns {ClipItem}
+ */
+const clip = (id, extra = {}) =>
+  item({ id, kind: "text", preview: `clip ${id}`, pinned: false, lastUsedAt: NOW - 1000, ...extra });
 
-/** A mock history store that answers history_list by substring and supports pin and delete. */
+/**
+ * A mock history store that answers history_list by substring and supports pin and delete.
+ * @param {ClipItem[]} initial
+ */
 function store(initial) {
   let items = initial.map((c) => ({ ...c }));
   const order = () => [...items.filter((c) => c.pinned), ...items.filter((c) => !c.pinned)];
@@ -48,10 +51,12 @@ function store(initial) {
     set items(v) {
       items = v;
     },
+    /** @type {Core} */
     core: {
       history_list: ({ query }) => order().filter((c) => query === null || c.preview.includes(query)),
       history_set_pinned: ({ id, pinned }) => {
-        items.find((c) => c.id === id).pinned = pinned;
+        const found = items.find((c) => c.id === id);
+        if (found) found.pinned = pinned;
       },
       history_delete: ({ id }) => {
         items = items.filter((c) => c.id !== id);
@@ -165,7 +170,7 @@ describe("popup keyboard", () => {
     await page.keyboard.press("Escape");
     await page.waitForSelector(".clip");
     assert.equal(await page.inputValue(".search-input"), "");
-    assert.equal(callsOf("history_list").at(-1).args.query, null);
+    assert.equal(callsOf("history_list").at(-1)?.args.query, null);
     assert.deepEqual(await rowTexts(page), ["apel", "jeruk"]);
     assert.equal(await selectedId(page), 1);
     assert.equal(callsOf("popup_close").length, 0);
@@ -208,7 +213,7 @@ describe("popup keyboard", () => {
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("Control+p");
     await waitForCalls("history_list", 2);
-    await page.waitForFunction(() => document.querySelector(".clip")?.dataset.id === "3");
+    await page.waitForFunction(() => document.querySelector(".clip")?.getAttribute("data-id") === "3");
     assert.deepEqual(
       callsOf("history_set_pinned").map((c) => c.args),
       [{ id: 3, pinned: true }],
@@ -217,8 +222,8 @@ describe("popup keyboard", () => {
     assert.equal(await page.$eval(".clip.sel .badge", (b) => b.textContent), "PIN");
     await page.keyboard.press("Control+P");
     await waitForCalls("history_list", 3);
-    await page.waitForFunction(() => document.querySelector(".clip")?.dataset.id === "1");
-    assert.deepEqual(callsOf("history_set_pinned").at(-1).args, { id: 3, pinned: false });
+    await page.waitForFunction(() => document.querySelector(".clip")?.getAttribute("data-id") === "1");
+    assert.deepEqual(callsOf("history_set_pinned").at(-1)?.args, { id: 3, pinned: false });
     assert.equal(await selectedId(page), 3);
   });
 
@@ -290,10 +295,10 @@ describe("popup rows", () => {
     const rows = await page.$$eval(".clip", (els) =>
       els.map((e) => ({
         preview: e.querySelector(".preview")?.textContent ?? null,
-        meta: e.querySelector(".meta").textContent,
+        meta: e.querySelector(".meta")?.textContent,
         thumb: e.querySelector("img.thumb")?.getAttribute("src") ?? null,
         lazy: e.querySelector("img.thumb")?.getAttribute("loading") ?? null,
-        icon: e.querySelector("svg.kind").getAttribute("class"),
+        icon: e.querySelector("svg.kind")?.getAttribute("class") ?? "",
       })),
     );
     assert.deepEqual(
@@ -307,7 +312,7 @@ describe("popup rows", () => {
       ],
     );
     assert.equal(rows[2].lazy, "lazy");
-    const icons = rows.map((r) => r.icon.match(/lucide-([a-z-]+)/g).find((c) => c !== "lucide-icon"));
+    const icons = rows.map((r) => r.icon.match(/lucide-([a-z-]+)/g)?.find((c) => c !== "lucide-icon"));
     assert.deepEqual(icons, ["lucide-file", "lucide-file", "lucide-image", "lucide-image", "lucide-link"]);
   });
 
@@ -317,7 +322,7 @@ describe("popup rows", () => {
     assert.equal(await page.textContent(".clip .preview"), evil);
     assert.equal(await page.$$eval(".clip b, .clip i, .clip img", (els) => els.length), 0);
     assert.equal(await page.evaluate(() => window.__pwned), undefined);
-    assert.match(await page.textContent(".clip .meta"), /<i>app<\/i>/);
+    assert.match(String(await page.textContent(".clip .meta")), /<i>app<\/i>/);
   });
 
   it("selects on click and pastes on double click, keeping the caret in the search box", async () => {
@@ -331,7 +336,7 @@ describe("popup rows", () => {
       [{ id: 2, mode: "paste" }],
     );
     assert.equal(await page.evaluate(() => document.activeElement?.className), "search-input");
-    await page.evaluate(() => document.activeElement.blur());
+    await page.evaluate(() => /** @type {HTMLElement} */ (document.activeElement).blur());
     await page.keyboard.type("ab");
     assert.equal(await page.inputValue(".search-input"), "ab", "typing after the focus left still searches");
   });

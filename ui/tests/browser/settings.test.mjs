@@ -31,24 +31,27 @@ after(async () => {
  */
 function core(overrides = {}) {
   const state = { settings: sampleSettings() };
+  /** @param {import("../../src/shared/types").SettingsPatch} patch */
+  const apply = (patch) => {
+    const next = structuredClone(state.settings);
+    for (const [section, members] of Object.entries(patch)) {
+      Object.assign(next[/** @type {keyof Settings & ("general" | "history")} */ (section)], members);
+    }
+    const max = next.history.maxItems;
+    if (max === null || typeof max !== "number")
+      throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
+    next.history.maxItems = Math.min(5000, Math.max(50, max));
+    state.settings = next;
+    return next;
+  };
+  /** @type {Core} */
   const handlers = {
     settings_get: () => state.settings,
-    app_info: () => ({ version: "1.4.2" }),
-    settings_update: ({ patch }) => {
-      const next = structuredClone(state.settings);
-      for (const [section, members] of Object.entries(patch)) {
-        Object.assign(next[/** @type {keyof Settings & ("general" | "history")} */ (section)], members);
-      }
-      const max = next.history.maxItems;
-      if (max === null || typeof max !== "number")
-        throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
-      next.history.maxItems = Math.min(5000, Math.max(50, max));
-      state.settings = next;
-      return next;
-    },
+    app_info: () => ({ version: "1.4.2", os: "windows", paused: false }),
+    settings_update: ({ patch }) => apply(patch),
     ...overrides,
   };
-  return { state, handlers };
+  return { state, handlers, apply };
 }
 
 /**
@@ -77,7 +80,7 @@ describe("settings start", () => {
   it("asks for the document and the version, shows the side bar and says it is ready once", async () => {
     const { page, calls } = await open(core().handlers);
     assert.deepEqual(calls.map((c) => c.command).sort(), ["app_info", "settings_get", "window_ready"]);
-    assert.equal(calls.at(-1).command, "window_ready");
+    assert.equal(calls.at(-1)?.command, "window_ready");
     assert.deepEqual(await page.$$eval(".tab", (t) => t.map((e) => e.textContent)), [
       "Shortcut",
       "Umum",
@@ -128,7 +131,7 @@ describe("shortcut recorder", () => {
       await page.textContent(".keys-error"),
       "Pakai kombinasi dengan Ctrl / Alt / Shift, lalu satu huruf, angka, atau F1–F24.",
     );
-    assert.match(await rec.getAttribute("class"), /\brec\b/);
+    assert.match(String(await rec.getAttribute("class")), /\brec\b/);
     await page.keyboard.press("Escape");
     assert.deepEqual(await keycaps(page, "Screenshot area"), ["Ctrl", "Alt", "A"]);
     await rec.click();
@@ -143,7 +146,7 @@ describe("shortcut recorder", () => {
     const { page, callsOf, waitForCalls } = await open(core().handlers);
     await page.getByRole("button", { name: "Buka clipboard history" }).click();
     await page.evaluate(() =>
-      document.activeElement.dispatchEvent(
+      document.activeElement?.dispatchEvent(
         new KeyboardEvent("keydown", {
           key: "ф",
           code: "KeyA",
@@ -173,7 +176,7 @@ describe("shortcut recorder", () => {
     await page.waitForSelector(".keys-error");
     assert.equal(await page.textContent(".keys-error"), message);
     assert.equal(await page.textContent(".toast"), message);
-    assert.match(await rec.getAttribute("class"), /\bbad\b/);
+    assert.match(String(await rec.getAttribute("class")), /\bbad\b/);
     // The border colour eases in; read it once the transition has ended.
     await settled(page);
     assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), "rgb(255, 77, 80)");
@@ -262,12 +265,12 @@ describe("settings fields", () => {
 
   it("puts a refused switch back and follows changes made elsewhere, except in the text fields", async () => {
     let refuse = true;
-    const { state, handlers } = core();
+    const { state, handlers, apply } = core();
     const { page, emit, waitForCalls, callsOf } = await open({
       ...handlers,
       settings_update: (args) => {
         if (refuse) throw fail({ code: "io", message: "io error: disk full" });
-        return handlers.settings_update(args);
+        return apply(args.patch);
       },
     });
     await tab(page, "History");
@@ -452,14 +455,14 @@ describe("settings states that must not mislead", () => {
   });
 
   it("clears a recorder's error line once Reset has stored the defaults", async () => {
-    const { handlers } = core();
+    const { handlers, apply } = core();
     const { page, waitForCalls } = await open({
       ...handlers,
-      settings_update: (args, raw) => {
+      settings_update: (args) => {
         if (args.patch.shortcuts?.openHistory === "Ctrl+Alt+K") {
           throw fail({ code: "shortcut", message: "shortcut already in use: Ctrl+Alt+K" });
         }
-        return handlers.settings_update?.(args, raw);
+        return apply(args.patch);
       },
     });
     await page.getByRole("button", { name: "Buka clipboard history" }).click();

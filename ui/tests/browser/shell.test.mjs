@@ -3,7 +3,12 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { launch, openPage, serveDist } from "./harness.mjs";
 
-let server, browser, context;
+/** @type {Awaited<ReturnType<typeof serveDist>>} */
+let server;
+/** @type {import("playwright-core").Browser} */
+let browser;
+/** @type {import("playwright-core").BrowserContext} */
+let context;
 before(async () => {
   server = await serveDist();
   browser = await launch();
@@ -14,6 +19,7 @@ after(async () => {
   await server?.close();
 });
 
+/** @type {{ name: "popup" | "settings" | "overlay", title: string, icons: boolean }[]} */
 const PAGES = [
   { name: "popup", title: "Vornic", icons: true },
   { name: "settings", title: "Vornic: Settings", icons: false },
@@ -28,12 +34,12 @@ describe("page documents", () => {
         lang: document.documentElement.lang,
         charset: document.characterSet,
         viewport: document.querySelector('meta[name="viewport"]')?.getAttribute("content"),
-        csp: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute("content"),
+        csp: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute("content") ?? "",
         title: document.title,
         root: !!document.getElementById("root"),
-        entry: [...document.querySelectorAll('script[type="module"]')].map((s) => s.getAttribute("src")),
-        preload: [...document.querySelectorAll('link[rel="modulepreload"]')].map((l) => l.getAttribute("href")),
-        styles: [...document.querySelectorAll('link[rel="stylesheet"]')].map((l) => l.getAttribute("href")),
+        entry: [...document.querySelectorAll('script[type="module"]')].map((s) => s.getAttribute("src") ?? ""),
+        preload: [...document.querySelectorAll('link[rel="modulepreload"]')].map((l) => l.getAttribute("href") ?? ""),
+        styles: [...document.querySelectorAll('link[rel="stylesheet"]')].map((l) => l.getAttribute("href") ?? ""),
         inline: [...document.querySelectorAll("script:not([src])")].length,
       }));
       assert.equal(head.lang, "id");
@@ -94,15 +100,23 @@ describe("page documents", () => {
   it("refuses scripts and fonts from elsewhere", async () => {
     const { page } = await openPage(context, server.origin, "popup");
     const blocked = await page.evaluate(async () => {
-      const violations = [];
-      document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective));
+      /** @type {Set<string>} */
+      const violations = new Set();
+      // Both refusals are reported; the wait ends when they are, or after a deadline.
+      const reported = new Promise((done) => {
+        setTimeout(done, 5000);
+        document.addEventListener("securitypolicyviolation", (e) => {
+          violations.add(e.effectiveDirective);
+          if (violations.size >= 2) done(undefined);
+        });
+      });
       const s = document.createElement("script");
       s.textContent = "window.__inline = 1";
       document.head.append(s);
       const f = new FontFace("Other", "url(http://localhost:1/x.woff2)");
       await f.load().catch(() => {});
-      await new Promise((r) => setTimeout(r, 50));
-      return { inlineRan: "__inline" in window, violations: [...new Set(violations)].sort() };
+      await reported;
+      return { inlineRan: "__inline" in window, violations: [...violations].sort() };
     });
     assert.equal(blocked.inlineRan, false);
     assert.deepEqual(blocked.violations, ["font-src", "script-src-elem"]);
