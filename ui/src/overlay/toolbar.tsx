@@ -75,30 +75,24 @@ export function Toolbar(props: Props) {
       <span class="width-dot" style={{ width: `${2 * w + 2}px`, height: `${2 * w + 2}px` }} />
     </button>
   ));
-  const history = [
+  const history = (
+    [
+      ["Undo", "Undo (Ctrl+Z)", Undo2, st.anns.length === 0, onUndo],
+      ["Redo", "Redo (Ctrl+Shift+Z)", Redo2, st.redo.length === 0, onRedo],
+    ] as const
+  ).map(([label, title, icon, disabled, onClick]) => (
     <button
-      key="undo"
+      key={label}
       type="button"
       class="iconbtn"
-      title="Undo (Ctrl+Z)"
-      aria-label="Undo"
-      disabled={st.anns.length === 0}
-      onClick={onUndo}
+      title={title}
+      aria-label={label}
+      disabled={disabled}
+      onClick={onClick}
     >
-      <Icon of={Undo2} size={18} />
-    </button>,
-    <button
-      key="redo"
-      type="button"
-      class="iconbtn"
-      title="Redo (Ctrl+Shift+Z)"
-      aria-label="Redo"
-      disabled={st.redo.length === 0}
-      onClick={onRedo}
-    >
-      <Icon of={Redo2} size={18} />
-    </button>,
-  ];
+      <Icon of={icon} size={18} />
+    </button>
+  ));
   const actions = [
     <button key="cancel" type="button" class="btn" title="Batal (Esc)" onClick={onCancel}>
       <Icon of={X} size={16} />

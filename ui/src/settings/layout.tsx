@@ -1,3 +1,4 @@
+import { Switch } from "../shared/controls";
 import type { ComponentChildren } from "preact";
 
 /** The id of a row's hint, which the row's control names as its description. */
@@ -37,5 +38,52 @@ export function Row({ label, hint, control, children }: RowProps) {
       </div>
       <div class="row-control">{children}</div>
     </div>
+  );
+}
+
+type SwitchRowProps = {
+  id: string;
+  label: string;
+  hint?: string;
+  checked: boolean;
+  onToggle(next: boolean): unknown;
+};
+
+/** A row with a switch, named by the row's label and described by its hint. */
+export function SwitchRow({ id, label, hint, checked, onToggle }: SwitchRowProps) {
+  return (
+    <Row label={label} hint={hint} control={id}>
+      <Switch id={id} describedBy={hint ? hintId(id) : undefined} checked={checked} onToggle={onToggle} />
+    </Row>
+  );
+}
+
+type TextRowProps = {
+  id: string;
+  label: string;
+  hint: string;
+  value: string;
+  placeholder?: string;
+  onInput(text: string): void;
+  /** Called when the field loses the focus, changed or not. */
+  onLeave(text: string): void;
+};
+
+/** A row with a one-line text field that keeps what the user typed and sends it on leaving. */
+export function TextRow({ id, label, hint, value, placeholder, onInput, onLeave }: TextRowProps) {
+  return (
+    <Row label={label} hint={hint} control={id}>
+      <input
+        id={id}
+        class="input"
+        type="text"
+        placeholder={placeholder}
+        spellcheck={false}
+        aria-describedby={hintId(id)}
+        value={value}
+        onInput={(e) => onInput(e.currentTarget.value)}
+        onBlur={(e) => onLeave(e.currentTarget.value)}
+      />
+    </Row>
   );
 }

@@ -37,6 +37,17 @@ after(async () => {
 const clip = (id, extra = {}) =>
   item({ id, kind: "text", preview: `clip ${id}`, pinned: false, lastUsedAt: NOW - 1000, ...extra });
 
+/** A pinned 800×600 picture from Paint, used 36 hours ago. */
+const PINNED_PICTURE = /** @type {const} */ ({
+  kind: "image",
+  preview: "",
+  width: 800,
+  height: 600,
+  sourceApp: "Paint.EXE",
+  pinned: true,
+  lastUsedAt: NOW - 36 * HOUR,
+});
+
 /**
  * A mock history store that answers history_list by substring and supports pin and delete.
  * @param {ClipItem[]} initial
@@ -279,15 +290,7 @@ describe("popup rows", () => {
         sourceApp: "explorer.exe",
       }),
       clip(2, { kind: "files", preview: "b.txt", fileCount: 3, lastUsedAt: NOW - 35 * HOUR }),
-      clip(3, {
-        kind: "image",
-        preview: "",
-        width: 800,
-        height: 600,
-        sourceApp: "Paint.EXE",
-        pinned: true,
-        lastUsedAt: NOW - 36 * HOUR,
-      }),
+      clip(3, PINNED_PICTURE),
       clip(4, { kind: "image", preview: "", lastUsedAt: NOW - 90_000 }),
       clip(5, { preview: " https://example.org/x ", lastUsedAt: NOW - 59.5 * 60_000, sourceApp: "" }),
     ];
@@ -383,19 +386,7 @@ describe("popup rows", () => {
 
 describe("popup for keyboard and screen reader users", () => {
   it("names the search box, exposes the list as a list box and follows the selection", async () => {
-    const items = [
-      clip(1, { preview: "alpha" }),
-      clip(2, {
-        kind: "image",
-        preview: "",
-        width: 800,
-        height: 600,
-        sourceApp: "Paint.EXE",
-        pinned: true,
-        lastUsedAt: NOW - 36 * HOUR,
-      }),
-      clip(3, { preview: "gamma" }),
-    ];
+    const items = [clip(1, { preview: "alpha" }), clip(2, PINNED_PICTURE), clip(3, { preview: "gamma" })];
     const { page } = await open({ history_list: () => items });
     const search = page.getByRole("combobox", { name: "Cari clipboard" });
     assert.equal(await search.count(), 1, "the search box is named for what it does, not by its keycap");

@@ -1,6 +1,5 @@
-import { Switch } from "../../shared/controls";
 import type { Settings } from "../../shared/types";
-import { Card, Row, hintId } from "../layout";
+import { Card, Row, SwitchRow } from "../layout";
 import type { Update } from "../update";
 
 type Props = { settings: Settings; update: Update; onOpenFolder(): void };
@@ -9,18 +8,13 @@ export function GeneralTab({ settings, update, onOpenFolder }: Props) {
   return (
     <>
       <Card title="Umum">
-        <Row
+        <SwitchRow
+          id="general-launchAtLogin"
           label="Jalan saat login"
           hint="Vornic langsung aktif di tray setelah komputer menyala."
-          control="general-launchAtLogin"
-        >
-          <Switch
-            id="general-launchAtLogin"
-            describedBy={hintId("general-launchAtLogin")}
-            checked={settings.general.launchAtLogin}
-            onToggle={(launchAtLogin) => update({ general: { launchAtLogin } })}
-          />
-        </Row>
+          checked={settings.general.launchAtLogin}
+          onToggle={(launchAtLogin) => update({ general: { launchAtLogin } })}
+        />
       </Card>
       <Card title="Data" hint="Semua data disimpan di komputer ini. Vornic tidak mengirim apa pun ke internet.">
         <Row label="Folder data (history, gambar)">

@@ -1,7 +1,6 @@
-import { Switch } from "../../shared/controls";
 import type { Settings } from "../../shared/types";
 import { ClearButton } from "../clear_button";
-import { Card, Row, hintId } from "../layout";
+import { Card, Row, SwitchRow, hintId } from "../layout";
 import { ignoredAppsPatch, maxItemsPatch } from "../logic";
 import type { Update } from "../update";
 import type { FieldTexts } from "./fields";
@@ -19,33 +18,26 @@ export function HistoryTab({ settings, update, texts, setText, onClear }: Props)
   return (
     <>
       <Card title="Clipboard history">
-        <Row label="Rekam clipboard" control="history-enabled">
-          <Switch id="history-enabled" checked={h.enabled} onToggle={(enabled) => update({ history: { enabled } })} />
-        </Row>
-        <Row
+        <SwitchRow
+          id="history-enabled"
+          label="Rekam clipboard"
+          checked={h.enabled}
+          onToggle={(enabled) => update({ history: { enabled } })}
+        />
+        <SwitchRow
+          id="history-storeImages"
           label="Simpan gambar"
           hint="Gambar yang di-copy ikut direkam (disimpan di disk)."
-          control="history-storeImages"
-        >
-          <Switch
-            id="history-storeImages"
-            describedBy={hintId("history-storeImages")}
-            checked={h.storeImages}
-            onToggle={(storeImages) => update({ history: { storeImages } })}
-          />
-        </Row>
-        <Row
+          checked={h.storeImages}
+          onToggle={(storeImages) => update({ history: { storeImages } })}
+        />
+        <SwitchRow
+          id="history-pasteOnSelect"
           label="Enter langsung paste"
           hint="Mati: Enter hanya meng-copy item ke clipboard."
-          control="history-pasteOnSelect"
-        >
-          <Switch
-            id="history-pasteOnSelect"
-            describedBy={hintId("history-pasteOnSelect")}
-            checked={h.pasteOnSelect}
-            onToggle={(pasteOnSelect) => update({ history: { pasteOnSelect } })}
-          />
-        </Row>
+          checked={h.pasteOnSelect}
+          onToggle={(pasteOnSelect) => update({ history: { pasteOnSelect } })}
+        />
         <Row label="Batas jumlah item" hint="50–5000. Item yang di-pin tidak dihitung." control="history-maxItems">
           <input
             id="history-maxItems"
