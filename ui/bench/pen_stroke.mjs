@@ -21,8 +21,9 @@ try {
   });
   await page.keyboard.press("p");
   await page.evaluate(() => {
-    const canvas = document.querySelector("canvas");
-    const ctx = canvas.getContext("2d");
+    const ctx = document.querySelector("canvas")?.getContext("2d");
+    if (!ctx) throw new Error("the overlay has no canvas");
+    /** @type {number[]} */
     const times = (window.__moveTimes = []);
     let t0 = 0;
     window.addEventListener("pointermove", () => (t0 = performance.now()), true);
@@ -52,7 +53,9 @@ try {
   const worst = times[times.length - 1];
   const undoEnabled = await page.locator('.toolbar [aria-label="Undo"]').isEnabled();
   console.log(`pen stroke: ${POINTS} points, frame 3840x2160, ${times.length} moves timed`);
-  console.log(`frame time per move: median ${median.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${worst.toFixed(2)} ms`);
+  console.log(
+    `frame time per move: median ${median.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${worst.toFixed(2)} ms`,
+  );
   console.log(`whole drag: ${wall} ms (${(wall / times.length).toFixed(2)} ms per move including the driver)`);
   console.log(`goal: median under 16 ms: ${median < 16 ? "met" : "NOT met"}; stroke kept: ${undoEnabled}`);
 } finally {

@@ -10,7 +10,11 @@ import { encodePng } from "../tests/browser/png.mjs";
 
 const VIEW = { width: 1280, height: 720 };
 
-// A made-up desktop: a gradient with two "windows" and lines of "text".
+/**
+ * A made-up desktop: a gradient with two "windows" and lines of "text".
+ * @param {number} w
+ * @param {number} h
+ */
 function desktop(w, h) {
   const win = [
     { x: 120, y: 90, w: 620, h: 420, bar: [60, 70, 90] },
@@ -24,20 +28,23 @@ function desktop(w, h) {
       const text = ly >= 0 && ly < 8 && x > r.x + 20 && x < r.x + r.w - 40 - ((y * 7) % 120);
       return text ? [70, 74, 80, 255] : [246, 247, 249, 255];
     }
-    return [40 + ((x * 60) / w) | 0, 90 + ((y * 50) / h) | 0, 150, 255];
+    return [(40 + (x * 60) / w) | 0, (90 + (y * 50) / h) | 0, 150, 255];
   });
 }
 
+/** @param {string} outDir */
 export async function overlaySnapshots(outDir) {
   await mkdir(outDir, { recursive: true });
   const server = await serveDist();
   const browser = await launch();
   const frame = desktop(VIEW.width, VIEW.height);
+  /** @param {Awaited<ReturnType<typeof openOverlay>>} o @param {string} name */
   const shot = async (o, name) => {
     await o.page.screenshot({ path: join(outDir, name) });
     await o.context.close();
     console.log(`wrote ${name}`);
   };
+  /** @param {import("../tests/browser/overlay_rig.mjs").OverlayOptions} [opts] */
   const open = (opts = {}) => openOverlay(browser, server.origin, { viewport: VIEW, frame, ...opts });
   try {
     let o = await open();
@@ -49,28 +56,51 @@ export async function overlaySnapshots(outDir) {
 
     o = await open();
     const { page } = o;
-    await drag(page, [[150, 80], [1130, 520]]);
-    const key = (k) => page.keyboard.press(k);
-    await drag(page, [[200, 130], [330, 200]]); // arrow
+    await drag(page, [
+      [150, 80],
+      [1130, 520],
+    ]);
+    const key = (/** @type {string} */ k) => page.keyboard.press(k);
+    await drag(page, [
+      [200, 130],
+      [330, 200],
+    ]); // arrow
     await key("r");
-    await drag(page, [[380, 120], [520, 210]]);
+    await drag(page, [
+      [380, 120],
+      [520, 210],
+    ]);
     await key("e");
     await key("4");
-    await drag(page, [[560, 120], [700, 210]]);
+    await drag(page, [
+      [560, 120],
+      [700, 210],
+    ]);
     await key("l");
     await key("5");
-    await drag(page, [[200, 260], [420, 260]]);
+    await drag(page, [
+      [200, 260],
+      [420, 260],
+    ]);
     await key("p");
     await key("1");
+    /** @type {[number, number][]} */
     const pen = [];
     for (let i = 0; i <= 40; i++) pen.push([460 + i * 5, 280 + 30 * Math.sin(i / 4)]);
     await drag(page, pen);
     await key("h");
     await key("3");
     await key("]");
-    await drag(page, [[200, 330], [300, 330], [420, 330]]);
+    await drag(page, [
+      [200, 330],
+      [300, 330],
+      [420, 330],
+    ]);
     await key("b");
-    await drag(page, [[760, 240], [980, 360]]);
+    await drag(page, [
+      [760, 240],
+      [980, 360],
+    ]);
     await key("n");
     await key("7");
     await drag(page, [[1020, 150]]);
@@ -86,16 +116,47 @@ export async function overlaySnapshots(outDir) {
     await shot(o, "overlay-editing.png");
 
     o = await open();
-    await drag(o.page, [[300, 420], [900, 760]]);
+    await drag(o.page, [
+      [300, 420],
+      [900, 760],
+    ]);
     await shot(o, "overlay-toolbar-above.png");
 
     o = await open({ mode: "fullscreen" });
     await shot(o, "overlay-toolbar-inside.png");
 
-    o = await open({ mode: "fullscreen", fail: { capture_commit: { code: "Io", message: "folder simpan tidak dapat ditulis" } } });
+    o = await open({
+      mode: "fullscreen",
+      fail: { capture_commit: { code: "Io", message: "folder simpan tidak dapat ditulis" } },
+    });
     await o.page.keyboard.press("Control+s");
     await o.page.locator(".toast-err").waitFor();
     await shot(o, "overlay-error-toast.png");
+
+    // The toolbar on narrow windows: 1280×800 at 150 % and a portrait 1080×1920 at 125 %.
+    for (const [name, viewport, scale] of /** @type {const} */ ([
+      ["overlay-toolbar-1280x800@150.png", { width: 853, height: 533 }, 1.5],
+      ["overlay-toolbar-1080x1920@125.png", { width: 864, height: 1536 }, 1.25],
+    ])) {
+      const big = desktop(Math.round(viewport.width * scale), Math.round(viewport.height * scale));
+      o = await openOverlay(browser, server.origin, { viewport, scale, frame: big, mode: "fullscreen" });
+      await shot(o, name);
+    }
+
+    // A long text wrapped at the selection's edge, while it is typed.
+    o = await open();
+    await drag(o.page, [
+      [150, 80],
+      [700, 420],
+    ]);
+    await o.page.keyboard.press("t");
+    await drag(o.page, [[420, 200]]);
+    await o.page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+    await o.page.keyboard.type("Rapat tim produk dipindah ke Kamis jam sepuluh pagi");
+    await shot(o, "overlay-text-box.png");
+
+    o = await open({ fail: { frame: true } });
+    await shot(o, "overlay-no-frame.png");
   } finally {
     await browser.close();
     await server.close();

@@ -72,6 +72,7 @@ export function commitText(layer: AnnotationLayer, box: TextBox): boolean {
     text: box.value,
     color: layer.color,
     size: TEXT_SIZES[layer.widthIdx],
+    wrap: box.wrap,
   });
   layer.redo = [];
   return true;

@@ -4,16 +4,7 @@ export type Point = { x: number; y: number };
 export type Rect = { x: number; y: number; w: number; h: number };
 
 export type ToolId =
-  | "select"
-  | "arrow"
-  | "rect"
-  | "ellipse"
-  | "line"
-  | "pen"
-  | "highlighter"
-  | "text"
-  | "blur"
-  | "counter";
+  "select" | "arrow" | "rect" | "ellipse" | "line" | "pen" | "highlighter" | "text" | "blur" | "counter";
 
 export type LineAnnotation = {
   type: "arrow" | "line";
@@ -50,6 +41,9 @@ export type TextAnnotation = {
   text: string;
   color: string;
   size: number;
+  // The width its lines wrap at (to the selection's right edge when the box was opened);
+  // without it the text is one line.
+  wrap?: number;
 };
 
 export type CounterAnnotation = {
@@ -60,12 +54,7 @@ export type CounterAnnotation = {
   color: string;
 };
 
-export type Annotation =
-  | LineAnnotation
-  | BoxAnnotation
-  | StrokeAnnotation
-  | TextAnnotation
-  | CounterAnnotation;
+export type Annotation = LineAnnotation | BoxAnnotation | StrokeAnnotation | TextAnnotation | CounterAnnotation;
 
 export type AnnotationLayer = {
   tool: ToolId;
@@ -77,7 +66,8 @@ export type AnnotationLayer = {
   draft: Annotation | null;
 };
 
-export type TextBox = { id: number; x: number; y: number; value: string };
+// An open text box: where it is, what was typed, and the width its lines wrap at.
+export type TextBox = { id: number; x: number; y: number; value: string; wrap: number };
 
 // What a frozen frame must offer to be drawn from.
 export type FrameImage = CanvasImageSource & { naturalWidth: number; naturalHeight: number };

@@ -4,7 +4,14 @@ import { toolForKey } from "../annotate/tools";
 import { nudge, type EditorState } from "./editor";
 import type { Size } from "./placement";
 
-export type KeyInput = { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean };
+export type KeyInput = {
+  key: string;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  shiftKey: boolean;
+  // A control of the page (a toolbar button) has the keyboard focus: Enter and Space are its.
+  onControl?: boolean;
+};
 
 export type KeyActions = {
   cancel(): void;
@@ -32,6 +39,8 @@ const editing = (c: Ctx) => c.st.phase === "edit" && !c.ctrl;
 // The first matching line acts.
 const KEYMAP: readonly Line[] = [
   { when: (c) => c.k === "escape", run: (c) => c.act.cancel() },
+  // Enter and Space press a focused button, as they do anywhere.
+  { when: (c) => !!c.e.onControl && (c.k === "enter" || c.k === " ") && !c.ctrl, run: () => {} },
   {
     when: (c) => c.k === "enter" || (c.ctrl && c.k === "c"),
     run: (c) => c.act.commit("copy"),
@@ -74,12 +83,8 @@ const KEYMAP: readonly Line[] = [
 ];
 
 // Returns null when no line matched, else whether the default is suppressed.
-export function handleKey(
-  e: KeyInput,
-  st: EditorState,
-  win: Size,
-  act: KeyActions,
-): { suppress: boolean } | null {
+// A focused control's Enter or Space matches a line that does nothing and keeps the default.
+export function handleKey(e: KeyInput, st: EditorState, win: Size, act: KeyActions): { suppress: boolean } | null {
   const c: Ctx = { e, k: e.key.toLowerCase(), ctrl: e.ctrlKey || e.metaKey, st, win, act };
   const line = KEYMAP.find((l) => l.when(c));
   if (!line) return null;

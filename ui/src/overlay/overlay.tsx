@@ -1,67 +1,26 @@
-import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { TEXT_SIZES } from "../annotate/constants";
 import { exportSelection } from "../annotate/export";
-import { clamp } from "../annotate/geometry";
 import { commitText, redo, undo } from "../annotate/layer";
 import { TextBoxInput } from "../annotate/text_box";
-import type { Point, TextBox } from "../annotate/types";
-import { errorText, frameUrl, ipc, type FrameInfo } from "../shared/ipc";
-import { cursorAt, hasArea, newEditor, pointerDown, pointerMove, pointerUp, type Effect } from "./editor";
-import { handleKey } from "./keys";
+import type { Point } from "../annotate/types";
+import { ErrorToast, Kbd } from "../shared/controls";
+import { errorText, ipc } from "../shared/ipc";
+import type { CaptureAction } from "../shared/types";
+import { hasArea, newEditor, type Effect } from "./editor";
+import { newModel, winSize } from "./model";
 import { EditorPainter } from "./paint";
-import { badgePosition, badgeText, toolbarPosition, type Size } from "./placement";
+import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "./placement";
 import { Toolbar } from "./toolbar";
+import { usePointer } from "./use_pointer";
+import { useStartup } from "./use_startup";
+import { useWindowKeys } from "./use_window_keys";
 
-export const FRAME_LOAD_FAILED = "gambar layar tidak dapat dimuat";
-
-// Page state besides the editor record; mutable, read by the window listeners.
-type Model = {
-  info: FrameInfo | null;
-  frame: HTMLImageElement | null;
-  box: TextBox | null;
-  boxOpenedAt: number;
-  boxSeq: number;
-  busy: boolean;
-  error: string | null;
-  tb: Size;
-};
-
-const winSize = (): Size => ({ w: window.innerWidth, h: window.innerHeight });
-
-function loadFrame(sessionId: string): Promise<HTMLImageElement> {
-  const img = new Image();
-  // Anonymous, so that a canvas that paints the frame can still be exported.
-  img.crossOrigin = "anonymous";
-  img.src = frameUrl(sessionId);
-  return img.decode().then(
-    () => img,
-    () => Promise.reject(FRAME_LOAD_FAILED),
-  );
-}
-
-// Text and counters must be drawn in their own face from the first paint.
-async function fontsLoaded(): Promise<void> {
-  try {
-    await Promise.all([document.fonts.load(`800 24px "Archivo"`), document.fonts.load(`700 14px "Archivo"`)]);
-  } catch {
-    // Drawn with the fallback face then.
-  }
-}
-
-const nextTurn = () => new Promise<void>((r) => setTimeout(r, 0));
+export { FRAME_LOAD_FAILED } from "./model";
 
 export function Overlay({ now = () => performance.now() }: { now?: () => number }) {
   const st = useRef(newEditor()).current;
-  const m = useRef<Model>({
-    info: null,
-    frame: null,
-    box: null,
-    boxOpenedAt: 0,
-    boxSeq: 0,
-    busy: false,
-    error: null,
-    tb: { w: 0, h: 0 },
-  }).current;
+  const m = useRef(newModel()).current;
   const painter = useRef(new EditorPainter()).current;
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const barRef = useRef<HTMLDivElement>(null);
@@ -87,7 +46,7 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
     ipc.captureCancel().catch(() => {});
   };
 
-  const commit = async (action: "copy" | "save") => {
+  const commit = async (action: CaptureAction) => {
     const sel = st.sel;
     if (!hasArea(sel) || !m.frame || !m.info || m.busy) return;
     m.busy = true;
@@ -103,8 +62,10 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
     }
   };
 
+  // A text box wraps at the selection's right edge, where the picture ends.
   const openBox = (p: Point) => {
-    m.box = { id: ++m.boxSeq, x: p.x, y: p.y, value: "" };
+    const right = st.sel ? st.sel.x + st.sel.w : window.innerWidth;
+    m.box = { id: ++m.boxSeq, x: p.x, y: p.y, value: "", wrap: Math.max(1, right - p.x) };
     m.boxOpenedAt = now();
   };
 
@@ -115,101 +76,29 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
     rerender();
   };
 
-  // Start-up: frame info, frame image, initial selection, fonts, paint, ready.
-  useEffect(() => {
-    let alive = true;
-    (async () => {
-      try {
-        const info = await ipc.captureFrameInfo();
-        if (!alive) return;
-        m.info = info;
-        const frame = await loadFrame(info.sessionId);
-        if (!alive) return;
-        m.frame = frame;
-        if (info.mode === "fullscreen") {
-          const w = winSize();
-          st.sel = { x: 0, y: 0, w: w.w, h: w.h };
-          st.phase = "edit";
-        }
-        await fontsLoaded();
-      } catch (e) {
-        if (!alive) return;
-        m.error = errorText(e);
-      }
-      if (!alive) return;
-      rerender();
-      await nextTurn();
-      if (!alive) return;
-      paint();
-      ipc.windowReady().catch((e) => {
-        m.error = errorText(e);
-        rerender();
-      });
-    })();
-    return () => {
-      alive = false;
-    };
-  }, []);
+  useStartup(st, m, rerender, paint);
+  useWindowKeys(st, m, { cancel, commit: (a) => void commit(a), rerender });
+  const pointer = usePointer(st, m, {
+    closeBox: (keep) => m.box && closeBox(m.box.id, keep),
+    openBox,
+    apply,
+    rerender,
+    canvas: () => canvasRef.current,
+  });
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (m.box) return; // the box handles its own keys
-      const r = handleKey(e, st, winSize(), { cancel, commit: (a) => void commit(a) });
-      if (!r) return;
-      if (r.suppress) e.preventDefault();
-      rerender();
-    };
-    const onResize = () => rerender();
-    window.addEventListener("keydown", onKey);
-    window.addEventListener("resize", onResize);
-    return () => {
-      window.removeEventListener("keydown", onKey);
-      window.removeEventListener("resize", onResize);
-    };
-  }, []);
-
-  // Repaint after every render; re-render once more when the toolbar's size changed.
+  // Repaint after every render; measure the toolbar and render once more when its size changed,
+  // or when its one row has come not to fit the window (or to fit again).
   useLayoutEffect(() => {
     paint();
     const bar = barRef.current;
-    const size = bar ? { w: bar.offsetWidth, h: bar.offsetHeight } : m.tb;
-    if (size.w !== m.tb.w || size.h !== m.tb.h) {
-      m.tb = size;
-      rerender();
-    }
+    if (!bar) return;
+    const size = { w: bar.offsetWidth, h: bar.offsetHeight };
+    const stacked = bar.classList.contains("stacked");
+    if (!stacked) m.tbOneRow = size.w;
+    const changed = size.w !== m.tb.w || size.h !== m.tb.h;
+    m.tb = size;
+    if (changed || stacked !== stackToolbar(m.tbOneRow, window.innerWidth)) rerender();
   });
-
-  const point = (e: PointerEvent): Point => {
-    const w = winSize();
-    return { x: clamp(e.clientX, 0, w.w), y: clamp(e.clientY, 0, w.h) };
-  };
-
-  const onPointerDown = (e: PointerEvent) => {
-    if (e.button !== 0 || !e.isPrimary || m.busy) return;
-    const p = point(e);
-    if (m.box) closeBox(m.box.id, true);
-    (e.currentTarget as HTMLCanvasElement).setPointerCapture(e.pointerId);
-    const effect = pointerDown(st, p);
-    if (effect === "text") openBox(p);
-    apply(effect);
-  };
-
-  const onPointerMove = (e: PointerEvent) => {
-    const p = point(e);
-    if (!st.drag) {
-      const c = canvasRef.current;
-      const cursor = cursorAt(st, p);
-      if (c && c.style.cursor !== cursor) c.style.cursor = cursor;
-      return;
-    }
-    apply(pointerMove(st, p, e.shiftKey, winSize()));
-  };
-
-  const onPointerUp = (e: PointerEvent) => {
-    if (e.button !== 0 || !st.drag) return;
-    pointerUp(st);
-    rerender();
-  };
 
   const win = winSize();
   const sel = st.sel;
@@ -220,14 +109,12 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
 
   return (
     <div class="overlay">
-      <canvas
-        ref={canvasRef}
-        class="overlay-canvas"
-        onPointerDown={onPointerDown}
-        onPointerMove={onPointerMove}
-        onPointerUp={onPointerUp}
-        onPointerCancel={onPointerUp}
-      />
+      <canvas ref={canvasRef} class="overlay-canvas" {...pointer} />
+      {m.noFrame && (
+        <div class="card no-frame">
+          Layar tidak dapat ditampilkan. Tekan<Kbd>Esc</Kbd>untuk keluar.
+        </div>
+      )}
       {badge && sel && (
         <div class="badge size-badge" style={{ left: `${badge.left}px`, top: `${badge.top}px` }}>
           {badgeText(sel, frameScale())}
@@ -242,7 +129,9 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
           openedAt={m.boxOpenedAt}
           now={now}
           onInput={(v) => {
-            if (m.box?.id === box.id) m.box.value = v;
+            if (m.box?.id !== box.id) return;
+            m.box.value = v;
+            rerender();
           }}
           onCommit={() => closeBox(box.id, true)}
           onDiscard={() => closeBox(box.id, false)}
@@ -254,6 +143,7 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
           busy={m.busy}
           left={bar.left}
           top={bar.top}
+          stacked={stackToolbar(m.tbOneRow, win.w)}
           barRef={barRef}
           onChange={rerender}
           onUndo={() => {
@@ -268,7 +158,16 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
           onCommit={(a) => void commit(a)}
         />
       )}
-      {m.error !== null && <div class="error toast-err">{m.error}</div>}
+      {m.error !== null && (
+        <ErrorToast
+          class="toast-err"
+          text={m.error}
+          onDismiss={() => {
+            m.error = null;
+            rerender();
+          }}
+        />
+      )}
     </div>
   );
 }

@@ -21,3 +21,8 @@ export function badgePosition(sel: Rect): { left: number; top: number } {
 export function badgeText(sel: Rect, frameScale: number): string {
   return `${roundHalfUp(sel.w * frameScale)} × ${roundHalfUp(sel.h * frameScale)}`;
 }
+
+// The toolbar goes to two rows when its one row would not fit between the 8 px margins.
+export function stackToolbar(oneRowWidth: number, winWidth: number): boolean {
+  return oneRowWidth > winWidth - 16;
+}

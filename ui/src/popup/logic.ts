@@ -1,5 +1,5 @@
 // The popup's rules that need no DOM: time and name formatting, the link test, what a key
-// does, and where the selection lands after a load.
+// does, where the selection lands after a load, and which rows a new list leaves unchanged.
 import type { ClipItem } from "../shared/types";
 
 /** Division rounded to the nearest whole number, halves upward. */
@@ -40,12 +40,62 @@ export function sizeText(item: Pick<ClipItem, "kind" | "width" | "height">): str
   return item.kind === "image" && item.width ? `${item.width}×${item.height ?? 0}` : null;
 }
 
+/**
+ * A long file name with its middle cut out, so that the start and the extension both stay in
+ * view: at most `max` characters, the cut shown as "…".
+ */
+export function middleCut(name: string, max: number): string {
+  const chars = Array.from(name);
+  if (chars.length <= max) return name;
+  const dot = name.lastIndexOf(".");
+  const ext = dot > 0 ? Array.from(name.slice(dot)).length : 0;
+  // The tail keeps the extension and a few characters before it, but never more than half.
+  const tail = Math.min(Math.max(ext + 6, Math.floor((max - 1) / 3)), Math.floor((max - 1) / 2));
+  const head = max - 1 - tail;
+  return `${chars.slice(0, head).join("")}…${chars.slice(chars.length - tail).join("")}`;
+}
+
+/** The longest file name a files row shows whole. */
+export const FILE_NAME_MAX = 60;
+
+/** Width over height of an image row's thumbnail box: its picture's, from square to 5:1. */
+export function thumbRatio(item: Pick<ClipItem, "width" | "height">): number {
+  if (!item.width || !item.height) return 16 / 9;
+  return Math.min(5, Math.max(1, item.width / item.height));
+}
+
+/** What assistive technology reads for an image row besides its name: size, application, time, pin. */
+export function imageDescription(item: ClipItem, time: string): string {
+  return [sizeText(item), displayAppName(item.sourceApp), time, item.pinned ? "di-pin" : null]
+    .filter((part): part is string => !!part)
+    .join(", ");
+}
+
+const sameItem = (a: ClipItem, b: ClipItem) => {
+  const ka = Object.keys(a) as (keyof ClipItem)[];
+  return ka.length === Object.keys(b).length && ka.every((k) => a[k] === b[k]);
+};
+
+/**
+ * The new list with every item that did not change replaced by the object the page already
+ * holds, so that the rows of those items are left untouched when the list is drawn again.
+ */
+export function reuseItems(prev: readonly ClipItem[], next: ClipItem[]): ClipItem[] {
+  if (prev.length === 0) return next;
+  const byId = new Map(prev.map((it) => [it.id, it]));
+  return next.map((it) => {
+    const old = byId.get(it.id);
+    return old && sameItem(old, it) ? old : it;
+  });
+}
+
 export type KeyAction =
   | { kind: "move"; by: 1 | -1 }
   | { kind: "activate"; mode: "paste" | "copy"; row?: number }
   | { kind: "escape" }
   | { kind: "delete" }
-  | { kind: "pin" };
+  | { kind: "pin" }
+  | { kind: "stay" };
 
 type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
 
@@ -64,6 +114,8 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   if (ctrl && /^[1-9]$/.test(e.key)) {
     return { action: { kind: "activate", mode: "paste", row: Number(e.key) - 1 }, suppress: true };
   }
+  // The keyboard works from the search box alone: Tab does not walk the focus away from it.
+  if (e.key === "Tab") return { action: { kind: "stay" }, suppress: true };
   return null;
 }
 

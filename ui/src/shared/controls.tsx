@@ -1,9 +1,13 @@
 import type { ComponentChildren } from "preact";
 import { useRef } from "preact/hooks";
 
-/** A keycap. */
-export function Kbd({ children }: { children: ComponentChildren }) {
-  return <span class="kbd">{children}</span>;
+/** A keycap; `hidden` keeps it out of what assistive technology reads (a hint drawn for the eye). */
+export function Kbd({ children, hidden }: { children: ComponentChildren; hidden?: boolean }) {
+  return (
+    <span class="kbd" aria-hidden={hidden ? "true" : undefined}>
+      {children}
+    </span>
+  );
 }
 
 export function Badge({ children }: { children: ComponentChildren }) {
@@ -15,18 +19,20 @@ type SwitchProps = {
   /** May return a promise; once it settles the switch shows `checked` again (the stored value). */
   onToggle: (next: boolean) => unknown;
   disabled?: boolean;
+  /** The id that the row's label names the switch by. */
   id?: string;
-  label?: string;
+  /** The id of the text that describes the switch (a row's hint). */
+  describedBy?: string;
 };
 
 /** A checkbox drawn as a pill switch. */
-export function Switch({ checked, onToggle, disabled, id, label }: SwitchProps) {
+export function Switch({ checked, onToggle, disabled, id, describedBy }: SwitchProps) {
   const stored = useRef(checked);
   stored.current = checked;
   return (
     <input
       id={id}
-      aria-label={label}
+      aria-describedby={describedBy}
       disabled={disabled}
       type="checkbox"
       role="switch"
@@ -39,6 +45,19 @@ export function Switch({ checked, onToggle, disabled, id, label }: SwitchProps) 
         el.checked = stored.current;
       }}
     />
+  );
+}
+
+/**
+ * An error shown over the page until it is dismissed (or the page clears it). The cross of the
+ * close button is drawn by the stylesheet, so that the toast's text is the error alone.
+ */
+export function ErrorToast({ text, onDismiss, class: cls }: { text: string; onDismiss: () => void; class: string }) {
+  return (
+    <div class={cx("error", "toast-box", cls)} role="alert">
+      {text}
+      <button type="button" class="toast-close" aria-label="Tutup" title="Tutup" onClick={onDismiss} />
+    </div>
   );
 }
 

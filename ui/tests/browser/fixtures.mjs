@@ -1,18 +1,37 @@
-// Sample data shared by the browser tests and the snapshot script.
+// Sample data shared by the browser tests, the snapshot script and the benchmarks.
+/** @typedef {import("../../src/shared/types").ClipItem} ClipItem */
+/** @typedef {import("../../src/shared/types").Settings} Settings */
 const MIN = 60_000;
 const HOUR = 60 * MIN;
 
+/**
+ * A clip list item as the core sends it: `byteSize` and `createdAt` filled in, the rest as given.
+ * @param {Omit<ClipItem, "byteSize" | "createdAt"> & Partial<ClipItem>} fields
+ * @returns {ClipItem}
+ */
+export const item = (fields) => ({ byteSize: fields.preview.length * 2 + 1, createdAt: fields.lastUsedAt, ...fields });
+
+/** @returns {ClipItem[]} */
 export function sampleClips(now = Date.now()) {
-  return [
+  /** @type {Omit<ClipItem, "byteSize" | "createdAt">[]} */
+  const clips = [
     {
       id: 41,
       kind: "text",
-      preview: "Rapat tim produk dipindah ke Kamis jam 10.\nTolong siapkan ringkasan rilis dan daftar bug yang masih terbuka.",
+      preview:
+        "Rapat tim produk dipindah ke Kamis jam 10.\nTolong siapkan ringkasan rilis dan daftar bug yang masih terbuka.",
       sourceApp: "slack.exe",
       pinned: false,
       lastUsedAt: now - 20_000,
     },
-    { id: 40, kind: "text", preview: "https://docs.example.org/guides/keyboard-shortcuts", sourceApp: "firefox.exe", pinned: true, lastUsedAt: now - 12 * MIN },
+    {
+      id: 40,
+      kind: "text",
+      preview: "https://docs.example.org/guides/keyboard-shortcuts",
+      sourceApp: "firefox.exe",
+      pinned: true,
+      lastUsedAt: now - 12 * MIN,
+    },
     {
       id: 39,
       kind: "image",
@@ -23,12 +42,29 @@ export function sampleClips(now = Date.now()) {
       pinned: false,
       lastUsedAt: now - 3 * HOUR,
     },
-    { id: 38, kind: "files", preview: "laporan-q3.pdf", fileCount: 3, sourceApp: "explorer.exe", pinned: false, lastUsedAt: now - 26 * HOUR },
+    {
+      id: 38,
+      kind: "files",
+      preview: "laporan-q3.pdf",
+      fileCount: 3,
+      sourceApp: "explorer.exe",
+      pinned: false,
+      lastUsedAt: now - 26 * HOUR,
+    },
     { id: 37, kind: "text", preview: "git rebase -i HEAD~3", pinned: false, lastUsedAt: now - 50 * HOUR },
-    { id: 36, kind: "text", preview: "<b>not bold</b> & stays text", sourceApp: "code.exe", pinned: false, lastUsedAt: now - 9 * 24 * HOUR },
+    {
+      id: 36,
+      kind: "text",
+      preview: "<b>not bold</b> & stays text",
+      sourceApp: "code.exe",
+      pinned: false,
+      lastUsedAt: now - 9 * 24 * HOUR,
+    },
   ];
+  return clips.map(item);
 }
 
+/** @returns {Settings} */
 export function sampleSettings() {
   return {
     version: 1,

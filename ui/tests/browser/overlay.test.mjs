@@ -6,7 +6,14 @@ import { fail, launch, serveDist } from "./harness.mjs";
 import { FRAME_GREY, click, commitAndRead, drag, makeFrame, openOverlay } from "./overlay_rig.mjs";
 import { decodePng } from "./png.mjs";
 
-let server, browser;
+/** @typedef {import("playwright-core").Page} Page */
+/** @typedef {Awaited<ReturnType<typeof openOverlay>>} Overlay */
+/** @typedef {ReturnType<typeof decodePng>} Picture */
+
+/** @type {Awaited<ReturnType<typeof serveDist>>} */
+let server;
+/** @type {import("playwright-core").Browser} */
+let browser;
 before(async () => {
   server = await serveDist();
   browser = await launch();
@@ -16,7 +23,11 @@ after(async () => {
   await server?.close();
 });
 
-// Runs fn(page, o) on a fresh overlay (1200x700 unless told) and checks that the page logged no error.
+/**
+ * Runs fn(page, o) on a fresh overlay (1200x700 unless told) and checks that the page logged no error.
+ * @param {import("./overlay_rig.mjs").OverlayOptions} opts
+ * @param {(page: Page, o: Overlay) => Promise<void>} fn
+ */
 async function withOverlay(opts, fn, { quiet = true } = {}) {
   const o = await openOverlay(browser, server.origin, opts);
   try {
@@ -27,6 +38,7 @@ async function withOverlay(opts, fn, { quiet = true } = {}) {
   }
 }
 
+/** @param {number[]} px @param {number[]} rgb */
 const near = (px, rgb, tol = 40) => rgb.every((v, i) => Math.abs(px[i] - v) <= tol);
 const GREEN = [5, 225, 122];
 const RED = [255, 77, 80];
@@ -34,7 +46,11 @@ const BLUE = [82, 148, 255];
 const BLACK = [0, 0, 0];
 const WHITE = [255, 255, 255];
 
-// Bounding box of the pixels that match.
+/**
+ * Bounding box of the pixels that match.
+ * @param {Picture} img
+ * @param {(px: number[]) => boolean} match
+ */
 function bbox(img, match) {
   let [x0, y0, x1, y1] = [Infinity, Infinity, -1, -1];
   for (let y = 0; y < img.height; y++)
@@ -48,8 +64,11 @@ function bbox(img, match) {
   return { x0, y0, x1, y1 };
 }
 
+/** @param {Page} page @param {string} sel */
 const visible = (page, sel) => page.locator(sel).isVisible();
+/** @param {Page} page */
 const badge = (page) => page.locator(".size-badge").textContent();
+/** @param {Page} page */
 const undoEnabled = (page) => page.locator('.toolbar [aria-label="Undo"]').isEnabled();
 
 describe("composed picture", () => {
@@ -57,11 +76,19 @@ describe("composed picture", () => {
     // Frame 1800x1050 for a 1200x700 window; the blue marker at frame (390, 255).
     const frame = makeFrame(1800, 1050, { x: 390, y: 255 });
     await withOverlay({ scale: 1.5, frame }, async (page, o) => {
-      await drag(page, [[100, 100], [200, 160], [300, 200]]);
+      await drag(page, [
+        [100, 100],
+        [200, 160],
+        [300, 200],
+      ]);
       assert.equal(await badge(page), "300 × 150");
       await page.keyboard.press("l");
       await page.keyboard.press("4");
-      await drag(page, [[140, 152], [200, 152], [260, 152]]);
+      await drag(page, [
+        [140, 152],
+        [200, 152],
+        [260, 152],
+      ]);
       const { png, headers } = await commitAndRead(o);
       assert.deepEqual(headers, { "x-session-id": "s1", "x-action": "copy" });
       const img = decodePng(png);
@@ -80,13 +107,28 @@ describe("composed picture", () => {
 
   it("hides an earlier arrow under a blur and shows a later one on top", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
-      await drag(page, [[150, 200], [300, 200], [450, 200]]); // red arrow (default tool and colour)
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
+      await drag(page, [
+        [150, 200],
+        [300, 200],
+        [450, 200],
+      ]); // red arrow (default tool and colour)
       await page.keyboard.press("b");
-      await drag(page, [[250, 150], [300, 220], [350, 300]]);
+      await drag(page, [
+        [250, 150],
+        [300, 220],
+        [350, 300],
+      ]);
       await page.keyboard.press("a");
       await page.keyboard.press("5");
-      await drag(page, [[150, 250], [300, 250], [450, 250]]);
+      await drag(page, [
+        [150, 250],
+        [300, 250],
+        [450, 250],
+      ]);
       const img = decodePng((await commitAndRead(o)).png);
       // Blur covers image x 150..250, y 50..200.
       for (let x = 154; x <= 246; x++) assert.ok(!near(img.at(x, 100), RED, 60), `red under blur at ${x}`);
@@ -98,8 +140,12 @@ describe("composed picture", () => {
 
   it("draws the thickest highlighter 24 px wide, multiplied at 35 %, with flat ends", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       for (const k of ["h", "]", "]", "3"]) await page.keyboard.press(k);
+      /** @type {[number, number][]} */
       const pts = [];
       for (let x = 150; x <= 450; x += 10) pts.push([x, 250]);
       await drag(page, pts);
@@ -117,16 +163,21 @@ describe("composed picture", () => {
 
   it("shows a white number on a black counter and a black number on a white one", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       await page.keyboard.press("n");
       await page.keyboard.press("7");
       await click(page, 200, 200);
       await page.keyboard.press("8");
       await click(page, 300, 200);
       const img = decodePng((await commitAndRead(o)).png);
+      /** @param {number} cx @param {number} cy @param {number[]} rgb */
       const count = (cx, cy, rgb) => {
         let n = 0;
-        for (let y = cy - 7; y <= cy + 7; y++) for (let x = cx - 6; x <= cx + 6; x++) if (near(img.at(x, y), rgb, 60)) n++;
+        for (let y = cy - 7; y <= cy + 7; y++)
+          for (let x = cx - 6; x <= cx + 6; x++) if (near(img.at(x, y), rgb, 60)) n++;
         return n;
       };
       assert.ok(near(img.at(90, 100), BLACK, 10) && near(img.at(190, 100), WHITE, 10), "circle fills");
@@ -139,7 +190,18 @@ describe("composed picture", () => {
 describe("selection", () => {
   it("leaves nothing after a drag of less than 4 px in either direction", async () => {
     await withOverlay({}, async (page, o) => {
-      for (const pts of [[[100, 100], [103, 300]], [[100, 100], [400, 103]]]) {
+      /** @type {[number, number][][]} */
+      const drags = [
+        [
+          [100, 100],
+          [103, 300],
+        ],
+        [
+          [100, 100],
+          [400, 103],
+        ],
+      ];
+      for (const pts of drags) {
         await drag(page, pts);
         assert.equal(await visible(page, ".toolbar"), false);
         assert.equal(await visible(page, ".size-badge"), false);
@@ -151,31 +213,46 @@ describe("selection", () => {
   });
 
   it("opens a full-screen capture with everything selected and the toolbar inside near the bottom", async () => {
-    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
+    await withOverlay({ mode: "fullscreen" }, async (page) => {
       assert.equal(await badge(page), "1200 × 700");
       const bar = await page.locator(".toolbar").boundingBox();
+      assert.ok(bar);
       assert.equal(Math.round(bar.y + bar.height), 700 - 12);
       assert.equal(bar.x, 8);
     });
   });
 
   it("puts the toolbar below, or above a selection touching the bottom", async () => {
-    await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [400, 300]]);
+    await withOverlay({}, async (page) => {
+      await drag(page, [
+        [100, 100],
+        [400, 300],
+      ]);
       let bar = await page.locator(".toolbar").boundingBox();
+      assert.ok(bar);
       assert.deepEqual([bar.x, bar.y], [100, 312]);
       await page.keyboard.press("v");
-      await drag(page, [[600, 450], [700, 800]]); // a new selection, dragged past the bottom edge
+      await drag(page, [
+        [600, 450],
+        [700, 800],
+      ]); // a new selection, dragged past the bottom edge
       assert.equal(await badge(page), "100 × 250");
       bar = await page.locator(".toolbar").boundingBox();
+      assert.ok(bar);
       assert.equal(Math.round(bar.y + bar.height), 450 - 12);
     });
   });
 
   it("keeps arrow-key moves inside the window, 10 px with Shift", async () => {
-    await withOverlay({}, async (page, o) => {
-      await drag(page, [[10, 600], [110, 650]]);
-      const pos = () => page.locator(".size-badge").evaluate((b) => [b.offsetLeft, b.offsetTop + 28]);
+    await withOverlay({}, async (page) => {
+      await drag(page, [
+        [10, 600],
+        [110, 650],
+      ]);
+      const pos = () =>
+        page
+          .locator(".size-badge")
+          .evaluate((b) => [/** @type {HTMLElement} */ (b).offsetLeft, /** @type {HTMLElement} */ (b).offsetTop + 28]);
       await page.keyboard.press("Shift+ArrowLeft");
       assert.deepEqual(await pos(), [0, 600]);
       await page.keyboard.press("ArrowRight");
@@ -189,11 +266,21 @@ describe("selection", () => {
 
   it("starts a new selection outside with the select tool and keeps annotations in place", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [300, 300]]);
+      await drag(page, [
+        [100, 100],
+        [300, 300],
+      ]);
       await page.keyboard.press("r");
-      await drag(page, [[150, 150], [250, 250]]);
+      await drag(page, [
+        [150, 150],
+        [250, 250],
+      ]);
       await page.keyboard.press("v");
-      await drag(page, [[320, 140], [200, 200], [120, 280]]);
+      await drag(page, [
+        [320, 140],
+        [200, 200],
+        [120, 280],
+      ]);
       assert.equal(await badge(page), "200 × 140");
       assert.equal(await undoEnabled(page), true);
       const img = decodePng((await commitAndRead(o)).png);
@@ -204,13 +291,23 @@ describe("selection", () => {
   });
 
   it("lets a handle win over a drawing tool", async () => {
-    await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [300, 200]]);
+    await withOverlay({}, async (page) => {
+      await drag(page, [
+        [100, 100],
+        [300, 200],
+      ]);
       // Grabbed 3 px off the se handle: the corner follows the pointer.
-      await drag(page, [[303, 196], [350, 250], [403, 296]]);
+      await drag(page, [
+        [303, 196],
+        [350, 250],
+        [403, 296],
+      ]);
       assert.equal(await badge(page), "303 × 196");
       assert.equal(await undoEnabled(page), false);
-      await drag(page, [[250, 100], [250, 400]]); // n handle dragged past the bottom: flips
+      await drag(page, [
+        [250, 100],
+        [250, 400],
+      ]); // n handle dragged past the bottom: flips
       assert.equal(await badge(page), "303 × 104");
     });
   });
@@ -219,7 +316,10 @@ describe("selection", () => {
 describe("annotations through the page", () => {
   it("discards whitespace-only text and keeps text typed after leading spaces", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       await page.keyboard.press("t");
       await click(page, 150, 150);
       const input = page.locator(".text-box");
@@ -246,7 +346,10 @@ describe("annotations through the page", () => {
 
   it("commits a text box on losing the focus only once it has been open for 200 ms", async () => {
     await withOverlay({}, async (page) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       await page.clock.install();
       await page.clock.pauseAt(Date.now() + 1000); // time moves only when the test says so
       await page.keyboard.press("t");
@@ -254,7 +357,7 @@ describe("annotations through the page", () => {
       await page.clock.runFor(1); // the box takes the focus on the next turn
       await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
       await page.keyboard.type("hai");
-      const swatch = (n) => page.locator(`.toolbar [title="Warna ${n}"]`);
+      const swatch = (/** @type {number} */ n) => page.locator(`.toolbar [title="Warna ${n}"]`);
       await swatch(2).click(); // loses the focus at once: the box stays open
       assert.equal(await page.locator(".text-box").inputValue(), "hai");
       assert.equal(await undoEnabled(page), false);
@@ -267,9 +370,15 @@ describe("annotations through the page", () => {
   });
 
   it("undoes and redoes with the keys and the buttons", async () => {
-    await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
-      await drag(page, [[150, 150], [250, 250]]);
+    await withOverlay({}, async (page) => {
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
+      await drag(page, [
+        [150, 150],
+        [250, 250],
+      ]);
       const redo = page.locator('.toolbar [aria-label="Redo"]');
       await page.keyboard.press("Control+z");
       assert.deepEqual([await undoEnabled(page), await redo.isEnabled()], [false, true]);
@@ -291,7 +400,7 @@ describe("start-up and commit failures", () => {
       };
       await page.keyboard.press("Escape");
       await o.waitForCalls("capture_cancel");
-      await page.evaluate(() => new Promise((r) => setTimeout(r, 0))); // the answer has landed
+      await o.waitForAnswers(await o.answers()); // the answer has landed
       assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi", "a failed cancel is ignored");
     });
   });
@@ -317,6 +426,142 @@ describe("start-up and commit failures", () => {
       o.handlers.capture_commit = () => null;
       await commitAndRead(o);
       assert.equal(o.callsOf("capture_commit").length, 2);
+    });
+  });
+});
+
+describe("toolbar on every screen", () => {
+  // Window sizes in CSS pixels of common screens at their usual scale.
+  const SCREENS = [
+    { name: "1280×800 at 150 %", viewport: { width: 853, height: 533 }, scale: 1.5, stacked: true },
+    { name: "1080×1920 at 125 %", viewport: { width: 864, height: 1536 }, scale: 1.25, stacked: true },
+    { name: "1920×1080 at 100 %", viewport: { width: 1920, height: 1080 }, scale: 1, stacked: false },
+  ];
+  for (const screen of SCREENS) {
+    it(`keeps every control inside the window on ${screen.name}`, async () => {
+      await withOverlay({ viewport: screen.viewport, scale: screen.scale, mode: "fullscreen" }, async (page, o) => {
+        const { width: W, height: H } = screen.viewport;
+        const inside = async () => {
+          const boxes = await page.$$eval(".toolbar button", (bs) =>
+            bs.map((b) => {
+              const r = b.getBoundingClientRect();
+              return {
+                name: b.getAttribute("aria-label") ?? b.textContent,
+                l: r.left,
+                t: r.top,
+                r: r.right,
+                b: r.bottom,
+              };
+            }),
+          );
+          assert.equal(boxes.length, 26);
+          for (const b of boxes)
+            assert.ok(b.l >= 8 && b.t >= 8 && b.r <= W - 8 && b.b <= H - 8, `${b.name} at ${JSON.stringify(b)}`);
+        };
+        // The whole window selected: the toolbar sits inside the selection near its bottom edge.
+        await inside();
+        let bar = await page.locator(".toolbar").boundingBox();
+        assert.ok(bar);
+        assert.equal(Math.round(bar.y + bar.height), H - 12);
+        assert.equal(bar.x, 8);
+        assert.equal(bar.height > 60, screen.stacked, `two rows: ${bar.height}`);
+        // The selection shrunk by its bottom right handle: the toolbar goes below it.
+        await drag(page, [
+          [W - 1, H - 1],
+          [W / 2, H / 2],
+          [300, 200],
+        ]);
+        assert.equal(await badge(page), `${Math.round(300 * screen.scale)} × ${Math.round(200 * screen.scale)}`);
+        await inside();
+        bar = await page.locator(".toolbar").boundingBox();
+        assert.ok(bar);
+        assert.deepEqual([bar.x, bar.y], [8, 212]);
+        // Each of its buttons can be pressed where it is drawn.
+        await page.locator('.toolbar [title="Copy (Enter)"]').click();
+        await o.waitForCalls("capture_commit");
+      });
+    });
+  }
+});
+
+describe("keyboard on the toolbar", () => {
+  it("lets Enter and Space press a focused button, and copies with Enter when no control has the focus", async () => {
+    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
+      const tool = (/** @type {string} */ id) => page.locator(`.toolbar [data-tool="${id}"]`);
+      await tool("rect").focus();
+      await page.keyboard.press("Enter");
+      assert.equal(await tool("rect").getAttribute("aria-pressed"), "true");
+      await tool("ellipse").focus();
+      await page.keyboard.press("Space");
+      assert.equal(await tool("ellipse").getAttribute("aria-pressed"), "true");
+      assert.deepEqual(o.callsOf("capture_commit"), [], "no copy while a button has the focus");
+      // A button pressed with the mouse does not keep the focus: Enter copies afterwards.
+      await tool("line").click();
+      assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+      const { headers } = await commitAndRead(o, "Enter");
+      assert.equal(headers["x-action"], "copy");
+    });
+  });
+});
+
+describe("states that must not mislead", () => {
+  it("says how to leave when the frame cannot be shown, and the toast can be closed", async () => {
+    await withOverlay(
+      { fail: { frame: true } },
+      async (page, o) => {
+        const note = page.locator(".no-frame");
+        assert.equal(await note.textContent(), "Layar tidak dapat ditampilkan. TekanEscuntuk keluar.");
+        assert.equal(await note.isVisible(), true);
+        await page.locator(".toast-err").getByRole("button", { name: "Tutup" }).click();
+        assert.equal(await page.locator(".toast-err").count(), 0);
+        await page.keyboard.press("Escape");
+        await o.waitForCalls("capture_cancel");
+      },
+      { quiet: false }, // the failed image request is logged
+    );
+  });
+});
+
+describe("text box", () => {
+  it("grows with its text, wraps at the selection's edge and is committed with the lines and shadow it showed", async () => {
+    await withOverlay({}, async (page, o) => {
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
+      await page.keyboard.press("t");
+      await click(page, 300, 150);
+      await page.waitForFunction(() => document.activeElement?.classList.contains("text-box"));
+      const text = "Rapat tim produk dipindah ke Kamis jam sepuluh pagi";
+      await page.keyboard.type(text);
+      const box = await page.locator(".text-box").evaluate((e) => {
+        const r = e.getBoundingClientRect();
+        const s = getComputedStyle(e);
+        return {
+          right: r.right,
+          height: r.height,
+          lineHeight: parseFloat(s.lineHeight),
+          hidden: e.scrollHeight > e.clientHeight || e.scrollWidth > e.clientWidth,
+          shadow: s.textShadow,
+        };
+      });
+      assert.ok(box.right <= 500, `the box ends at the selection's edge: ${box.right}`);
+      assert.equal(box.hidden, false, "nothing typed is out of sight");
+      const lines = Math.round(box.height / box.lineHeight);
+      assert.ok(lines >= 2, `wrapped into ${lines} lines`);
+      assert.equal(box.shadow, "rgb(0, 0, 0) 2px 2px 0px");
+      await page.keyboard.press("Enter");
+      const img = decodePng((await commitAndRead(o)).png);
+      // Red text rows: as many lines as the box showed, all inside the picture's width.
+      const red = bbox(img, (p) => near(p, RED, 30));
+      assert.ok(red.x1 < img.width - 1, `text ends inside: ${red.x1}`);
+      const rows = new Set();
+      for (let y = red.y0; y <= red.y1; y++)
+        for (let x = 200; x < img.width; x++)
+          if (near(img.at(x, y), RED, 30)) rows.add(Math.floor((y - 50) / (24 * 1.2)));
+      assert.equal(rows.size, lines);
+      // The hard shadow: black 2 px right of the text.
+      assert.ok(bbox(img, (p) => near(p, BLACK, 10)).x1 >= red.x1 + 1);
     });
   });
 });

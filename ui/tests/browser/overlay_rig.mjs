@@ -1,35 +1,36 @@
 // The capture overlay against a mock core that also serves the frozen frame.
-// The shell's vornic scheme cannot be routed in a plain browser, so the frame's
-// address is pointed at a route on the page's own origin before the page runs.
-import { fail, openPage } from "./harness.mjs";
+import { fail, openPage, serveVornic } from "./harness.mjs";
 import { encodePng } from "./png.mjs";
 
 export const FRAME_GREY = [208, 208, 208, 255];
 export const MARKER = [0, 0, 255, 255];
 
-// Flat grey with a blue 12x12 marker at (marker.x, marker.y) frame pixels.
+/**
+ * Flat grey with a blue 12x12 marker at (marker.x, marker.y) frame pixels.
+ * @param {number} w
+ * @param {number} h
+ */
 export function makeFrame(w, h, marker = { x: 60, y: 45 }) {
   return encodePng(w, h, (x, y) =>
     x >= marker.x && x < marker.x + 12 && y >= marker.y && y < marker.y + 12 ? MARKER : FRAME_GREY,
   );
 }
 
-const POINT_FRAME_AT_ORIGIN = () => {
-  const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
-  Object.defineProperty(HTMLImageElement.prototype, "src", {
-    get() {
-      return src.get.call(this);
-    },
-    set(v) {
-      src.set.call(this, String(v).replace(/^vornic:\/\/localhost\//, `${location.origin}/vornic/`));
-    },
-  });
-};
+/**
+ * @typedef {object} OverlayOptions
+ * @property {{ width: number, height: number }} [viewport] CSS pixels (1200x700 unless told)
+ * @property {number} [scale] device pixel ratio
+ * @property {"region" | "fullscreen"} [mode]
+ * @property {Buffer} [frame] PNG bytes; default: the viewport times the scale, see makeFrame
+ * @property {{ frame_info?: unknown, frame?: boolean, capture_commit?: unknown }} [fail]
+ * @property {number} [readyWithinMs]
+ */
 
 /**
- * Opens overlay.html. opts: viewport, scale (device pixel ratio), mode, frame (PNG bytes;
- * default: viewport times scale), fail: {frame_info, frame, capture_commit}.
- * Resolves once the page has called window_ready.
+ * Opens overlay.html and resolves once the page has called window_ready.
+ * @param {import("playwright-core").Browser} browser
+ * @param {string} origin
+ * @param {OverlayOptions} [opts]
  */
 export async function openOverlay(browser, origin, opts = {}) {
   const viewport = opts.viewport ?? { width: 1200, height: 700 };
@@ -47,25 +48,18 @@ export async function openOverlay(browser, origin, opts = {}) {
     },
   };
   const o = await openPage(context, origin, "overlay", core, {
-    beforeLoad: async (page) => {
-      await page.route("**/vornic/**", (route) => {
-        const path = decodeURIComponent(new URL(route.request().url()).pathname.slice("/vornic/".length));
-        if (path !== "frame/s1" || opts.fail?.frame) return route.fulfill({ status: 404, body: "" });
-        return route.fulfill({ status: 200, contentType: "image/png", body: frame });
-      });
-      await page.addInitScript(POINT_FRAME_AT_ORIGIN);
-    },
+    beforeLoad: (page) => serveVornic(page, (path) => (path === "frame/s1" && !opts.fail?.frame ? frame : null)),
   });
   // Decoding a large frame on a busy machine can take longer than the rig's usual wait.
-  const deadline = Date.now() + (opts.readyWithinMs ?? 20000);
-  while (o.callsOf("window_ready").length === 0) {
-    if (Date.now() > deadline) throw new Error("the overlay never called window_ready");
-    await new Promise((ok) => setTimeout(ok, 20));
-  }
+  await o.waitForCalls("window_ready", 1, opts.readyWithinMs ?? 20000);
   return { ...o, context };
 }
 
-/** Drags with the primary button through the given CSS points. */
+/**
+ * Drags with the primary button through the given CSS points.
+ * @param {import("playwright-core").Page} page
+ * @param {[number, number][]} points
+ */
 export async function drag(page, points) {
   await page.mouse.move(points[0][0], points[0][1]);
   await page.mouse.down();
@@ -73,13 +67,18 @@ export async function drag(page, points) {
   await page.mouse.up();
 }
 
+/** @param {import("playwright-core").Page} page @param {number} x @param {number} y */
 export const click = (page, x, y) => drag(page, [[x, y]]);
 
-/** Presses the key and returns what capture_commit received: PNG bytes and headers. */
+/**
+ * Presses the key and returns what capture_commit received: PNG bytes and headers.
+ * @param {Awaited<ReturnType<typeof openOverlay>>} o
+ */
 export async function commitAndRead(o, key = "Enter") {
   const before = o.callsOf("capture_commit").length;
   await o.page.keyboard.press(key);
   await o.waitForCalls("capture_commit", before + 1);
-  const { body, headers } = o.callsOf("capture_commit").at(-1);
-  return { png: body, headers };
+  const last = o.callsOf("capture_commit").at(-1);
+  if (!last?.body) throw new Error("capture_commit came without a body");
+  return { png: last.body, headers: last.headers };
 }

@@ -1,6 +1,7 @@
 // A small PNG codec for the overlay tests: 8-bit RGB/RGBA, non-interlaced.
 import { crc32, deflateSync, inflateSync } from "node:zlib";
 
+/** @param {string} type @param {Buffer} data */
 function chunk(type, data) {
   const out = Buffer.alloc(12 + data.length);
   out.writeUInt32BE(data.length, 0);
@@ -10,7 +11,12 @@ function chunk(type, data) {
   return out;
 }
 
-/** Encodes an RGBA image; pixel(x, y) returns [r, g, b, a]. */
+/**
+ * Encodes an RGBA image; pixel(x, y) returns [r, g, b, a].
+ * @param {number} width
+ * @param {number} height
+ * @param {(x: number, y: number) => readonly number[]} pixel
+ */
 export function encodePng(width, height, pixel) {
   const raw = Buffer.alloc((width * 4 + 1) * height);
   for (let y = 0; y < height; y++) {
@@ -29,6 +35,7 @@ export function encodePng(width, height, pixel) {
   ]);
 }
 
+/** @param {number} a @param {number} b @param {number} c */
 function paeth(a, b, c) {
   const p = a + b - c;
   const pa = Math.abs(p - a);
@@ -37,7 +44,10 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-/** Decodes to { width, height, at(x, y) -> [r, g, b, a] }. */
+/**
+ * Decodes to { width, height, at(x, y) -> [r, g, b, a] }.
+ * @param {Buffer} buf
+ */
 export function decodePng(buf) {
   if (buf.readUInt32BE(0) !== 0x89504e47) throw new Error("not a PNG");
   let off = 8;
@@ -77,6 +87,7 @@ export function decodePng(buf) {
   return {
     width,
     height,
+    /** @param {number} x @param {number} y @returns {number[]} */
     at(x, y) {
       const o = y * stride + x * bpp;
       return [px[o], px[o + 1], px[o + 2], bpp === 4 ? px[o + 3] : 255];

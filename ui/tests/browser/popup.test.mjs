@@ -1,13 +1,23 @@
 // The history popup against a recording mock core.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { fail, launch, openPage, serveDist } from "./harness.mjs";
-import { sampleClips } from "./fixtures.mjs";
+import { accessibility, fail, launch, openPage, serveDist, serveVornic, settled } from "./harness.mjs";
+import { item } from "./fixtures.mjs";
+import { encodePng } from "./png.mjs";
+
+/** @typedef {import("./fixtures.mjs").ClipItem} ClipItem */
+/** @typedef {import("./harness.mjs").Core} Core */
+/** @typedef {import("playwright-core").Page} Page */
 
 const NOW = Date.UTC(2026, 5, 1, 12, 0, 0);
 const HOUR = 3_600_000;
 
-let server, browser, context;
+/** @type {Awaited<ReturnType<typeof serveDist>>} */
+let server;
+/** @type {import("playwright-core").Browser} */
+let browser;
+/** @type {import("playwright-core").BrowserContext} */
+let context;
 before(async () => {
   server = await serveDist();
   browser = await launch();
@@ -18,9 +28,30 @@ after(async () => {
   await server?.close();
 });
 
-const clip = (id, extra = {}) => ({ id, kind: "text", preview: `clip ${id}`, pinned: false, lastUsedAt: NOW - 1000, ...extra });
+/**
+ * A text clip used a second ago, with `extra` fields on top.
+ * @param {number} id
+ * @param {Partial<ClipItem>} [extra]
+ * @returns {ClipItem}
+ */
+const clip = (id, extra = {}) =>
+  item({ id, kind: "text", preview: `clip ${id}`, pinned: false, lastUsedAt: NOW - 1000, ...extra });
 
-/** A mock history store that answers history_list by substring and supports pin and delete. */
+/** A pinned 800×600 picture from Paint, used 36 hours ago. */
+const PINNED_PICTURE = /** @type {const} */ ({
+  kind: "image",
+  preview: "",
+  width: 800,
+  height: 600,
+  sourceApp: "Paint.EXE",
+  pinned: true,
+  lastUsedAt: NOW - 36 * HOUR,
+});
+
+/**
+ * A mock history store that answers history_list by substring and supports pin and delete.
+ * @param {ClipItem[]} initial
+ */
 function store(initial) {
   let items = initial.map((c) => ({ ...c }));
   const order = () => [...items.filter((c) => c.pinned), ...items.filter((c) => !c.pinned)];
@@ -31,10 +62,12 @@ function store(initial) {
     set items(v) {
       items = v;
     },
+    /** @type {Core} */
     core: {
       history_list: ({ query }) => order().filter((c) => query === null || c.preview.includes(query)),
       history_set_pinned: ({ id, pinned }) => {
-        items.find((c) => c.id === id).pinned = pinned;
+        const found = items.find((c) => c.id === id);
+        if (found) found.pinned = pinned;
       },
       history_delete: ({ id }) => {
         items = items.filter((c) => c.id !== id);
@@ -43,16 +76,26 @@ function store(initial) {
   };
 }
 
-async function open(core) {
+/**
+ * Opens the popup against `core` and waits until it has said it is ready.
+ * @param {Core} core
+ * @param {{ thumbs?: (id: number) => Buffer | null }} [opts] thumbnails served by id (none: all fail)
+ */
+async function open(core, { thumbs } = {}) {
   const p = await openPage(context, server.origin, "popup", core, {
-    beforeLoad: (page) => page.clock.setFixedTime(NOW),
+    beforeLoad: async (page) => {
+      await page.clock.setFixedTime(NOW);
+      if (thumbs) await serveVornic(page, (path) => thumbs(Number(path.replace(/^thumb\//, ""))));
+    },
   });
   await p.waitForCalls("window_ready");
   return p;
 }
 
+/** @param {Page} page */
 const rowTexts = (page) => page.$$eval(".clip .preview", (els) => els.map((e) => e.textContent));
-const selectedId = (page) => page.$eval(".clip.sel", (e) => Number(e.dataset.id));
+/** @param {Page} page */
+const selectedId = (page) => page.$eval(".clip.sel", (e) => Number(/** @type {HTMLElement} */ (e).dataset.id));
 
 describe("popup start", () => {
   it("loads with a null query, focuses the search box and then says it is ready, once", async () => {
@@ -76,7 +119,7 @@ describe("popup start", () => {
     ]);
   });
 
-  it("still says it is ready after a failed first load and shows a string error as it is", async () => {
+  it("still says it is ready after a failed first load and shows only the error, as a string comes", async () => {
     const { page, callsOf } = await open({
       history_list: () => {
         throw fail("bad argument: limit");
@@ -84,7 +127,8 @@ describe("popup start", () => {
     });
     assert.equal(callsOf("window_ready").length, 1);
     assert.equal(await page.textContent(".error"), "bad argument: limit");
-    assert.equal(await page.textContent(".empty-card"), "Belum ada yang di-copy.Coba copy sesuatu, nanti muncul di sini.");
+    // Nothing is known about the history: no claim that it is empty.
+    assert.equal(await page.locator(".empty, .clip").count(), 0);
   });
 
   it("shows the message of an error object, and drops the banner at the next good load", async () => {
@@ -123,7 +167,9 @@ describe("popup keyboard", () => {
   });
 
   it("searches on every keystroke, shows the no-match state, and Escape clears then closes", async () => {
-    const { page, calls, callsOf, waitForCalls } = await open(store([clip(1, { preview: "apel" }), clip(2, { preview: "jeruk" })]).core);
+    const { page, calls, callsOf, waitForCalls } = await open(
+      store([clip(1, { preview: "apel" }), clip(2, { preview: "jeruk" })]).core,
+    );
     await page.keyboard.press("ArrowDown");
     await page.keyboard.type("zz");
     await page.waitForSelector(".empty");
@@ -135,13 +181,16 @@ describe("popup keyboard", () => {
     await page.keyboard.press("Escape");
     await page.waitForSelector(".clip");
     assert.equal(await page.inputValue(".search-input"), "");
-    assert.equal(callsOf("history_list").at(-1).args.query, null);
+    assert.equal(callsOf("history_list").at(-1)?.args.query, null);
     assert.deepEqual(await rowTexts(page), ["apel", "jeruk"]);
     assert.equal(await selectedId(page), 1);
     assert.equal(callsOf("popup_close").length, 0);
     await page.keyboard.press("Escape");
     await waitForCalls("popup_close");
-    assert.deepEqual(callsOf("popup_close").map((c) => c.args), [{}]);
+    assert.deepEqual(
+      callsOf("popup_close").map((c) => c.args),
+      [{}],
+    );
     assert.equal(calls.filter((c) => c.command === "history_list").length, 4);
   });
 
@@ -175,14 +224,17 @@ describe("popup keyboard", () => {
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("Control+p");
     await waitForCalls("history_list", 2);
-    await page.waitForFunction(() => document.querySelector(".clip")?.dataset.id === "3");
-    assert.deepEqual(callsOf("history_set_pinned").map((c) => c.args), [{ id: 3, pinned: true }]);
+    await page.waitForFunction(() => document.querySelector(".clip")?.getAttribute("data-id") === "3");
+    assert.deepEqual(
+      callsOf("history_set_pinned").map((c) => c.args),
+      [{ id: 3, pinned: true }],
+    );
     assert.equal(await selectedId(page), 3);
     assert.equal(await page.$eval(".clip.sel .badge", (b) => b.textContent), "PIN");
     await page.keyboard.press("Control+P");
     await waitForCalls("history_list", 3);
-    await page.waitForFunction(() => document.querySelector(".clip")?.dataset.id === "1");
-    assert.deepEqual(callsOf("history_set_pinned").at(-1).args, { id: 3, pinned: false });
+    await page.waitForFunction(() => document.querySelector(".clip")?.getAttribute("data-id") === "1");
+    assert.deepEqual(callsOf("history_set_pinned").at(-1)?.args, { id: 3, pinned: false });
     assert.equal(await selectedId(page), 3);
   });
 
@@ -196,7 +248,10 @@ describe("popup keyboard", () => {
     await page.keyboard.press("Delete");
     await waitForCalls("history_list", 3);
     await page.waitForFunction(() => document.querySelectorAll(".clip").length === 2);
-    assert.deepEqual(callsOf("history_delete").map((c) => c.args), [{ id: 3 }]);
+    assert.deepEqual(
+      callsOf("history_delete").map((c) => c.args),
+      [{ id: 3 }],
+    );
     assert.equal(await page.inputValue(".search-input"), "a", "the caret was at the end: nothing to delete in the box");
     assert.equal(await selectedId(page), 2);
     await page.keyboard.press("Delete");
@@ -227,9 +282,15 @@ describe("popup keyboard", () => {
 describe("popup rows", () => {
   it("draws each kind with its meta line, suffixes and relative times", async () => {
     const items = [
-      clip(1, { kind: "files", preview: "a.txt", fileCount: 1, lastUsedAt: NOW - 24 * HOUR, sourceApp: "explorer.exe" }),
+      clip(1, {
+        kind: "files",
+        preview: "a.txt",
+        fileCount: 1,
+        lastUsedAt: NOW - 24 * HOUR,
+        sourceApp: "explorer.exe",
+      }),
       clip(2, { kind: "files", preview: "b.txt", fileCount: 3, lastUsedAt: NOW - 35 * HOUR }),
-      clip(3, { kind: "image", preview: "", width: 800, height: 600, sourceApp: "Paint.EXE", pinned: true, lastUsedAt: NOW - 36 * HOUR }),
+      clip(3, PINNED_PICTURE),
       clip(4, { kind: "image", preview: "", lastUsedAt: NOW - 90_000 }),
       clip(5, { preview: " https://example.org/x ", lastUsedAt: NOW - 59.5 * 60_000, sourceApp: "" }),
     ];
@@ -237,10 +298,10 @@ describe("popup rows", () => {
     const rows = await page.$$eval(".clip", (els) =>
       els.map((e) => ({
         preview: e.querySelector(".preview")?.textContent ?? null,
-        meta: e.querySelector(".meta").textContent,
+        meta: e.querySelector(".meta")?.textContent,
         thumb: e.querySelector("img.thumb")?.getAttribute("src") ?? null,
         lazy: e.querySelector("img.thumb")?.getAttribute("loading") ?? null,
-        icon: e.querySelector("svg.kind").getAttribute("class"),
+        icon: e.querySelector("svg.kind")?.getAttribute("class") ?? "",
       })),
     );
     assert.deepEqual(
@@ -254,7 +315,7 @@ describe("popup rows", () => {
       ],
     );
     assert.equal(rows[2].lazy, "lazy");
-    const icons = rows.map((r) => r.icon.match(/lucide-([a-z-]+)/g).find((c) => c !== "lucide-icon"));
+    const icons = rows.map((r) => r.icon.match(/lucide-([a-z-]+)/g)?.find((c) => c !== "lucide-icon"));
     assert.deepEqual(icons, ["lucide-file", "lucide-file", "lucide-image", "lucide-image", "lucide-link"]);
   });
 
@@ -264,7 +325,7 @@ describe("popup rows", () => {
     assert.equal(await page.textContent(".clip .preview"), evil);
     assert.equal(await page.$$eval(".clip b, .clip i, .clip img", (els) => els.length), 0);
     assert.equal(await page.evaluate(() => window.__pwned), undefined);
-    assert.match(await page.textContent(".clip .meta"), /<i>app<\/i>/);
+    assert.match(String(await page.textContent(".clip .meta")), /<i>app<\/i>/);
   });
 
   it("selects on click and pastes on double click, keeping the caret in the search box", async () => {
@@ -273,9 +334,12 @@ describe("popup rows", () => {
     assert.equal(await selectedId(page), 3);
     await page.dblclick('.clip[data-id="2"]');
     await waitForCalls("history_activate");
-    assert.deepEqual(callsOf("history_activate").map((c) => c.args), [{ id: 2, mode: "paste" }]);
+    assert.deepEqual(
+      callsOf("history_activate").map((c) => c.args),
+      [{ id: 2, mode: "paste" }],
+    );
     assert.equal(await page.evaluate(() => document.activeElement?.className), "search-input");
-    await page.evaluate(() => document.activeElement.blur());
+    await page.evaluate(() => /** @type {HTMLElement} */ (document.activeElement).blur());
     await page.keyboard.type("ab");
     assert.equal(await page.inputValue(".search-input"), "ab", "typing after the focus left still searches");
   });
@@ -284,12 +348,156 @@ describe("popup rows", () => {
     const many = Array.from({ length: 15 }, (_, i) => clip(i + 1));
     const { page } = await open({ history_list: () => many });
     assert.equal(await page.$$eval(".clip .kbd", (k) => k.length), 9);
+    // The selected row is lifted 2 px and casts a 4 px shadow; both stay inside the list.
+    const inView = async () => {
+      await settled(page);
+      return page.$eval(".clip.sel", (row) => {
+        const list = /** @type {HTMLElement} */ (row.closest(".list")).getBoundingClientRect();
+        const r = row.getBoundingClientRect();
+        return { top: r.top - list.top, bottom: list.bottom - (r.bottom + 2) };
+      });
+    };
     for (let i = 0; i < 14; i++) await page.keyboard.press("ArrowDown");
-    const visible = await page.$eval(".clip.sel", (row) => {
-      const list = row.closest(".list").getBoundingClientRect();
-      const r = row.getBoundingClientRect();
-      return r.top >= list.top - 4 && r.bottom <= list.bottom + 4;
+    const down = await inView();
+    assert.ok(down.top >= 0 && down.bottom >= 0, `at the bottom: ${JSON.stringify(down)}`);
+    for (let i = 0; i < 10; i++) await page.keyboard.press("ArrowUp");
+    const up = await inView();
+    assert.ok(up.top >= 0 && up.bottom >= 0, `scrolled up: ${JSON.stringify(up)}`);
+  });
+
+  it("draws a long list a screenful at a time and still reaches its last clip by keys and by scrolling", async () => {
+    const many = Array.from({ length: 200 }, (_, i) => clip(i + 1));
+    const { page } = await open({ history_list: () => many });
+    const drawn = () => page.locator(".clip").count();
+    const first = await drawn();
+    assert.ok(first < 60, "not all 200 rows are drawn at once");
+    await page.locator(".list").evaluate((l) => l.scrollTo(0, l.scrollHeight));
+    await page.waitForFunction((n) => document.querySelectorAll(".clip").length > n, first);
+    for (let i = 0; i < 199; i++) await page.keyboard.press("ArrowDown");
+    assert.equal(await selectedId(page), 200);
+    const sel = page.locator(".clip.sel");
+    assert.deepEqual([await sel.getAttribute("aria-posinset"), await sel.getAttribute("aria-setsize")], ["200", "200"]);
+    // A new search starts again from the top with a screenful.
+    await page.keyboard.type("clip");
+    await page.waitForFunction(() => document.querySelector(".clip.sel")?.getAttribute("data-id") === "1");
+    assert.ok((await drawn()) < 60);
+  });
+});
+
+describe("popup for keyboard and screen reader users", () => {
+  it("names the search box, exposes the list as a list box and follows the selection", async () => {
+    const items = [clip(1, { preview: "alpha" }), clip(2, PINNED_PICTURE), clip(3, { preview: "gamma" })];
+    const { page } = await open({ history_list: () => items });
+    const search = page.getByRole("combobox", { name: "Cari clipboard" });
+    assert.equal(await search.count(), 1, "the search box is named for what it does, not by its keycap");
+    const listbox = page.getByRole("listbox", { name: "History clipboard" });
+    assert.equal(await listbox.getByRole("option").count(), 3);
+    const current = async () => {
+      const id = await search.getAttribute("aria-activedescendant");
+      const option = await accessibility(page, `#${id}`);
+      return { id, option };
+    };
+    let c = await current();
+    assert.equal(c.id, "clip-1");
+    assert.deepEqual([c.option.role, c.option.name, c.option.states.selected], ["option", "alpha baru saja", true]);
+    await page.keyboard.press("ArrowDown");
+    c = await current();
+    assert.equal(c.id, "clip-2");
+    assert.deepEqual([c.option.name, c.option.description], ["Gambar 800×600", "800×600, Paint, 2 hari lalu, di-pin"]);
+    assert.equal(await page.getByRole("option", { selected: true }).getAttribute("data-id"), "2");
+    assert.equal((await accessibility(page, "#clip-1")).states.selected, false);
+  });
+
+  it("keeps Tab in the search box, where every key of the popup works", async () => {
+    const { page, callsOf, waitForCalls } = await open(store([clip(1), clip(2)]).core);
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement?.className), "search-input");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await waitForCalls("history_activate");
+    assert.deepEqual(callsOf("history_activate")[0].args, { id: 2, mode: "paste" });
+  });
+});
+
+describe("popup with broken and extreme data", () => {
+  const TALL = encodePng(40, 800, () => [82, 148, 255, 255]);
+
+  it("shows a neutral box with the picture icon for a thumbnail that fails, and fits a tall one in a square", async () => {
+    const items = [
+      clip(1, { kind: "image", preview: "", width: 1920, height: 1080 }),
+      clip(2, { kind: "image", preview: "", width: 40, height: 800 }),
+    ];
+    const { page } = await open({ history_list: () => items }, { thumbs: (id) => (id === 2 ? TALL : null) });
+    await page.waitForSelector('.clip[data-id="1"] .thumb-box.broken');
+    await page.waitForFunction(() => {
+      const img = /** @type {HTMLImageElement | null} */ (document.querySelector('.clip[data-id="2"] img.thumb'));
+      return !!img && img.complete && img.naturalWidth === 40;
     });
-    assert.ok(visible);
+    const boxes = await page.$$eval(".clip", (rows) =>
+      rows.map((row) => {
+        const box = /** @type {HTMLElement} */ (row.querySelector(".thumb-box")).getBoundingClientRect();
+        const body = /** @type {HTMLElement} */ (row.querySelector(".body")).getBoundingClientRect();
+        const img = /** @type {HTMLElement} */ (row.querySelector("img.thumb"));
+        const icon = row.querySelector(".thumb-box svg");
+        return {
+          w: Math.round(box.width),
+          h: Math.round(box.height),
+          bodyW: Math.round(body.width),
+          imgShown: getComputedStyle(img).display !== "none",
+          icon: icon ? [icon.getAttribute("class"), Math.round(icon.getBoundingClientRect().width)] : null,
+          bg: getComputedStyle(/** @type {HTMLElement} */ (row.querySelector(".thumb-box"))).backgroundColor,
+        };
+      }),
+    );
+    // The failed one keeps its picture's shape (16:9 at 56 px high), not the body's width, and shows the icon.
+    assert.deepEqual([boxes[0].w, boxes[0].h, boxes[0].imgShown], [100, 56, false]);
+    assert.ok(boxes[0].w < boxes[0].bodyW / 2);
+    assert.match(String(boxes[0].icon?.[0]), /lucide-image/);
+    assert.equal(boxes[0].icon?.[1], 16);
+    assert.equal(boxes[0].bg, "rgb(220, 235, 254)");
+    // The tall one sits in a 56 px square instead of a sliver.
+    assert.deepEqual([boxes[1].w, boxes[1].h, boxes[1].imgShown, boxes[1].icon], [56, 56, true, null]);
+  });
+
+  it("cuts a long file name in the middle so that its start and extension both show", async () => {
+    const name = `${"Laporan keuangan triwulan ketiga ".repeat(6)}final.pdf`;
+    const { page } = await open({
+      history_list: () => [clip(1, { kind: "files", preview: name, fileCount: 2 })],
+    });
+    const preview = page.locator(".clip .preview");
+    const text = String(await preview.textContent());
+    assert.ok(text.startsWith("Laporan keuangan"), text);
+    assert.ok(text.endsWith("final.pdf +1 lainnya"), text);
+    assert.ok(text.includes("…"));
+    assert.equal(await preview.getAttribute("title"), name, "the whole name on hover");
+    const clipped = await preview.evaluate((e) => e.scrollHeight > e.clientHeight);
+    assert.equal(clipped, false, "nothing of it is hidden by the three-line cut");
+  });
+
+  it("keeps the list of the latest search when an older search answers last", async () => {
+    /** @type {Map<string, () => void>} */
+    const held = new Map();
+    const all = [clip(1, { preview: "apel" }), clip(2, { preview: "apel merah" }), clip(3, { preview: "jeruk" })];
+    const { page, waitForCalls, waitForAnswers, answers } = await open({
+      history_list: async ({ query }) => {
+        if (query === "a") await new Promise((resolve) => held.set(query, () => resolve(undefined)));
+        return all.filter((c) => query === null || c.preview.includes(query));
+      },
+    });
+    await page.keyboard.type("a");
+    await waitForCalls("history_list", 2);
+    await page.keyboard.type("pel m");
+    await page.waitForFunction(() => document.querySelectorAll(".clip").length === 1);
+    assert.deepEqual(await rowTexts(page), ["apel merah"]);
+    const stale = held.get("a");
+    assert.ok(stale);
+    const answered = await answers();
+    stale();
+    await waitForAnswers(answered + 1);
+    await page.keyboard.press("ArrowDown");
+    assert.deepEqual(await rowTexts(page), ["apel merah"]);
+    assert.equal(await page.inputValue(".search-input"), "apel m");
   });
 });

@@ -1,10 +1,19 @@
 // The settings window against a recording mock core that applies patches like the real one.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { fail, launch, openPage, serveDist } from "./harness.mjs";
+import { accessibility, fail, launch, openPage, serveDist, settled } from "./harness.mjs";
 import { sampleSettings } from "./fixtures.mjs";
 
-let server, browser, context;
+/** @typedef {import("./fixtures.mjs").Settings} Settings */
+/** @typedef {import("./harness.mjs").Core} Core */
+/** @typedef {import("playwright-core").Page} Page */
+
+/** @type {Awaited<ReturnType<typeof serveDist>>} */
+let server;
+/** @type {import("playwright-core").Browser} */
+let browser;
+/** @type {import("playwright-core").BrowserContext} */
+let context;
 before(async () => {
   server = await serveDist();
   browser = await launch();
@@ -15,26 +24,41 @@ after(async () => {
   await server?.close();
 });
 
-/** A core holding one settings document; settings_update merges a patch section by section. */
+/**
+ * A core holding one settings document; settings_update merges a patch section by section and
+ * keeps the item limit in its range, as the real one does.
+ * @param {Core} [overrides]
+ */
 function core(overrides = {}) {
   const state = { settings: sampleSettings() };
+  /** @param {import("../../src/shared/types").SettingsPatch} patch */
+  const apply = (patch) => {
+    const next = structuredClone(state.settings);
+    for (const [section, members] of Object.entries(patch)) {
+      Object.assign(next[/** @type {keyof Settings & ("general" | "history")} */ (section)], members);
+    }
+    const max = next.history.maxItems;
+    if (max === null || typeof max !== "number")
+      throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
+    next.history.maxItems = Math.min(5000, Math.max(50, max));
+    state.settings = next;
+    return next;
+  };
+  /** @type {Core} */
   const handlers = {
     settings_get: () => state.settings,
-    app_info: () => ({ version: "1.4.2" }),
-    settings_update: ({ patch }) => {
-      const next = structuredClone(state.settings);
-      for (const [section, members] of Object.entries(patch)) Object.assign(next[section], members);
-      const max = next.history.maxItems;
-      if (max === null || typeof max !== "number") throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
-      next.history.maxItems = Math.min(5000, Math.max(50, max));
-      state.settings = next;
-      return next;
-    },
+    app_info: () => ({ version: "1.4.2", os: "windows", paused: false }),
+    settings_update: ({ patch }) => apply(patch),
     ...overrides,
   };
-  return { state, handlers };
+  return { state, handlers, apply };
 }
 
+/**
+ * Opens the settings page against `handlers` and waits until it has said it is ready.
+ * @param {Core} handlers
+ * @param {{ clock?: boolean }} [opts] clock: page time moves only when the test says so
+ */
 async function open(handlers, { clock = false } = {}) {
   // A fake clock belongs to the whole browser context, so such a page gets a context of its own.
   const ctx = clock ? await browser.newContext({ viewport: { width: 700, height: 540 } }) : context;
@@ -45,16 +69,25 @@ async function open(handlers, { clock = false } = {}) {
   return p;
 }
 
-const tab = (page, label) => page.getByRole("button", { name: label, exact: true }).click();
+/** @param {Page} page @param {string} label */
+const tab = (page, label) => page.getByRole("tab", { name: label, exact: true }).click();
+/** @param {(command: string) => import("./harness.mjs").Call[]} callsOf */
 const updates = (callsOf) => callsOf("settings_update").map((c) => c.args.patch);
+/** @param {Page} page @param {string} label */
 const keycaps = (page, label) => page.getByRole("button", { name: label }).locator(".kbd").allTextContents();
 
 describe("settings start", () => {
   it("asks for the document and the version, shows the side bar and says it is ready once", async () => {
     const { page, calls } = await open(core().handlers);
     assert.deepEqual(calls.map((c) => c.command).sort(), ["app_info", "settings_get", "window_ready"]);
-    assert.equal(calls.at(-1).command, "window_ready");
-    assert.deepEqual(await page.$$eval(".tab", (t) => t.map((e) => e.textContent)), ["Shortcut", "Umum", "History", "Screenshot", "Tentang"]);
+    assert.equal(calls.at(-1)?.command, "window_ready");
+    assert.deepEqual(await page.$$eval(".tab", (t) => t.map((e) => e.textContent)), [
+      "Shortcut",
+      "Umum",
+      "History",
+      "Screenshot",
+      "Tentang",
+    ]);
     assert.equal(await page.textContent(".tab.on"), "Shortcut");
     assert.equal(await page.textContent(".version"), "v1.4.2");
     assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
@@ -63,11 +96,26 @@ describe("settings start", () => {
     assert.equal(await page.textContent(".about-meta"), "lanternfox.dev · v1.4.2");
   });
 
-  it("shows only the error text when loading fails, and is shown all the same", async () => {
-    const { page, callsOf } = await open(core({ app_info: () => { throw fail("unknown command: app_info"); } }).handlers);
+  it("shows only the error and a retry when loading fails, is shown all the same, and loads on retry", async () => {
+    let broken = true;
+    const { page, callsOf, waitForCalls } = await open(
+      core({
+        app_info: () => {
+          if (broken) throw fail("unknown command: app_info");
+          return { version: "1.4.2", os: "windows", paused: false };
+        },
+      }).handlers,
+    );
     assert.equal(callsOf("window_ready").length, 1);
-    assert.equal(await page.textContent(".content"), "unknown command: app_info");
+    assert.equal(await page.textContent(".content .error"), "unknown command: app_info");
     assert.equal(await page.$$eval(".sidebar, .tab", (e) => e.length), 0);
+    broken = false;
+    await page.getByRole("button", { name: "Coba lagi" }).click();
+    await waitForCalls("app_info", 2);
+    await page.getByRole("tablist").waitFor();
+    assert.equal(await page.textContent(".version"), "v1.4.2");
+    assert.equal(await page.locator(".error").count(), 0);
+    assert.equal(callsOf("window_ready").length, 1, "ready is said once");
   });
 });
 
@@ -83,7 +131,7 @@ describe("shortcut recorder", () => {
       await page.textContent(".keys-error"),
       "Pakai kombinasi dengan Ctrl / Alt / Shift, lalu satu huruf, angka, atau F1–F24.",
     );
-    assert.match(await rec.getAttribute("class"), /\brec\b/);
+    assert.match(String(await rec.getAttribute("class")), /\brec\b/);
     await page.keyboard.press("Escape");
     assert.deepEqual(await keycaps(page, "Screenshot area"), ["Ctrl", "Alt", "A"]);
     await rec.click();
@@ -98,8 +146,15 @@ describe("shortcut recorder", () => {
     const { page, callsOf, waitForCalls } = await open(core().handlers);
     await page.getByRole("button", { name: "Buka clipboard history" }).click();
     await page.evaluate(() =>
-      document.activeElement.dispatchEvent(
-        new KeyboardEvent("keydown", { key: "ф", code: "KeyA", ctrlKey: true, altKey: true, bubbles: true, cancelable: true }),
+      document.activeElement?.dispatchEvent(
+        new KeyboardEvent("keydown", {
+          key: "ф",
+          code: "KeyA",
+          ctrlKey: true,
+          altKey: true,
+          bubbles: true,
+          cancelable: true,
+        }),
       ),
     );
     await waitForCalls("settings_update");
@@ -108,28 +163,23 @@ describe("shortcut recorder", () => {
 
   it("keeps the old shortcut when the new one is taken and turns red with the core's message", async () => {
     const message = "shortcut already in use: Ctrl+Alt+K";
-    const { page } = await open(core({ settings_update: () => { throw fail({ code: "shortcut", message }); } }).handlers);
+    const { page } = await open(
+      core({
+        settings_update: () => {
+          throw fail({ code: "shortcut", message });
+        },
+      }).handlers,
+    );
     const rec = page.getByRole("button", { name: "Buka clipboard history" });
     await rec.click();
     await page.keyboard.press("Control+Alt+k");
     await page.waitForSelector(".keys-error");
     assert.equal(await page.textContent(".keys-error"), message);
     assert.equal(await page.textContent(".toast"), message);
-    assert.match(await rec.getAttribute("class"), /\bbad\b/);
-    // The border colour eases in; wait for it to settle instead of reading it mid-transition.
-    const red = "rgb(255, 77, 80)";
-    await rec
-      .evaluate((e, want) => new Promise((done, failed) => {
-        const until = performance.now() + 5000;
-        const check = () => {
-          const now = getComputedStyle(e).borderTopColor;
-          if (now === want) done();
-          else if (performance.now() > until) failed(new Error(`border stayed ${now}`));
-          else requestAnimationFrame(check);
-        };
-        check();
-      }), red);
-    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), red);
+    assert.match(String(await rec.getAttribute("class")), /\bbad\b/);
+    // The border colour eases in; read it once the transition has ended.
+    await settled(page);
+    assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), "rgb(255, 77, 80)");
     assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
     await rec.click();
     assert.equal(await page.$$eval(".keys-error", (e) => e.length), 0, "a click clears the message");
@@ -148,7 +198,7 @@ describe("shortcut recorder", () => {
 });
 
 describe("settings fields", () => {
-  it("sends an empty item limit as 0 and keeps the field's text; no number is null and shows the stored limit again", async () => {
+  it("sends an empty item limit as 0 and shows the limit stored; no number is null and shows the stored limit again", async () => {
     const { state, handlers } = core();
     const { page, callsOf, waitForCalls } = await open(handlers);
     await tab(page, "History");
@@ -158,7 +208,9 @@ describe("settings fields", () => {
     await field.blur();
     await waitForCalls("settings_update");
     assert.equal(state.settings.history.maxItems, 50);
-    assert.equal(await field.inputValue(), "");
+    await page.waitForFunction(
+      () => /** @type {HTMLInputElement} */ (document.querySelector("#history-maxItems")).value === "50",
+    );
     await field.focus();
     await page.keyboard.type("e");
     await field.blur();
@@ -178,7 +230,8 @@ describe("settings fields", () => {
     const { page, callsOf, waitForCalls } = await open(
       core({
         settings_update: ({ patch }) => {
-          if (patch.capture?.fileNamePattern !== undefined) throw fail({ code: "invalid_settings", message: "invalid settings: pattern" });
+          if (patch.capture?.fileNamePattern !== undefined)
+            throw fail({ code: "invalid_settings", message: "invalid settings: pattern" });
           return sampleSettings();
         },
       }).handlers,
@@ -212,12 +265,12 @@ describe("settings fields", () => {
 
   it("puts a refused switch back and follows changes made elsewhere, except in the text fields", async () => {
     let refuse = true;
-    const { state, handlers } = core();
+    const { state, handlers, apply } = core();
     const { page, emit, waitForCalls, callsOf } = await open({
       ...handlers,
       settings_update: (args) => {
         if (refuse) throw fail({ code: "io", message: "io error: disk full" });
-        return handlers.settings_update(args);
+        return apply(args.patch);
       },
     });
     await tab(page, "History");
@@ -227,11 +280,15 @@ describe("settings fields", () => {
     await waitForCalls("settings_update");
     await page.waitForSelector(".toast");
     assert.deepEqual(updates(callsOf), [{ history: { pasteOnSelect: true } }]);
-    await page.waitForFunction(() => !document.querySelector('[aria-label="Enter langsung paste"]').checked);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLInputElement} */ (document.querySelector("#history-pasteOnSelect")).checked),
+    );
     // Refused again with the same message: nothing on the page changes but the switch itself.
     await sw.click();
     await waitForCalls("settings_update", 2);
-    await page.waitForFunction(() => !document.querySelector('[aria-label="Enter langsung paste"]').checked);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLInputElement} */ (document.querySelector("#history-pasteOnSelect")).checked),
+    );
     refuse = false;
     await sw.click();
     await waitForCalls("settings_update", 3);
@@ -243,7 +300,9 @@ describe("settings fields", () => {
     elsewhere.history.maxItems = 900;
     elsewhere.history.ignoredApps = ["Other.exe"];
     await emit("settings:changed", elsewhere);
-    await page.waitForFunction(() => !document.querySelector('[aria-label="Rekam clipboard"]').checked);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLInputElement} */ (document.querySelector("#history-enabled")).checked),
+    );
     assert.equal(await page.getByLabel("Batas jumlah item").inputValue(), "500");
     assert.equal(await page.getByLabel("Abaikan aplikasi").inputValue(), "KeePass.exe\n1Password.exe");
   });
@@ -269,7 +328,10 @@ describe("data and clearing", () => {
     await button.click();
     await waitForCalls("history_clear");
     assert.equal(await button.textContent(), "Hapus");
-    assert.deepEqual(callsOf("history_clear").map((c) => c.args), [{ keepPinned: true }]);
+    assert.deepEqual(
+      callsOf("history_clear").map((c) => c.args),
+      [{ keepPinned: true }],
+    );
     await page.clock.runFor(5000);
     assert.equal(await button.textContent(), "Hapus");
     assert.equal(callsOf("history_clear").length, 1);
@@ -278,8 +340,12 @@ describe("data and clearing", () => {
   it("shows failures of the data folder and of clearing in the toast", async () => {
     const { page, waitForCalls } = await open(
       core({
-        data_open_folder: () => { throw fail({ code: "io", message: "io error: no file manager" }); },
-        history_clear: () => { throw fail("database error: locked"); },
+        data_open_folder: () => {
+          throw fail({ code: "io", message: "io error: no file manager" });
+        },
+        history_clear: () => {
+          throw fail("database error: locked");
+        },
       }).handlers,
     );
     await tab(page, "Umum");
@@ -291,5 +357,143 @@ describe("data and clearing", () => {
     await page.locator(".btn.danger").click();
     await page.locator(".btn.danger").click();
     await page.waitForFunction(() => document.querySelector(".toast")?.textContent === "database error: locked");
+  });
+});
+
+describe("settings for keyboard and screen reader users", () => {
+  it("exposes the side bar as tabs with the open one selected, moved by the arrow keys", async () => {
+    const { page } = await open(core().handlers);
+    const tablist = page.getByRole("tablist", { name: "Pengaturan" });
+    assert.deepEqual(await tablist.getByRole("tab").allTextContents(), [
+      "Shortcut",
+      "Umum",
+      "History",
+      "Screenshot",
+      "Tentang",
+    ]);
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "Shortcut");
+    assert.equal((await accessibility(page, "[role=tabpanel]")).name, "Shortcut");
+    await page.getByRole("tab", { name: "Shortcut" }).focus();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "History");
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), "History");
+    assert.equal((await accessibility(page, "[role=tabpanel]")).name, "History");
+    await page.getByRole("switch", { name: "Rekam clipboard" }).waitFor();
+    await page.keyboard.press("End");
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "Tentang");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.getByRole("tab", { selected: true }).textContent(), "Shortcut", "wraps around");
+    // Only the open tab is a stop for Tab.
+    assert.deepEqual(
+      await page.$$eval("[role=tab]", (tabs) => tabs.map((t) => /** @type {HTMLElement} */ (t).tabIndex)),
+      [0, -1, -1, -1, -1],
+    );
+  });
+
+  it("lets a row's label act on its control and reads its hint as the description", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    await page.locator("label", { hasText: "Screenshot area" }).click();
+    assert.equal(
+      await page.getByRole("button", { name: "Screenshot area" }).textContent(),
+      "Tekan kombinasi… (Esc batal)",
+    );
+    await page.keyboard.press("Escape");
+    await tab(page, "History");
+    await page.locator("label", { hasText: "Enter langsung paste" }).click();
+    await waitForCalls("settings_update");
+    assert.deepEqual(updates(callsOf), [{ history: { pasteOnSelect: true } }]);
+    const limit = await accessibility(page, "#history-maxItems");
+    assert.deepEqual(
+      [limit.role, limit.name, limit.description],
+      ["spinbutton", "Batas jumlah item", "50–5000. Item yang di-pin tidak dihitung."],
+    );
+    await page.locator("label", { hasText: "Abaikan aplikasi" }).click();
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "history-ignoredApps");
+  });
+});
+
+describe("settings states that must not mislead", () => {
+  it("shows the item limit the core stored after raising or lowering it into its range", async () => {
+    const { page, waitForCalls } = await open(core().handlers);
+    await tab(page, "History");
+    const field = page.getByLabel("Batas jumlah item");
+    for (const [typed, stored, n] of /** @type {const} */ ([
+      ["99999", "5000", 1],
+      ["10", "50", 2],
+      ["777", "777", 3],
+    ])) {
+      await field.fill(typed);
+      await field.blur();
+      await waitForCalls("settings_update", n);
+      await page.waitForFunction(
+        (want) => /** @type {HTMLInputElement} */ (document.querySelector("#history-maxItems")).value === want,
+        stored,
+      );
+    }
+  });
+
+  it("lets the error toast be closed, and leaves it behind when another tab opens", async () => {
+    const { page, waitForCalls } = await open(
+      core({
+        data_open_folder: () => {
+          throw fail({ code: "io", message: "io error: no file manager" });
+        },
+      }).handlers,
+    );
+    await tab(page, "Umum");
+    const open_ = page.getByRole("button", { name: "Buka folder" });
+    await open_.click();
+    await page.waitForSelector(".toast");
+    await page.locator(".toast").getByRole("button", { name: "Tutup" }).click();
+    assert.equal(await page.locator(".toast").count(), 0);
+    await open_.click();
+    await waitForCalls("data_open_folder", 2);
+    await page.waitForSelector(".toast");
+    await tab(page, "History");
+    assert.equal(await page.locator(".toast").count(), 0);
+  });
+
+  it("clears a recorder's error line once Reset has stored the defaults", async () => {
+    const { handlers, apply } = core();
+    const { page, waitForCalls } = await open({
+      ...handlers,
+      settings_update: (args) => {
+        if (args.patch.shortcuts?.openHistory === "Ctrl+Alt+K") {
+          throw fail({ code: "shortcut", message: "shortcut already in use: Ctrl+Alt+K" });
+        }
+        return apply(args.patch);
+      },
+    });
+    await page.getByRole("button", { name: "Buka clipboard history" }).click();
+    await page.keyboard.press("Control+Alt+k");
+    await page.waitForSelector(".keys-error");
+    await page.getByRole("button", { name: "Reset" }).click();
+    await waitForCalls("settings_update", 2);
+    await page.waitForSelector(".keys-error", { state: "detached" });
+    assert.equal(await page.locator(".keys.bad").count(), 0);
+  });
+
+  it("takes a chord pressed in the same moment as the click that starts recording", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    // Click and chord in one task: no frame, no effect, no luck between them.
+    const prevented = await page.evaluate(() => {
+      const button = /** @type {HTMLButtonElement} */ (document.querySelector("#shortcut-captureFullscreen"));
+      button.focus();
+      button.click();
+      const chord = new KeyboardEvent("keydown", {
+        key: "p",
+        code: "KeyP",
+        ctrlKey: true,
+        altKey: true,
+        bubbles: true,
+        cancelable: true,
+      });
+      button.dispatchEvent(chord);
+      return chord.defaultPrevented;
+    });
+    assert.equal(prevented, true, "the chord's own action is suppressed");
+    await waitForCalls("settings_update");
+    assert.deepEqual(updates(callsOf), [{ shortcuts: { captureFullscreen: "Ctrl+Alt+P" } }]);
   });
 });

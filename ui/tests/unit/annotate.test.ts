@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { roundHalfUp, snap45 } from "../../src/annotate/geometry";
 import { begin, commitText, finish, newLayer, redo, undo, update } from "../../src/annotate/layer";
+import { textBoxSize } from "../../src/annotate/text_box";
+import { wrapText } from "../../src/annotate/wrap";
 import { TOOLS, toolForKey } from "../../src/annotate/tools";
 import type { Annotation, AnnotationLayer, Point, ToolId } from "../../src/annotate/types";
 
@@ -39,7 +41,13 @@ describe("drawing drags", () => {
 
   it("normalises a rectangle dragged up and left", () => {
     expect(drag("rect", [P(50, 60), P(20, 10)])).toEqual({
-      type: "rect", x: 20, y: 10, w: 30, h: 50, color: "#ff4d50", width: 4,
+      type: "rect",
+      x: 20,
+      y: 10,
+      w: 30,
+      h: 50,
+      color: "#ff4d50",
+      width: 4,
     });
   });
 
@@ -120,7 +128,7 @@ describe("counters, undo and redo", () => {
     undo(layer);
     drag("rect", [P(0, 0), P(1, 1)], false, layer);
     expect(layer.redo).toHaveLength(1);
-    commitText(layer, { id: 1, x: 0, y: 0, value: "a" });
+    commitText(layer, { id: 1, x: 0, y: 0, value: "a", wrap: 500 });
     expect(layer.redo).toEqual([]);
   });
 });
@@ -128,13 +136,13 @@ describe("counters, undo and redo", () => {
 describe("text", () => {
   it("discards whitespace-only text and keeps leading spaces", () => {
     const layer = newLayer();
-    expect(commitText(layer, { id: 1, x: 0, y: 0, value: " \t  " })).toBe(false);
-    expect(commitText(layer, { id: 1, x: 0, y: 0, value: "" })).toBe(false);
+    expect(commitText(layer, { id: 1, x: 0, y: 0, value: " \t  ", wrap: 500 })).toBe(false);
+    expect(commitText(layer, { id: 1, x: 0, y: 0, value: "", wrap: 500 })).toBe(false);
     expect(layer.anns).toEqual([]);
     layer.widthIdx = 2;
     layer.color = "#05e17a";
-    expect(commitText(layer, { id: 2, x: 5, y: 6, value: "  hai " })).toBe(true);
-    expect(layer.anns).toEqual([{ type: "text", x: 5, y: 6, text: "  hai ", color: "#05e17a", size: 36 }]);
+    expect(commitText(layer, { id: 2, x: 5, y: 6, value: "  hai ", wrap: 500 })).toBe(true);
+    expect(layer.anns).toEqual([{ type: "text", x: 5, y: 6, text: "  hai ", color: "#05e17a", size: 36, wrap: 500 }]);
   });
 
   it("opens a box instead of drawing", () => {
@@ -157,5 +165,39 @@ describe("tool table", () => {
 
   it("rounds halves upward", () => {
     expect([0.5, 1.5, 2.5, -0.5, -2.5, 449.99].map(roundHalfUp)).toEqual([1, 2, 3, 0, -2, 450]);
+  });
+});
+
+describe("text lines", () => {
+  // Every character is 10 px wide.
+  const mono = (s: string) => s.length * 10;
+  it.each([
+    ["short", 100, ["short"]],
+    ["one two three", 70, ["one two ", "three"]],
+    ["one two three", 130, ["one two three"]],
+    // Spaces at the end of a line hang past the edge; leading spaces stay.
+    ["  hai  dunia", 50, ["  hai  ", "dunia"]],
+    // A word wider than the line is broken between characters.
+    ["abcdefghij xy", 40, ["abcd", "efgh", "ij ", "xy"]],
+    ["a\nb", 100, ["a", "b"]],
+    ["", 100, [""]],
+  ])("%j within %d px", (text, width, lines) => {
+    expect(wrapText(text, width, mono)).toEqual(lines);
+  });
+
+  it("never lets a line but a lone character pass the width", () => {
+    const text = "Rapat tim produk dipindah ke Kamis jam 10, tolong siapkan ringkasan rilis";
+    for (const width of [10, 35, 80, 155, 400]) {
+      const lines = wrapText(text, width, mono);
+      expect(lines.join("")).toBe(text);
+      for (const l of lines) expect(mono(l.trimEnd()) <= width || Array.from(l.trimEnd()).length === 1).toBe(true);
+    }
+  });
+
+  it("sizes the box to its lines, at least 120 px wide unless the selection's edge is closer", () => {
+    expect(textBoxSize("hai", 24, 500, mono)).toEqual({ width: 120, height: 29, lines: 1 });
+    expect(textBoxSize("x".repeat(30), 24, 500, mono)).toEqual({ width: 302, height: 29, lines: 1 });
+    expect(textBoxSize("x".repeat(80), 20, 500, mono)).toEqual({ width: 500, height: 48, lines: 2 });
+    expect(textBoxSize("hai", 16, 60, mono).width).toBe(60);
   });
 });

@@ -1,8 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { cursorAt, newEditor, nudge, pointerDown, pointerMove, pointerUp, type EditorState } from "../../src/overlay/editor";
+import {
+  cursorAt,
+  newEditor,
+  nudge,
+  pointerDown,
+  pointerMove,
+  pointerUp,
+  type EditorState,
+} from "../../src/overlay/editor";
 import { handleAt, resizeRect } from "../../src/overlay/handles";
 import { handleKey, type KeyInput } from "../../src/overlay/keys";
-import { badgePosition, badgeText, toolbarPosition } from "../../src/overlay/placement";
+import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "../../src/overlay/placement";
 
 const WIN = { w: 1000, h: 600 };
 const TB = { w: 700, h: 46 };
@@ -27,6 +35,12 @@ describe("toolbar placement", () => {
 
   it("keeps the toolbar at 8 px when it is wider than the window", () => {
     expect(toolbarPosition({ x: 300, y: 10, w: 10, h: 10 }, { w: 1200, h: 46 }, WIN).left).toBe(8);
+  });
+
+  it("goes to two rows only when one row would not fit between the 8 px margins", () => {
+    expect(stackToolbar(1000, 1016)).toBe(false);
+    expect(stackToolbar(1000, 1015)).toBe(true);
+    expect(stackToolbar(0, 300)).toBe(false);
   });
 
   it("puts the badge above the selection, or inside it near the top", () => {
@@ -116,6 +130,14 @@ describe("keyboard", () => {
     ["Ctrl+S", key("s", { ctrlKey: true }), "save", true],
   ])("%s", (_n, e, action, suppress) => {
     expect(press(editing(), e)).toEqual({ r: { suppress }, done: [action] });
+  });
+
+  it("leaves Enter and Space to a focused button, but still copies on Ctrl+C and cancels on Escape", () => {
+    const on = { onControl: true };
+    expect(press(editing(), key("Enter", on))).toEqual({ r: { suppress: false }, done: [] });
+    expect(press(editing(), key(" ", on))).toEqual({ r: { suppress: false }, done: [] });
+    expect(press(editing(), key("c", { ...on, ctrlKey: true })).done).toEqual(["copy"]);
+    expect(press(editing(), key("Escape", on)).done).toEqual(["cancel"]);
   });
 
   it("undoes with Ctrl+Z and redoes with Ctrl+Shift+Z or Ctrl+Y", () => {

@@ -2,12 +2,16 @@ import { describe, expect, it } from "vitest";
 import {
   displayAppName,
   filesSuffix,
+  imageDescription,
   isWebAddress,
   keyAction,
+  middleCut,
   moveSelection,
   relativeTime,
+  reuseItems,
   selectionAfterLoad,
   sizeText,
+  thumbRatio,
 } from "../../src/popup/logic";
 import type { ClipItem } from "../../src/shared/types";
 
@@ -107,6 +111,8 @@ describe("keyAction", () => {
     ["p", { metaKey: true }, { kind: "pin" }, true],
     ["1", { ctrlKey: true }, { kind: "activate", mode: "paste", row: 0 }, true],
     ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
+    ["Tab", {}, { kind: "stay" }, true],
+    ["Tab", { shiftKey: true }, { kind: "stay" }, true],
   ] as const)("%s %j", (k, mods, action, suppress) => {
     expect(key(k, mods)).toEqual({ action, suppress });
   });
@@ -137,5 +143,76 @@ describe("selection", () => {
     [2, -1, 3, 1],
   ] as [number, 1 | -1, number, number][])("from %d by %d over %d rows → %d", (sel, by, count, want) => {
     expect(moveSelection(sel, by, count)).toBe(want);
+  });
+});
+
+describe("middleCut", () => {
+  const long = `${"a".repeat(150)}-laporan-akhir.pdf`;
+  it.each([
+    ["short.txt", 60, "short.txt"],
+    ["x".repeat(60), 60, "x".repeat(60)],
+    [long, 60, `${"a".repeat(40)}…a-laporan-akhir.pdf`],
+    // Without an extension the tail is a third of what is kept.
+    ["b".repeat(100), 31, `${"b".repeat(20)}…${"b".repeat(10)}`],
+    // A very long extension takes at most half.
+    [`name.${"e".repeat(80)}`, 21, `name.eeeee…${"e".repeat(10)}`],
+  ])("%s at most %d → %s", (name, max, want) => {
+    const cut = middleCut(name, max);
+    expect(cut).toBe(want);
+    expect(Array.from(cut).length).toBeLessThanOrEqual(max);
+  });
+
+  it("never splits a character made of two UTF-16 units", () => {
+    const cut = middleCut("😀".repeat(100), 21);
+    expect(Array.from(cut)).toHaveLength(21);
+    expect(cut).not.toMatch(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])/);
+  });
+});
+
+describe("image rows", () => {
+  it.each([
+    [{ width: 1920, height: 1080 }, 1920 / 1080],
+    [{ width: 40, height: 800 }, 1],
+    [{ width: 8000, height: 100 }, 5],
+    [{}, 16 / 9],
+    [{ width: 0, height: 0 }, 16 / 9],
+  ])("the thumbnail box of %j has the ratio %d", (size, ratio) => {
+    expect(thumbRatio(size)).toBeCloseTo(ratio);
+  });
+
+  const image = (extra: Partial<ClipItem>): ClipItem => ({
+    id: 1,
+    kind: "image",
+    preview: "",
+    pinned: false,
+    byteSize: 1,
+    createdAt: 0,
+    lastUsedAt: 0,
+    ...extra,
+  });
+  it.each([
+    [image({ width: 800, height: 600, sourceApp: "Paint.EXE", pinned: true }), "800×600, Paint, kemarin, di-pin"],
+    [image({}), "kemarin"],
+  ])("describes %j as %s", (item, text) => {
+    expect(imageDescription(item, "kemarin")).toBe(text);
+  });
+});
+
+describe("reuseItems", () => {
+  const a = { id: 1, kind: "text", preview: "a", pinned: false, byteSize: 1, createdAt: 1, lastUsedAt: 1 } as ClipItem;
+  const b = { ...a, id: 2, preview: "b" };
+  it("keeps the objects of unchanged items and takes changed or new ones as they come", () => {
+    const next = [{ ...b }, { ...a, pinned: true }, { ...a, id: 3 }];
+    const out = reuseItems([a, b], next);
+    expect(out[0]).toBe(b);
+    expect(out[1]).toBe(next[1]);
+    expect(out[2]).toBe(next[2]);
+    expect(out).toEqual(next);
+  });
+
+  it("treats a member that appeared or went away as a change", () => {
+    const withApp = { ...a, sourceApp: "x" };
+    expect(reuseItems([a], [withApp])[0]).toBe(withApp);
+    expect(reuseItems([withApp], [{ ...a }])[0]).not.toBe(withApp);
   });
 });

@@ -1,0 +1,133 @@
+import { useState } from "preact/hooks";
+import { File, FileText, Image, Link } from "lucide-preact";
+import { thumbUrl } from "../shared/ipc";
+import type { ClipItem } from "../shared/types";
+import { Badge, Kbd, cx } from "../shared/controls";
+import { memo } from "../shared/memo";
+import { Icon } from "../icons/icon";
+import {
+  FILE_NAME_MAX,
+  displayAppName,
+  filesSuffix,
+  imageDescription,
+  isWebAddress,
+  middleCut,
+  sizeText,
+  thumbRatio,
+} from "./logic";
+
+/** The element id of an item's row, which the search box names as its active option. */
+export const rowId = (id: number) => `clip-${id}`;
+
+export type RowProps = {
+  item: ClipItem;
+  index: number;
+  /** How many clips the list holds, drawn or not. */
+  count: number;
+  selected: boolean;
+  /** The relative time of the item's last use, worked out when the list is drawn. */
+  time: string;
+  onPick(index: number): void;
+  onActivate(item: ClipItem): void;
+};
+
+function kindIcon(item: ClipItem) {
+  if (item.kind === "image") return Image;
+  if (item.kind === "files") return File;
+  return isWebAddress(item.preview) ? Link : FileText;
+}
+
+/**
+ * An image row's thumbnail in a box of the picture's shape (square at the narrowest), so that a
+ * tall picture is no sliver; a thumbnail that cannot be loaded leaves a neutral box with the
+ * picture icon.
+ */
+function Thumb({ item }: { item: ClipItem }) {
+  const [broken, setBroken] = useState(false);
+  return (
+    <span class={cx("thumb-box", broken && "broken")} style={{ aspectRatio: String(thumbRatio(item)) }}>
+      <img
+        class="thumb"
+        src={thumbUrl(item.id)}
+        alt=""
+        loading="lazy"
+        draggable={false}
+        onError={() => setBroken(true)}
+      />
+      {broken && <Icon of={Image} class="thumb-missing" />}
+    </span>
+  );
+}
+
+function Preview({ item }: { item: ClipItem }) {
+  if (item.kind !== "files") return <div class="preview">{item.preview}</div>;
+  const shown = middleCut(item.preview, FILE_NAME_MAX);
+  return (
+    <div class="preview" title={shown === item.preview ? undefined : item.preview}>
+      {shown}
+      {filesSuffix(item)}
+    </div>
+  );
+}
+
+function drawRow({ item, index, count, selected, time, onPick, onActivate }: RowProps) {
+  const size = sizeText(item);
+  const app = displayAppName(item.sourceApp);
+  const image = item.kind === "image";
+  return (
+    <div
+      id={rowId(item.id)}
+      role="option"
+      aria-selected={selected}
+      aria-posinset={index + 1}
+      aria-setsize={count}
+      aria-label={image ? (size ? `Gambar ${size}` : "Gambar") : undefined}
+      aria-description={image ? imageDescription(item, time) : undefined}
+      class={cx("clip", selected && "sel")}
+      data-id={item.id}
+      // Keep the caret in the search box: rows are picked by mouse without taking the focus.
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={() => onPick(index)}
+      onDblClick={() => onActivate(item)}
+      onContextMenu={(e) => e.preventDefault()}
+    >
+      <Icon of={kindIcon(item)} class="kind" />
+      <div class="body">
+        {image ? <Thumb item={item} /> : <Preview item={item} />}
+        <div class="meta">
+          <span>{time}</span>
+          {size && (
+            <span>
+              <span class="dot">·</span>
+              {size}
+            </span>
+          )}
+          {app && (
+            <span class="app">
+              <span class="dot">·</span>
+              {app}
+            </span>
+          )}
+          {item.pinned && <Badge>PIN</Badge>}
+        </div>
+      </div>
+      {index < 9 && <Kbd hidden>{index + 1}</Kbd>}
+    </div>
+  );
+}
+
+/**
+ * One clip of the list. It is drawn again only when what it shows changed: its item (the list
+ * keeps the objects of unchanged items), its place, its selection or its time text.
+ */
+export const ClipRow = memo(
+  drawRow,
+  (a, b) =>
+    a.item === b.item &&
+    a.index === b.index &&
+    a.count === b.count &&
+    a.selected === b.selected &&
+    a.time === b.time &&
+    a.onPick === b.onPick &&
+    a.onActivate === b.onActivate,
+);

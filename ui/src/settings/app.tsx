@@ -1,0 +1,133 @@
+import { useCallback, useEffect, useRef, useState } from "preact/hooks";
+import { errorText, ipc, onSettingsChanged } from "../shared/ipc";
+import type { AppInfo, Settings, SettingsPatch } from "../shared/types";
+import { ErrorToast } from "../shared/controls";
+import type { TabId } from "./logic";
+import { TabList, panelId, tabId } from "./tab_list";
+import { AboutTab } from "./tabs/about_tab";
+import { CaptureTab } from "./tabs/capture_tab";
+import { fieldTexts, type FieldTexts } from "./tabs/fields";
+import { GeneralTab } from "./tabs/general_tab";
+import { HistoryTab } from "./tabs/history_tab";
+import { ShortcutTab } from "./tabs/shortcut_tab";
+import type { Outcome } from "./update";
+
+type Loaded = { settings: Settings; info: AppInfo };
+
+export function App() {
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const [tab, setTab] = useState<TabId>("shortcut");
+  const [error, setError] = useState<string | null>(null);
+  const [texts, setTexts] = useState<FieldTexts>({ maxItems: "", ignoredApps: "", saveDir: "", fileNamePattern: "" });
+  const setText = useCallback(
+    (field: keyof FieldTexts, text: string) => setTexts((t) => ({ ...t, [field]: text })),
+    [],
+  );
+
+  const setSettings = (settings: Settings) => setLoaded((l) => (l ? { ...l, settings } : l));
+
+  // The first load, and again when the user retries after it failed.
+  const load = useCallback(async () => {
+    setLoadError(null);
+    try {
+      const [settings, info] = await Promise.all([ipc.settingsGet(), ipc.appInfo()]);
+      setTexts(fieldTexts(settings));
+      setLoaded({ settings, info });
+    } catch (e) {
+      setLoadError(errorText(e));
+    }
+  }, []);
+
+  const ready = useRef(false);
+  useEffect(() => {
+    let unsubscribe: (() => void) | null = null;
+    let gone = false;
+    onSettingsChanged((s) => setSettings(s)).then(
+      (off) => (gone ? off() : (unsubscribe = off)),
+      () => {},
+    );
+    void load().then(() => {
+      if (ready.current) return;
+      ready.current = true;
+      ipc.windowReady().catch(() => {});
+    });
+    return () => {
+      gone = true;
+      unsubscribe?.();
+    };
+  }, []);
+
+  /** The one routine every control uses: store the patch, show the result, hand back the outcome. */
+  const update = useCallback(async (patch: SettingsPatch): Promise<Outcome> => {
+    try {
+      const settings = await ipc.settingsUpdate(patch);
+      setSettings(settings);
+      setError(null);
+      return { settings, error: null };
+    } catch (e) {
+      const text = errorText(e);
+      setError(text);
+      return { settings: null, error: text };
+    }
+  }, []);
+
+  const fail = (e: unknown) => setError(errorText(e));
+
+  // An error belongs to the tab where it happened: it does not follow the user to another one.
+  const openTab = (id: TabId) => {
+    if (id !== tab) setError(null);
+    setTab(id);
+  };
+
+  if (!loaded) {
+    return (
+      <div class="settings">
+        <main class="content">
+          {loadError === null ? (
+            <p class="loading">Memuat…</p>
+          ) : (
+            <div class="load-failed" role="alert">
+              <p class="error">{loadError}</p>
+              <button type="button" class="btn small" onClick={() => void load()}>
+                Coba lagi
+              </button>
+            </div>
+          )}
+        </main>
+      </div>
+    );
+  }
+
+  const { settings: s, info } = loaded;
+  return (
+    <div class="settings">
+      <nav class="sidebar">
+        <div class="brand">
+          <h1>Vornic</h1>
+          <div class="byline">by Lanternfox</div>
+        </div>
+        <TabList current={tab} onOpen={openTab} />
+        <div class="version">v{info.version}</div>
+      </nav>
+      <div class="content" id={panelId} role="tabpanel" aria-labelledby={tabId(tab)}>
+        {tab === "shortcut" && <ShortcutTab settings={s} update={update} />}
+        {tab === "general" && (
+          <GeneralTab settings={s} update={update} onOpenFolder={() => ipc.dataOpenFolder().catch(fail)} />
+        )}
+        {tab === "history" && (
+          <HistoryTab
+            settings={s}
+            update={update}
+            texts={texts}
+            setText={setText}
+            onClear={() => ipc.historyClear(true).catch(fail)}
+          />
+        )}
+        {tab === "capture" && <CaptureTab settings={s} update={update} texts={texts} setText={setText} />}
+        {tab === "about" && <AboutTab version={info.version} />}
+      </div>
+      {error !== null && <ErrorToast class="toast" text={error} onDismiss={() => setError(null)} />}
+    </div>
+  );
+}

@@ -1,0 +1,81 @@
+import type { Settings } from "../../shared/types";
+import { ClearButton } from "../clear_button";
+import { Card, Row, SwitchRow, hintId } from "../layout";
+import { ignoredAppsPatch, maxItemsPatch } from "../logic";
+import type { Update } from "../update";
+import type { FieldTexts } from "./fields";
+
+type Props = {
+  settings: Settings;
+  update: Update;
+  texts: FieldTexts;
+  setText(field: keyof FieldTexts, text: string): void;
+  onClear(): void;
+};
+
+export function HistoryTab({ settings, update, texts, setText, onClear }: Props) {
+  const h = settings.history;
+  return (
+    <>
+      <Card title="Clipboard history">
+        <SwitchRow
+          id="history-enabled"
+          label="Rekam clipboard"
+          checked={h.enabled}
+          onToggle={(enabled) => update({ history: { enabled } })}
+        />
+        <SwitchRow
+          id="history-storeImages"
+          label="Simpan gambar"
+          hint="Gambar yang di-copy ikut direkam (disimpan di disk)."
+          checked={h.storeImages}
+          onToggle={(storeImages) => update({ history: { storeImages } })}
+        />
+        <SwitchRow
+          id="history-pasteOnSelect"
+          label="Enter langsung paste"
+          hint="Mati: Enter hanya meng-copy item ke clipboard."
+          checked={h.pasteOnSelect}
+          onToggle={(pasteOnSelect) => update({ history: { pasteOnSelect } })}
+        />
+        <Row label="Batas jumlah item" hint="50–5000. Item yang di-pin tidak dihitung." control="history-maxItems">
+          <input
+            id="history-maxItems"
+            class="input narrow"
+            type="number"
+            min={50}
+            max={5000}
+            aria-describedby={hintId("history-maxItems")}
+            value={texts.maxItems}
+            onInput={(e) => setText("maxItems", e.currentTarget.value)}
+            onBlur={async (e) => {
+              const el = e.currentTarget;
+              const { settings: stored } = await update(maxItemsPatch(el.value, el.validity.badInput));
+              // The field shows the limit the core keeps: the one it stored (raised or lowered
+              // into its range), or the one it kept after refusing the text.
+              const limit = String((stored ?? settings).history.maxItems);
+              setText("maxItems", limit);
+              el.value = limit;
+            }}
+          />
+        </Row>
+        <Row label="Abaikan aplikasi" hint="Satu nama per baris, mis. KeePass.exe" control="history-ignoredApps">
+          <textarea
+            id="history-ignoredApps"
+            class="input apps"
+            spellcheck={false}
+            aria-describedby={hintId("history-ignoredApps")}
+            value={texts.ignoredApps}
+            onInput={(e) => setText("ignoredApps", e.currentTarget.value)}
+            onBlur={(e) => void update(ignoredAppsPatch(e.currentTarget.value))}
+          />
+        </Row>
+      </Card>
+      <Card title="Hapus">
+        <Row label="Hapus semua history" hint="Item yang di-pin tetap disimpan.">
+          <ClearButton onClear={onClear} />
+        </Row>
+      </Card>
+    </>
+  );
+}
