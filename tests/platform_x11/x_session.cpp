@@ -296,12 +296,48 @@ std::expected<void, std::string> XSession::start_window_manager() {
 
     // openbox announces itself on the root window, then publishes the work area once its screen is set up.
     const auto deadline = deadline_in(options_.start_timeout);
-    auto ready = [&] { return root_property("_NET_SUPPORTING_WM_CHECK") && root_property("_NET_WORKAREA"); };
-    while (!ready()) {
-        if (!wait_for_event(
-                [](const xcb_generic_event_t& e) { return (e.response_type & 0x7f) == XCB_PROPERTY_NOTIFY; }, deadline))
-            return std::unexpected(std::string("openbox did not become ready on ") + display_);
+    auto is_property_notify = [](const xcb_generic_event_t& e) {
+        return (e.response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+    };
+    auto announced = [&] { return root_property("_NET_SUPPORTING_WM_CHECK") && root_property("_NET_WORKAREA"); };
+    while (!announced())
+        if (!wait_for_event(is_property_notify, deadline))
+            return std::unexpected(std::string("openbox did not announce itself on ") + display_);
+
+    // A map request made while openbox is still starting can be lost, so a probe window is mapped (again,
+    // if need be) until openbox manages it; then the window manager is taking requests.
+    const xcb_window_t probe = xcb_generate_id(conn_);
+    const uint32_t probe_mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, probe, screen_->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen_->root_visual, XCB_CW_EVENT_MASK, &probe_mask);
+    auto probe_mapped = [&](const xcb_generic_event_t& e) {
+        return (e.response_type & 0x7f) == XCB_MAP_NOTIFY &&
+               reinterpret_cast<const xcb_map_notify_event_t&>(e).window == probe;
+    };
+    for (;;) {
+        xcb_map_window(conn_, probe);
+        xcb_flush(conn_);
+        if (wait_for_event(probe_mapped, std::min(deadline, deadline_in(250ms)))) break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::unexpected(std::string("openbox did not manage windows on ") + display_);
     }
+    // Gone from openbox's client list again before any test window appears.
+    xcb_destroy_window(conn_, probe);
+    xcb_flush(conn_);
+    auto lists_probe = [&] {
+        auto list = root_property("_NET_CLIENT_LIST");
+        if (!list) return false;
+        for (size_t i = 0; i + 4 <= list->size(); i += 4) {
+            uint32_t w;
+            std::memcpy(&w, list->data() + i, 4);
+            if (w == probe) return true;
+        }
+        return false;
+    };
+    while (lists_probe())
+        if (!wait_for_event(is_property_notify, deadline))
+            return std::unexpected(std::string("openbox kept a destroyed window on ") + display_);
+
     const uint32_t none = 0;
     xcb_change_window_attributes(conn_, screen_->root, XCB_CW_EVENT_MASK, &none);
     xcb_flush(conn_);
