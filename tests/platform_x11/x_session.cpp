@@ -130,6 +130,19 @@ void ignore_sigpipe() {
 
 }  // namespace
 
+std::vector<std::string> program_environment(const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::vector<std::string> env;
+    auto replaced = [&](const std::string& entry) {
+        auto name = entry.substr(0, entry.find('='));
+        return std::any_of(extra.begin(), extra.end(), [&](auto& kv) { return kv.first == name; });
+    };
+    for (char** e = environ; *e; ++e)
+        if (!replaced(*e)) env.emplace_back(*e);
+    for (auto& [k, v] : extra)
+        env.push_back(k + "=" + v);
+    return env;
+}
+
 // ---- BackgroundProgram ----
 
 BackgroundProgram::BackgroundProgram(pid_t pid, int pidfd, int stdin_fd, int stdout_fd)
@@ -226,18 +239,9 @@ XSession::~XSession() {
 }
 
 std::vector<std::string> XSession::environment(const std::vector<std::pair<std::string, std::string>>& extra) const {
-    std::vector<std::string> env;
-    auto replaced = [&](const std::string& entry) {
-        auto name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY") return true;
-        return std::any_of(extra.begin(), extra.end(), [&](auto& kv) { return kv.first == name; });
-    };
-    for (char** e = environ; *e; ++e)
-        if (!replaced(*e)) env.emplace_back(*e);
-    if (!display_.empty()) env.push_back("DISPLAY=" + display_);
-    for (auto& [k, v] : extra)
-        env.push_back(k + "=" + v);
-    return env;
+    auto with_display = extra;
+    with_display.emplace_back("DISPLAY", display_);
+    return program_environment(with_display);
 }
 
 std::expected<void, std::string> XSession::start_server() {
@@ -347,6 +351,12 @@ std::expected<void, std::string> XSession::start_window_manager() {
 void XSession::set_display_env() const { setenv("DISPLAY", display_.c_str(), 1); }
 
 ProgramResult XSession::run(const std::vector<std::string>& argv, const RunOptions& options) const {
+    RunOptions with_display = options;
+    with_display.env.emplace_back("DISPLAY", display_);
+    return run_program(argv, with_display);
+}
+
+ProgramResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
     ProgramResult result;
     auto in = make_pipe();
     auto out = make_pipe();
@@ -355,8 +365,8 @@ ProgramResult XSession::run(const std::vector<std::string>& argv, const RunOptio
         result.err = "pipes could not be made";
         return result;
     }
-    auto child =
-        spawn_process(argv, environment(options.env), from_fd(in->read), from_fd(out->write), from_fd(err->write));
+    auto child = spawn_process(argv, program_environment(options.env), from_fd(in->read), from_fd(out->write),
+                               from_fd(err->write));
     close_fd(in->read);
     close_fd(out->write);
     close_fd(err->write);

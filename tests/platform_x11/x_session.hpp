@@ -34,6 +34,12 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env;  // extra or replaced variables
 };
 
+// This process's environment with the given variables added or replaced.
+std::vector<std::string> program_environment(const std::vector<std::pair<std::string, std::string>>& extra);
+// Runs a program and waits for it (up to the timeout), capturing stdout and stderr. A program that forks a
+// background child (xclip -i) returns when the direct child exits.
+ProgramResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+
 // A program running in the background with pipes to its stdin and stdout (stderr goes to the test's
 // stderr). Terminated and reaped when destroyed.
 class BackgroundProgram {
@@ -94,9 +100,7 @@ public:
     // Call it before the test starts threads of its own.
     void set_display_env() const;
 
-    // Runs a program with DISPLAY set to this server and waits for it (up to the timeout), capturing
-    // stdout and stderr. A program that forks a background child (xclip -i) returns when the direct
-    // child exits.
+    // run_program with DISPLAY set to this server.
     ProgramResult run(const std::vector<std::string>& argv, const RunOptions& options = {}) const;
     // Starts a program with DISPLAY set to this server and leaves it running.
     std::expected<std::unique_ptr<BackgroundProgram>, std::string> spawn(
