@@ -25,8 +25,9 @@ std::string host_name() {
 
 }  // namespace
 
-OwnerApplication::OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms)
+OwnerApplication::OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms, bool use_client_ids)
     : conn_(conn), atoms_(atoms) {
+    if (!use_client_ids) return;
     xcb_connection_t* c = conn.get();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_res_id);
     if (!ext || !ext->present) return;

@@ -14,7 +14,8 @@ namespace vornic::x11 {
 // belongs to this machine.
 class OwnerApplication {
 public:
-    OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms);
+    // Without the server's record (use_client_ids false) only the window properties are looked at.
+    OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms, bool use_client_ids = true);
     // The file name of the owner's executable; none when any step fails.
     std::optional<std::string> of(xcb_window_t owner) const;
 

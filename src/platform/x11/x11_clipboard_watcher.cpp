@@ -2,7 +2,10 @@
 
 #include <xcb/xfixes.h>
 
+#include <future>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "owner_application.hpp"
 #include "posix_threads.hpp"
@@ -25,21 +28,28 @@ OsStatus X11ClipboardWatcher::start(std::function<void(ClipboardEvent)> sink) {
     std::lock_guard lock(mutex_);
     if (thread_.joinable()) return os_error("the clipboard watcher is already running");
     if (!stop_.valid()) return os_error(std::string("cannot create the watcher's wake-up descriptor"));
+    auto ready = std::make_shared<std::promise<void>>();
+    auto listening = ready->get_future();
     try {
-        thread_ = std::thread([this, sink = std::move(sink)] { run(sink); });
+        thread_ = std::thread([this, sink = std::move(sink), ready] {
+            PosixThreads{}.name_current("clipboard-watcher");
+            bool said = false;
+            auto say_ready = [&] {
+                if (!std::exchange(said, true)) ready->set_value();
+            };
+            const std::string reason = watch(sink, say_ready);
+            if (!reason.empty()) log_.error(log_target::platform_x11, "clipboard watcher stopped: {}", reason);
+            say_ready();
+        });
     } catch (const std::system_error& e) {
         return os_error(e.code().message());
     }
+    listening.wait_for(options_.ready_timeout);
     return {};
 }
 
-void X11ClipboardWatcher::run(const std::function<void(ClipboardEvent)>& sink) {
-    PosixThreads{}.name_current("clipboard-watcher");
-    const std::string reason = watch(sink);
-    if (!reason.empty()) log_.error(log_target::platform_x11, "clipboard watcher stopped: {}", reason);
-}
-
-std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>& sink) {
+std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>& sink,
+                                       const std::function<void()>& ready) {
     auto opened = XcbConnection::open(options_.display);
     if (!opened) return opened.error();
     XcbConnection& conn = **opened;
@@ -66,6 +76,7 @@ std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>
     SelectionRequestor requestor(conn, events, atoms);
     const OwnerApplication owner_application(conn, atoms);
     const uint8_t notify_code = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    ready();
     for (;;) {
         auto next = events.next(std::nullopt, &stop_);
         if (next.woken) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,10 +15,13 @@ namespace vornic::x11 {
 struct WatcherOptions {
     std::string display;  // empty: the one DISPLAY names
     PrivacyReadOptions privacy;
+    std::chrono::milliseconds ready_timeout{2000};
 };
 
 // Reports every change of the CLIPBOARD owner (XFixes) from the "clipboard-watcher" thread, which
-// keeps a connection of its own. Destroying the watcher stops and joins the thread.
+// keeps a connection of its own. start returns once the thread listens (so no change after it is
+// missed) or its set-up failed, waiting two seconds at most. Destroying the watcher stops and joins
+// the thread.
 class X11ClipboardWatcher : public ClipboardWatcher {
 public:
     explicit X11ClipboardWatcher(Logger& log, WatcherOptions options = {});
@@ -26,9 +30,8 @@ public:
     OsStatus start(std::function<void(ClipboardEvent)> sink) override;
 
 private:
-    void run(const std::function<void(ClipboardEvent)>& sink);
-    // Sets up and watches until stopped; the reason when it cannot go on.
-    std::string watch(const std::function<void(ClipboardEvent)>& sink);
+    // Sets up, says so, and watches until stopped; the reason when it cannot go on.
+    std::string watch(const std::function<void(ClipboardEvent)>& sink, const std::function<void()>& ready);
 
     Logger& log_;
     WatcherOptions options_;
