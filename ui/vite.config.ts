@@ -1,6 +1,6 @@
 import { defineConfig } from "vite";
 import { resolve } from "node:path";
-import { sizeReport } from "./build/size-report.ts";
+import { sizeReport } from "./build/size_report.ts";
 
 const page = (name: string) => resolve(import.meta.dirname, `${name}.html`);
 

@@ -52,7 +52,9 @@ try {
   const worst = times[times.length - 1];
   const undoEnabled = await page.locator('.toolbar [aria-label="Undo"]').isEnabled();
   console.log(`pen stroke: ${POINTS} points, frame 3840x2160, ${times.length} moves timed`);
-  console.log(`frame time per move: median ${median.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${worst.toFixed(2)} ms`);
+  console.log(
+    `frame time per move: median ${median.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${worst.toFixed(2)} ms`,
+  );
   console.log(`whole drag: ${wall} ms (${(wall / times.length).toFixed(2)} ms per move including the driver)`);
   console.log(`goal: median under 16 ms: ${median < 16 ? "met" : "NOT met"}; stroke kept: ${undoEnabled}`);
 } finally {

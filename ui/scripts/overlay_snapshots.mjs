@@ -24,7 +24,7 @@ function desktop(w, h) {
       const text = ly >= 0 && ly < 8 && x > r.x + 20 && x < r.x + r.w - 40 - ((y * 7) % 120);
       return text ? [70, 74, 80, 255] : [246, 247, 249, 255];
     }
-    return [40 + ((x * 60) / w) | 0, 90 + ((y * 50) / h) | 0, 150, 255];
+    return [(40 + (x * 60) / w) | 0, (90 + (y * 50) / h) | 0, 150, 255];
   });
 }
 
@@ -49,17 +49,32 @@ export async function overlaySnapshots(outDir) {
 
     o = await open();
     const { page } = o;
-    await drag(page, [[150, 80], [1130, 520]]);
+    await drag(page, [
+      [150, 80],
+      [1130, 520],
+    ]);
     const key = (k) => page.keyboard.press(k);
-    await drag(page, [[200, 130], [330, 200]]); // arrow
+    await drag(page, [
+      [200, 130],
+      [330, 200],
+    ]); // arrow
     await key("r");
-    await drag(page, [[380, 120], [520, 210]]);
+    await drag(page, [
+      [380, 120],
+      [520, 210],
+    ]);
     await key("e");
     await key("4");
-    await drag(page, [[560, 120], [700, 210]]);
+    await drag(page, [
+      [560, 120],
+      [700, 210],
+    ]);
     await key("l");
     await key("5");
-    await drag(page, [[200, 260], [420, 260]]);
+    await drag(page, [
+      [200, 260],
+      [420, 260],
+    ]);
     await key("p");
     await key("1");
     const pen = [];
@@ -68,9 +83,16 @@ export async function overlaySnapshots(outDir) {
     await key("h");
     await key("3");
     await key("]");
-    await drag(page, [[200, 330], [300, 330], [420, 330]]);
+    await drag(page, [
+      [200, 330],
+      [300, 330],
+      [420, 330],
+    ]);
     await key("b");
-    await drag(page, [[760, 240], [980, 360]]);
+    await drag(page, [
+      [760, 240],
+      [980, 360],
+    ]);
     await key("n");
     await key("7");
     await drag(page, [[1020, 150]]);
@@ -86,13 +108,19 @@ export async function overlaySnapshots(outDir) {
     await shot(o, "overlay-editing.png");
 
     o = await open();
-    await drag(o.page, [[300, 420], [900, 760]]);
+    await drag(o.page, [
+      [300, 420],
+      [900, 760],
+    ]);
     await shot(o, "overlay-toolbar-above.png");
 
     o = await open({ mode: "fullscreen" });
     await shot(o, "overlay-toolbar-inside.png");
 
-    o = await open({ mode: "fullscreen", fail: { capture_commit: { code: "Io", message: "folder simpan tidak dapat ditulis" } } });
+    o = await open({
+      mode: "fullscreen",
+      fail: { capture_commit: { code: "Io", message: "folder simpan tidak dapat ditulis" } },
+    });
     await o.page.keyboard.press("Control+s");
     await o.page.locator(".toast-err").waitFor();
     await shot(o, "overlay-error-toast.png");

@@ -4,16 +4,7 @@ export type Point = { x: number; y: number };
 export type Rect = { x: number; y: number; w: number; h: number };
 
 export type ToolId =
-  | "select"
-  | "arrow"
-  | "rect"
-  | "ellipse"
-  | "line"
-  | "pen"
-  | "highlighter"
-  | "text"
-  | "blur"
-  | "counter";
+  "select" | "arrow" | "rect" | "ellipse" | "line" | "pen" | "highlighter" | "text" | "blur" | "counter";
 
 export type LineAnnotation = {
   type: "arrow" | "line";
@@ -60,12 +51,7 @@ export type CounterAnnotation = {
   color: string;
 };
 
-export type Annotation =
-  | LineAnnotation
-  | BoxAnnotation
-  | StrokeAnnotation
-  | TextAnnotation
-  | CounterAnnotation;
+export type Annotation = LineAnnotation | BoxAnnotation | StrokeAnnotation | TextAnnotation | CounterAnnotation;
 
 export type AnnotationLayer = {
   tool: ToolId;

@@ -74,12 +74,7 @@ const KEYMAP: readonly Line[] = [
 ];
 
 // Returns null when no line matched, else whether the default is suppressed.
-export function handleKey(
-  e: KeyInput,
-  st: EditorState,
-  win: Size,
-  act: KeyActions,
-): { suppress: boolean } | null {
+export function handleKey(e: KeyInput, st: EditorState, win: Size, act: KeyActions): { suppress: boolean } | null {
   const c: Ctx = { e, k: e.key.toLowerCase(), ctrl: e.ctrlKey || e.metaKey, st, win, act };
   const line = KEYMAP.find((l) => l.when(c));
   if (!line) return null;

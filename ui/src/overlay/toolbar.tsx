@@ -72,10 +72,24 @@ export function Toolbar({ st, busy, left, top, barRef, onChange, onUndo, onRedo,
         </button>
       ))}
       <Sep />
-      <button type="button" class="iconbtn" title="Undo (Ctrl+Z)" aria-label="Undo" disabled={st.anns.length === 0} onClick={onUndo}>
+      <button
+        type="button"
+        class="iconbtn"
+        title="Undo (Ctrl+Z)"
+        aria-label="Undo"
+        disabled={st.anns.length === 0}
+        onClick={onUndo}
+      >
         <Icon of={Undo2} size={18} />
       </button>
-      <button type="button" class="iconbtn" title="Redo (Ctrl+Shift+Z)" aria-label="Redo" disabled={st.redo.length === 0} onClick={onRedo}>
+      <button
+        type="button"
+        class="iconbtn"
+        title="Redo (Ctrl+Shift+Z)"
+        aria-label="Redo"
+        disabled={st.redo.length === 0}
+        onClick={onRedo}
+      >
         <Icon of={Redo2} size={18} />
       </button>
       <Sep />

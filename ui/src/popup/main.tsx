@@ -1,5 +1,5 @@
 import { mountPage } from "../shared/page";
 import "./popup.css";
-import { App } from "./App";
+import { App } from "./app";
 
 mountPage(<App />);

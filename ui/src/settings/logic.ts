@@ -65,7 +65,7 @@ export function maxItemsPatch(text: string, badInput = false): SettingsPatch {
     const n = Number(trimmed);
     value = Number.isFinite(n) ? n : null;
   }
-  return { history: { maxItems: value as number } };
+  return { history: { maxItems: value } };
 }
 
 /** One application name a line, each trimmed, blank lines left out. */

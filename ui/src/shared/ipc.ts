@@ -1,15 +1,44 @@
 import { connectBridge, decodeReply, toBase64, type Bridge } from "./transport";
-import type {
-  ActivateMode,
-  AppInfo,
-  CaptureAction,
-  ClipItem,
-  FrameInfo,
-  Settings,
-  SettingsPatch,
-} from "./types";
+import type { ActivateMode, AppInfo, CaptureAction, ClipItem, FrameInfo, Settings, SettingsPatch } from "./types";
 
 export type * from "./types";
+
+type NoArgs = Record<string, never>;
+
+/** Every command the pages send: its arguments, and the result the core answers with. */
+export interface Commands {
+  window_ready: { args: NoArgs; result: null };
+  popup_close: { args: NoArgs; result: null };
+  history_list: { args: { query: string | null; offset: number; limit: number }; result: ClipItem[] };
+  history_activate: { args: { id: number; mode: ActivateMode }; result: null };
+  history_set_pinned: { args: { id: number; pinned: boolean }; result: null };
+  history_delete: { args: { id: number }; result: null };
+  history_clear: { args: { keepPinned: boolean }; result: null };
+  capture_frame_info: { args: NoArgs; result: FrameInfo };
+  capture_cancel: { args: NoArgs; result: null };
+  /** The PNG file travels as the raw body, the session and the action as headers. */
+  capture_commit: {
+    args: NoArgs;
+    headers: { "x-session-id": string; "x-action": CaptureAction };
+    result: null;
+  };
+  settings_get: { args: NoArgs; result: Settings };
+  settings_update: { args: { patch: SettingsPatch }; result: Settings };
+  data_open_folder: { args: NoArgs; result: null };
+  app_info: { args: NoArgs; result: AppInfo };
+}
+
+export type Command = keyof Commands;
+export type Args<C extends Command> = Commands[C]["args"];
+export type Result<C extends Command> = Commands[C]["result"];
+/** The raw body and headers of a command that sends bytes instead of arguments. */
+type Raw<C extends Command> = Commands[C] extends { headers: infer H } ? { body: Uint8Array; headers: H } : never;
+
+/** The events the pages listen to, with the payload each one carries. */
+export interface Events {
+  "history:changed": unknown;
+  "settings:changed": Settings;
+}
 
 let bridge: Promise<Bridge> | null = null;
 const handlers = new Map<string, Set<(payload: unknown) => void>>();
@@ -36,56 +65,57 @@ function getBridge(): Promise<Bridge> {
   return bridge;
 }
 
-/** Sends one command. Resolves with the core's result, rejects with its error value as sent. */
-export async function invoke<T>(
-  command: string,
-  args: Record<string, unknown> = {},
-  body: Uint8Array | null = null,
-  headers: Record<string, string> = {},
-): Promise<T> {
+/**
+ * Sends one command. Resolves with the core's result, rejects with its error value as sent.
+ * The answer is the core's JSON, taken to be of the command's result type: the core is the one
+ * that checks what crosses the wire.
+ */
+export async function invoke<C extends Command>(command: C, args: Args<C>, raw?: Raw<C>): Promise<Result<C>> {
   const b = await getBridge();
-  const json = await new Promise<string>((resolve) =>
-    b.invoke(command, JSON.stringify(args), body ? toBase64(body) : null, JSON.stringify(headers), resolve),
-  );
+  const body = raw ? toBase64(raw.body) : null;
+  const headers = JSON.stringify(raw ? raw.headers : {});
+  const json = await new Promise<string>((resolve) => b.invoke(command, JSON.stringify(args), body, headers, resolve));
   const reply = decodeReply(json);
   if (!reply.ok) throw reply.error;
-  return reply.value as T;
+  return reply.value as Result<C>;
 }
 
-async function subscribe(name: string, handler: (payload: unknown) => void): Promise<() => void> {
+async function subscribe<E extends keyof Events>(name: E, handler: (payload: Events[E]) => void): Promise<() => void> {
   await getBridge();
   let set = handlers.get(name);
   if (!set) handlers.set(name, (set = new Set()));
   // Wrapped so that subscribing the same function twice gives two independent subscriptions.
-  const entry = (payload: unknown) => handler(payload);
+  const entry = (payload: unknown) => handler(payload as Events[E]);
   set.add(entry);
   return () => {
     set.delete(entry);
   };
 }
 
+const none: NoArgs = {};
+
 /** The one client the pages use; each operation is one core command. */
 export const ipc = {
-  windowReady: () => invoke<void>("window_ready"),
-  popupClose: () => invoke<void>("popup_close"),
+  windowReady: () => invoke("window_ready", none),
+  popupClose: () => invoke("popup_close", none),
   historyList: (query: string, offset = 0, limit = 200) =>
-    invoke<ClipItem[]>("history_list", { query: query === "" ? null : query, offset, limit }),
-  historyActivate: (id: number, mode: ActivateMode) => invoke<void>("history_activate", { id, mode }),
-  historySetPinned: (id: number, pinned: boolean) => invoke<void>("history_set_pinned", { id, pinned }),
-  historyDelete: (id: number) => invoke<void>("history_delete", { id }),
-  historyClear: (keepPinned: boolean) => invoke<void>("history_clear", { keepPinned }),
-  captureFrameInfo: () => invoke<FrameInfo>("capture_frame_info"),
-  captureCancel: () => invoke<void>("capture_cancel"),
+    invoke("history_list", { query: query === "" ? null : query, offset, limit }),
+  historyActivate: (id: number, mode: ActivateMode) => invoke("history_activate", { id, mode }),
+  historySetPinned: (id: number, pinned: boolean) => invoke("history_set_pinned", { id, pinned }),
+  historyDelete: (id: number) => invoke("history_delete", { id }),
+  historyClear: (keepPinned: boolean) => invoke("history_clear", { keepPinned }),
+  captureFrameInfo: () => invoke("capture_frame_info", none),
+  captureCancel: () => invoke("capture_cancel", none),
   /** Sends the PNG file itself as the body; the session and the action travel as headers. */
   captureCommit: (bytes: Uint8Array | ArrayBuffer, sessionId: string, action: CaptureAction) =>
-    invoke<void>("capture_commit", {}, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes), {
-      "x-session-id": sessionId,
-      "x-action": action,
+    invoke("capture_commit", none, {
+      body: bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes),
+      headers: { "x-session-id": sessionId, "x-action": action },
     }),
-  settingsGet: () => invoke<Settings>("settings_get"),
-  settingsUpdate: (patch: SettingsPatch) => invoke<Settings>("settings_update", { patch }),
-  dataOpenFolder: () => invoke<void>("data_open_folder"),
-  appInfo: () => invoke<AppInfo>("app_info"),
+  settingsGet: () => invoke("settings_get", none),
+  settingsUpdate: (patch: SettingsPatch) => invoke("settings_update", { patch }),
+  dataOpenFolder: () => invoke("data_open_folder", none),
+  appInfo: () => invoke("app_info", none),
 };
 
 /** Calls handler on every "history:changed"; the payload is of no interest to the pages. */
@@ -95,14 +125,12 @@ export function onHistoryChanged(handler: () => void): Promise<() => void> {
 
 /** Calls handler with the complete settings document carried by every "settings:changed". */
 export function onSettingsChanged(handler: (settings: Settings) => void): Promise<() => void> {
-  return subscribe("settings:changed", (payload) => handler(payload as Settings));
+  return subscribe("settings:changed", handler);
 }
 
 /** The text a page shows for a failure: the message of an error object, else the value itself. */
 export function errorText(error: unknown): string {
-  if (error !== null && typeof error === "object" && "message" in error) {
-    return String((error as { message: unknown }).message);
-  }
+  if (error !== null && typeof error === "object" && "message" in error) return String(error.message);
   return String(error);
 }
 
@@ -112,5 +140,5 @@ function resourceUrl(path: string): string {
   return `vornic://localhost/${encodeURIComponent(path)}`;
 }
 
-export const thumbUrl = (id: number | string) => resourceUrl(`thumb/${id}`);
+export const thumbUrl = (id: number) => resourceUrl(`thumb/${id}`);
 export const frameUrl = (sessionId: string) => resourceUrl(`frame/${sessionId}`);

@@ -3,17 +3,23 @@ export type ErrorPayload = { code: string; message: string };
 
 export type ClipKind = "text" | "image" | "files";
 
-/** One row of history_list, as the core sends it. */
+/** One element of history_list, member for member as the core writes it; optional members are left out when absent. */
 export interface ClipItem {
   id: number;
-  kind: ClipKind | string;
+  kind: ClipKind;
+  /** First 300 characters of a text, the first file's name, or "" for an image. */
   preview: string;
+  /** "files" clips only: how many paths the clip holds. */
   fileCount?: number;
   width?: number;
   height?: number;
-  sourceApp?: string | null;
+  /** Executable name of the application the clip came from. */
+  sourceApp?: string;
   pinned: boolean;
-  createdAt?: number;
+  byteSize: number;
+  /** Milliseconds since the Unix epoch. */
+  createdAt: number;
+  /** Milliseconds since the Unix epoch. */
   lastUsedAt: number;
 }
 
@@ -39,19 +45,33 @@ export interface Settings {
   };
 }
 
-type Partialish<T> = { [K in keyof T]?: T[K] extends object ? (T[K] extends unknown[] ? T[K] : Partial<T[K]>) : T[K] };
-/** A settings_update patch: whole sections optional, members inside a section optional. */
-export type SettingsPatch = Partialish<Settings>;
+type SectionPatch<T> = { [K in keyof T]?: T[K] };
+/**
+ * A settings_update patch: whole sections optional, members inside a section optional. The item
+ * limit may also be null, which is how the page sends a field that holds no number (the core refuses it).
+ */
+export type SettingsPatch = {
+  general?: SectionPatch<Settings["general"]>;
+  shortcuts?: SectionPatch<Settings["shortcuts"]>;
+  history?: SectionPatch<Omit<Settings["history"], "maxItems">> & { maxItems?: number | null };
+  capture?: SectionPatch<Settings["capture"]>;
+};
 
+export type CaptureMode = "region" | "fullscreen";
+
+/** The facts of the capture session under way. */
 export interface FrameInfo {
   sessionId: string;
-  mode: string;
-  [key: string]: unknown;
+  mode: CaptureMode;
+  width: number;
+  height: number;
+  scaleFactor: number;
 }
 
 export interface AppInfo {
   version: string;
-  [key: string]: unknown;
+  os: string;
+  paused: boolean;
 }
 
 export type ActivateMode = "paste" | "copy";

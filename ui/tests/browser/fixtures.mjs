@@ -7,12 +7,20 @@ export function sampleClips(now = Date.now()) {
     {
       id: 41,
       kind: "text",
-      preview: "Rapat tim produk dipindah ke Kamis jam 10.\nTolong siapkan ringkasan rilis dan daftar bug yang masih terbuka.",
+      preview:
+        "Rapat tim produk dipindah ke Kamis jam 10.\nTolong siapkan ringkasan rilis dan daftar bug yang masih terbuka.",
       sourceApp: "slack.exe",
       pinned: false,
       lastUsedAt: now - 20_000,
     },
-    { id: 40, kind: "text", preview: "https://docs.example.org/guides/keyboard-shortcuts", sourceApp: "firefox.exe", pinned: true, lastUsedAt: now - 12 * MIN },
+    {
+      id: 40,
+      kind: "text",
+      preview: "https://docs.example.org/guides/keyboard-shortcuts",
+      sourceApp: "firefox.exe",
+      pinned: true,
+      lastUsedAt: now - 12 * MIN,
+    },
     {
       id: 39,
       kind: "image",
@@ -23,9 +31,24 @@ export function sampleClips(now = Date.now()) {
       pinned: false,
       lastUsedAt: now - 3 * HOUR,
     },
-    { id: 38, kind: "files", preview: "laporan-q3.pdf", fileCount: 3, sourceApp: "explorer.exe", pinned: false, lastUsedAt: now - 26 * HOUR },
+    {
+      id: 38,
+      kind: "files",
+      preview: "laporan-q3.pdf",
+      fileCount: 3,
+      sourceApp: "explorer.exe",
+      pinned: false,
+      lastUsedAt: now - 26 * HOUR,
+    },
     { id: 37, kind: "text", preview: "git rebase -i HEAD~3", pinned: false, lastUsedAt: now - 50 * HOUR },
-    { id: 36, kind: "text", preview: "<b>not bold</b> & stays text", sourceApp: "code.exe", pinned: false, lastUsedAt: now - 9 * 24 * HOUR },
+    {
+      id: 36,
+      kind: "text",
+      preview: "<b>not bold</b> & stays text",
+      sourceApp: "code.exe",
+      pinned: false,
+      lastUsedAt: now - 9 * 24 * HOUR,
+    },
   ];
 }
 

@@ -7,7 +7,8 @@ import { extname, join, normalize, resolve } from "node:path";
 import { existsSync } from "node:fs";
 import { chromium } from "playwright-core";
 
-const DIST = resolve(import.meta.dirname, "../../dist");
+// The pages as built: the build tree's folder under ctest (VORNIC_UI_DIST), else ui/dist.
+const DIST = resolve(process.env.VORNIC_UI_DIST ?? resolve(import.meta.dirname, "../../dist"));
 const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
@@ -32,7 +33,7 @@ export const CHROMIUM_ARGS = [
 
 /** Serves ui/dist; extra routes (path → {type, body}) let a test or the snapshot script add files. */
 export async function serveDist(extra = {}) {
-  if (!existsSync(join(DIST, "popup.html"))) throw new Error("ui/dist is missing: run `npm run build` first");
+  if (!existsSync(join(DIST, "popup.html"))) throw new Error(`${DIST} holds no pages: run \`npm run build\` first`);
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
     if (path === "/favicon.ico") {

@@ -57,11 +57,19 @@ describe("composed picture", () => {
     // Frame 1800x1050 for a 1200x700 window; the blue marker at frame (390, 255).
     const frame = makeFrame(1800, 1050, { x: 390, y: 255 });
     await withOverlay({ scale: 1.5, frame }, async (page, o) => {
-      await drag(page, [[100, 100], [200, 160], [300, 200]]);
+      await drag(page, [
+        [100, 100],
+        [200, 160],
+        [300, 200],
+      ]);
       assert.equal(await badge(page), "300 × 150");
       await page.keyboard.press("l");
       await page.keyboard.press("4");
-      await drag(page, [[140, 152], [200, 152], [260, 152]]);
+      await drag(page, [
+        [140, 152],
+        [200, 152],
+        [260, 152],
+      ]);
       const { png, headers } = await commitAndRead(o);
       assert.deepEqual(headers, { "x-session-id": "s1", "x-action": "copy" });
       const img = decodePng(png);
@@ -80,13 +88,28 @@ describe("composed picture", () => {
 
   it("hides an earlier arrow under a blur and shows a later one on top", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
-      await drag(page, [[150, 200], [300, 200], [450, 200]]); // red arrow (default tool and colour)
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
+      await drag(page, [
+        [150, 200],
+        [300, 200],
+        [450, 200],
+      ]); // red arrow (default tool and colour)
       await page.keyboard.press("b");
-      await drag(page, [[250, 150], [300, 220], [350, 300]]);
+      await drag(page, [
+        [250, 150],
+        [300, 220],
+        [350, 300],
+      ]);
       await page.keyboard.press("a");
       await page.keyboard.press("5");
-      await drag(page, [[150, 250], [300, 250], [450, 250]]);
+      await drag(page, [
+        [150, 250],
+        [300, 250],
+        [450, 250],
+      ]);
       const img = decodePng((await commitAndRead(o)).png);
       // Blur covers image x 150..250, y 50..200.
       for (let x = 154; x <= 246; x++) assert.ok(!near(img.at(x, 100), RED, 60), `red under blur at ${x}`);
@@ -98,7 +121,10 @@ describe("composed picture", () => {
 
   it("draws the thickest highlighter 24 px wide, multiplied at 35 %, with flat ends", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       for (const k of ["h", "]", "]", "3"]) await page.keyboard.press(k);
       const pts = [];
       for (let x = 150; x <= 450; x += 10) pts.push([x, 250]);
@@ -117,7 +143,10 @@ describe("composed picture", () => {
 
   it("shows a white number on a black counter and a black number on a white one", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       await page.keyboard.press("n");
       await page.keyboard.press("7");
       await click(page, 200, 200);
@@ -126,7 +155,8 @@ describe("composed picture", () => {
       const img = decodePng((await commitAndRead(o)).png);
       const count = (cx, cy, rgb) => {
         let n = 0;
-        for (let y = cy - 7; y <= cy + 7; y++) for (let x = cx - 6; x <= cx + 6; x++) if (near(img.at(x, y), rgb, 60)) n++;
+        for (let y = cy - 7; y <= cy + 7; y++)
+          for (let x = cx - 6; x <= cx + 6; x++) if (near(img.at(x, y), rgb, 60)) n++;
         return n;
       };
       assert.ok(near(img.at(90, 100), BLACK, 10) && near(img.at(190, 100), WHITE, 10), "circle fills");
@@ -139,7 +169,16 @@ describe("composed picture", () => {
 describe("selection", () => {
   it("leaves nothing after a drag of less than 4 px in either direction", async () => {
     await withOverlay({}, async (page, o) => {
-      for (const pts of [[[100, 100], [103, 300]], [[100, 100], [400, 103]]]) {
+      for (const pts of [
+        [
+          [100, 100],
+          [103, 300],
+        ],
+        [
+          [100, 100],
+          [400, 103],
+        ],
+      ]) {
         await drag(page, pts);
         assert.equal(await visible(page, ".toolbar"), false);
         assert.equal(await visible(page, ".size-badge"), false);
@@ -161,11 +200,17 @@ describe("selection", () => {
 
   it("puts the toolbar below, or above a selection touching the bottom", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [400, 300]]);
+      await drag(page, [
+        [100, 100],
+        [400, 300],
+      ]);
       let bar = await page.locator(".toolbar").boundingBox();
       assert.deepEqual([bar.x, bar.y], [100, 312]);
       await page.keyboard.press("v");
-      await drag(page, [[600, 450], [700, 800]]); // a new selection, dragged past the bottom edge
+      await drag(page, [
+        [600, 450],
+        [700, 800],
+      ]); // a new selection, dragged past the bottom edge
       assert.equal(await badge(page), "100 × 250");
       bar = await page.locator(".toolbar").boundingBox();
       assert.equal(Math.round(bar.y + bar.height), 450 - 12);
@@ -174,7 +219,10 @@ describe("selection", () => {
 
   it("keeps arrow-key moves inside the window, 10 px with Shift", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[10, 600], [110, 650]]);
+      await drag(page, [
+        [10, 600],
+        [110, 650],
+      ]);
       const pos = () => page.locator(".size-badge").evaluate((b) => [b.offsetLeft, b.offsetTop + 28]);
       await page.keyboard.press("Shift+ArrowLeft");
       assert.deepEqual(await pos(), [0, 600]);
@@ -189,11 +237,21 @@ describe("selection", () => {
 
   it("starts a new selection outside with the select tool and keeps annotations in place", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [300, 300]]);
+      await drag(page, [
+        [100, 100],
+        [300, 300],
+      ]);
       await page.keyboard.press("r");
-      await drag(page, [[150, 150], [250, 250]]);
+      await drag(page, [
+        [150, 150],
+        [250, 250],
+      ]);
       await page.keyboard.press("v");
-      await drag(page, [[320, 140], [200, 200], [120, 280]]);
+      await drag(page, [
+        [320, 140],
+        [200, 200],
+        [120, 280],
+      ]);
       assert.equal(await badge(page), "200 × 140");
       assert.equal(await undoEnabled(page), true);
       const img = decodePng((await commitAndRead(o)).png);
@@ -205,12 +263,22 @@ describe("selection", () => {
 
   it("lets a handle win over a drawing tool", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [300, 200]]);
+      await drag(page, [
+        [100, 100],
+        [300, 200],
+      ]);
       // Grabbed 3 px off the se handle: the corner follows the pointer.
-      await drag(page, [[303, 196], [350, 250], [403, 296]]);
+      await drag(page, [
+        [303, 196],
+        [350, 250],
+        [403, 296],
+      ]);
       assert.equal(await badge(page), "303 × 196");
       assert.equal(await undoEnabled(page), false);
-      await drag(page, [[250, 100], [250, 400]]); // n handle dragged past the bottom: flips
+      await drag(page, [
+        [250, 100],
+        [250, 400],
+      ]); // n handle dragged past the bottom: flips
       assert.equal(await badge(page), "303 × 104");
     });
   });
@@ -219,7 +287,10 @@ describe("selection", () => {
 describe("annotations through the page", () => {
   it("discards whitespace-only text and keeps text typed after leading spaces", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       await page.keyboard.press("t");
       await click(page, 150, 150);
       const input = page.locator(".text-box");
@@ -246,7 +317,10 @@ describe("annotations through the page", () => {
 
   it("commits a text box on losing the focus only once it has been open for 200 ms", async () => {
     await withOverlay({}, async (page) => {
-      await drag(page, [[100, 100], [500, 400]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
       await page.clock.install();
       await page.clock.pauseAt(Date.now() + 1000); // time moves only when the test says so
       await page.keyboard.press("t");
@@ -268,8 +342,14 @@ describe("annotations through the page", () => {
 
   it("undoes and redoes with the keys and the buttons", async () => {
     await withOverlay({}, async (page, o) => {
-      await drag(page, [[100, 100], [500, 400]]);
-      await drag(page, [[150, 150], [250, 250]]);
+      await drag(page, [
+        [100, 100],
+        [500, 400],
+      ]);
+      await drag(page, [
+        [150, 150],
+        [250, 250],
+      ]);
       const redo = page.locator('.toolbar [aria-label="Redo"]');
       await page.keyboard.press("Control+z");
       assert.deepEqual([await undoEnabled(page), await redo.isEnabled()], [false, true]);

@@ -18,7 +18,14 @@ after(async () => {
   await server?.close();
 });
 
-const clip = (id, extra = {}) => ({ id, kind: "text", preview: `clip ${id}`, pinned: false, lastUsedAt: NOW - 1000, ...extra });
+const clip = (id, extra = {}) => ({
+  id,
+  kind: "text",
+  preview: `clip ${id}`,
+  pinned: false,
+  lastUsedAt: NOW - 1000,
+  ...extra,
+});
 
 /** A mock history store that answers history_list by substring and supports pin and delete. */
 function store(initial) {
@@ -84,7 +91,10 @@ describe("popup start", () => {
     });
     assert.equal(callsOf("window_ready").length, 1);
     assert.equal(await page.textContent(".error"), "bad argument: limit");
-    assert.equal(await page.textContent(".empty-card"), "Belum ada yang di-copy.Coba copy sesuatu, nanti muncul di sini.");
+    assert.equal(
+      await page.textContent(".empty-card"),
+      "Belum ada yang di-copy.Coba copy sesuatu, nanti muncul di sini.",
+    );
   });
 
   it("shows the message of an error object, and drops the banner at the next good load", async () => {
@@ -123,7 +133,9 @@ describe("popup keyboard", () => {
   });
 
   it("searches on every keystroke, shows the no-match state, and Escape clears then closes", async () => {
-    const { page, calls, callsOf, waitForCalls } = await open(store([clip(1, { preview: "apel" }), clip(2, { preview: "jeruk" })]).core);
+    const { page, calls, callsOf, waitForCalls } = await open(
+      store([clip(1, { preview: "apel" }), clip(2, { preview: "jeruk" })]).core,
+    );
     await page.keyboard.press("ArrowDown");
     await page.keyboard.type("zz");
     await page.waitForSelector(".empty");
@@ -141,7 +153,10 @@ describe("popup keyboard", () => {
     assert.equal(callsOf("popup_close").length, 0);
     await page.keyboard.press("Escape");
     await waitForCalls("popup_close");
-    assert.deepEqual(callsOf("popup_close").map((c) => c.args), [{}]);
+    assert.deepEqual(
+      callsOf("popup_close").map((c) => c.args),
+      [{}],
+    );
     assert.equal(calls.filter((c) => c.command === "history_list").length, 4);
   });
 
@@ -176,7 +191,10 @@ describe("popup keyboard", () => {
     await page.keyboard.press("Control+p");
     await waitForCalls("history_list", 2);
     await page.waitForFunction(() => document.querySelector(".clip")?.dataset.id === "3");
-    assert.deepEqual(callsOf("history_set_pinned").map((c) => c.args), [{ id: 3, pinned: true }]);
+    assert.deepEqual(
+      callsOf("history_set_pinned").map((c) => c.args),
+      [{ id: 3, pinned: true }],
+    );
     assert.equal(await selectedId(page), 3);
     assert.equal(await page.$eval(".clip.sel .badge", (b) => b.textContent), "PIN");
     await page.keyboard.press("Control+P");
@@ -196,7 +214,10 @@ describe("popup keyboard", () => {
     await page.keyboard.press("Delete");
     await waitForCalls("history_list", 3);
     await page.waitForFunction(() => document.querySelectorAll(".clip").length === 2);
-    assert.deepEqual(callsOf("history_delete").map((c) => c.args), [{ id: 3 }]);
+    assert.deepEqual(
+      callsOf("history_delete").map((c) => c.args),
+      [{ id: 3 }],
+    );
     assert.equal(await page.inputValue(".search-input"), "a", "the caret was at the end: nothing to delete in the box");
     assert.equal(await selectedId(page), 2);
     await page.keyboard.press("Delete");
@@ -227,9 +248,23 @@ describe("popup keyboard", () => {
 describe("popup rows", () => {
   it("draws each kind with its meta line, suffixes and relative times", async () => {
     const items = [
-      clip(1, { kind: "files", preview: "a.txt", fileCount: 1, lastUsedAt: NOW - 24 * HOUR, sourceApp: "explorer.exe" }),
+      clip(1, {
+        kind: "files",
+        preview: "a.txt",
+        fileCount: 1,
+        lastUsedAt: NOW - 24 * HOUR,
+        sourceApp: "explorer.exe",
+      }),
       clip(2, { kind: "files", preview: "b.txt", fileCount: 3, lastUsedAt: NOW - 35 * HOUR }),
-      clip(3, { kind: "image", preview: "", width: 800, height: 600, sourceApp: "Paint.EXE", pinned: true, lastUsedAt: NOW - 36 * HOUR }),
+      clip(3, {
+        kind: "image",
+        preview: "",
+        width: 800,
+        height: 600,
+        sourceApp: "Paint.EXE",
+        pinned: true,
+        lastUsedAt: NOW - 36 * HOUR,
+      }),
       clip(4, { kind: "image", preview: "", lastUsedAt: NOW - 90_000 }),
       clip(5, { preview: " https://example.org/x ", lastUsedAt: NOW - 59.5 * 60_000, sourceApp: "" }),
     ];
@@ -273,7 +308,10 @@ describe("popup rows", () => {
     assert.equal(await selectedId(page), 3);
     await page.dblclick('.clip[data-id="2"]');
     await waitForCalls("history_activate");
-    assert.deepEqual(callsOf("history_activate").map((c) => c.args), [{ id: 2, mode: "paste" }]);
+    assert.deepEqual(
+      callsOf("history_activate").map((c) => c.args),
+      [{ id: 2, mode: "paste" }],
+    );
     assert.equal(await page.evaluate(() => document.activeElement?.className), "search-input");
     await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.type("ab");

@@ -25,7 +25,8 @@ function core(overrides = {}) {
       const next = structuredClone(state.settings);
       for (const [section, members] of Object.entries(patch)) Object.assign(next[section], members);
       const max = next.history.maxItems;
-      if (max === null || typeof max !== "number") throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
+      if (max === null || typeof max !== "number")
+        throw fail({ code: "invalid_settings", message: "invalid settings: maxItems" });
       next.history.maxItems = Math.min(5000, Math.max(50, max));
       state.settings = next;
       return next;
@@ -54,7 +55,13 @@ describe("settings start", () => {
     const { page, calls } = await open(core().handlers);
     assert.deepEqual(calls.map((c) => c.command).sort(), ["app_info", "settings_get", "window_ready"]);
     assert.equal(calls.at(-1).command, "window_ready");
-    assert.deepEqual(await page.$$eval(".tab", (t) => t.map((e) => e.textContent)), ["Shortcut", "Umum", "History", "Screenshot", "Tentang"]);
+    assert.deepEqual(await page.$$eval(".tab", (t) => t.map((e) => e.textContent)), [
+      "Shortcut",
+      "Umum",
+      "History",
+      "Screenshot",
+      "Tentang",
+    ]);
     assert.equal(await page.textContent(".tab.on"), "Shortcut");
     assert.equal(await page.textContent(".version"), "v1.4.2");
     assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
@@ -64,7 +71,13 @@ describe("settings start", () => {
   });
 
   it("shows only the error text when loading fails, and is shown all the same", async () => {
-    const { page, callsOf } = await open(core({ app_info: () => { throw fail("unknown command: app_info"); } }).handlers);
+    const { page, callsOf } = await open(
+      core({
+        app_info: () => {
+          throw fail("unknown command: app_info");
+        },
+      }).handlers,
+    );
     assert.equal(callsOf("window_ready").length, 1);
     assert.equal(await page.textContent(".content"), "unknown command: app_info");
     assert.equal(await page.$$eval(".sidebar, .tab", (e) => e.length), 0);
@@ -99,7 +112,14 @@ describe("shortcut recorder", () => {
     await page.getByRole("button", { name: "Buka clipboard history" }).click();
     await page.evaluate(() =>
       document.activeElement.dispatchEvent(
-        new KeyboardEvent("keydown", { key: "ф", code: "KeyA", ctrlKey: true, altKey: true, bubbles: true, cancelable: true }),
+        new KeyboardEvent("keydown", {
+          key: "ф",
+          code: "KeyA",
+          ctrlKey: true,
+          altKey: true,
+          bubbles: true,
+          cancelable: true,
+        }),
       ),
     );
     await waitForCalls("settings_update");
@@ -108,7 +128,13 @@ describe("shortcut recorder", () => {
 
   it("keeps the old shortcut when the new one is taken and turns red with the core's message", async () => {
     const message = "shortcut already in use: Ctrl+Alt+K";
-    const { page } = await open(core({ settings_update: () => { throw fail({ code: "shortcut", message }); } }).handlers);
+    const { page } = await open(
+      core({
+        settings_update: () => {
+          throw fail({ code: "shortcut", message });
+        },
+      }).handlers,
+    );
     const rec = page.getByRole("button", { name: "Buka clipboard history" });
     await rec.click();
     await page.keyboard.press("Control+Alt+k");
@@ -118,17 +144,20 @@ describe("shortcut recorder", () => {
     assert.match(await rec.getAttribute("class"), /\bbad\b/);
     // The border colour eases in; wait for it to settle instead of reading it mid-transition.
     const red = "rgb(255, 77, 80)";
-    await rec
-      .evaluate((e, want) => new Promise((done, failed) => {
-        const until = performance.now() + 5000;
-        const check = () => {
-          const now = getComputedStyle(e).borderTopColor;
-          if (now === want) done();
-          else if (performance.now() > until) failed(new Error(`border stayed ${now}`));
-          else requestAnimationFrame(check);
-        };
-        check();
-      }), red);
+    await rec.evaluate(
+      (e, want) =>
+        new Promise((done, failed) => {
+          const until = performance.now() + 5000;
+          const check = () => {
+            const now = getComputedStyle(e).borderTopColor;
+            if (now === want) done();
+            else if (performance.now() > until) failed(new Error(`border stayed ${now}`));
+            else requestAnimationFrame(check);
+          };
+          check();
+        }),
+      red,
+    );
     assert.equal(await rec.evaluate((e) => getComputedStyle(e).borderTopColor), red);
     assert.deepEqual(await keycaps(page, "Buka clipboard history"), ["Ctrl", "Alt", "V"]);
     await rec.click();
@@ -178,7 +207,8 @@ describe("settings fields", () => {
     const { page, callsOf, waitForCalls } = await open(
       core({
         settings_update: ({ patch }) => {
-          if (patch.capture?.fileNamePattern !== undefined) throw fail({ code: "invalid_settings", message: "invalid settings: pattern" });
+          if (patch.capture?.fileNamePattern !== undefined)
+            throw fail({ code: "invalid_settings", message: "invalid settings: pattern" });
           return sampleSettings();
         },
       }).handlers,
@@ -269,7 +299,10 @@ describe("data and clearing", () => {
     await button.click();
     await waitForCalls("history_clear");
     assert.equal(await button.textContent(), "Hapus");
-    assert.deepEqual(callsOf("history_clear").map((c) => c.args), [{ keepPinned: true }]);
+    assert.deepEqual(
+      callsOf("history_clear").map((c) => c.args),
+      [{ keepPinned: true }],
+    );
     await page.clock.runFor(5000);
     assert.equal(await button.textContent(), "Hapus");
     assert.equal(callsOf("history_clear").length, 1);
@@ -278,8 +311,12 @@ describe("data and clearing", () => {
   it("shows failures of the data folder and of clearing in the toast", async () => {
     const { page, waitForCalls } = await open(
       core({
-        data_open_folder: () => { throw fail({ code: "io", message: "io error: no file manager" }); },
-        history_clear: () => { throw fail("database error: locked"); },
+        data_open_folder: () => {
+          throw fail({ code: "io", message: "io error: no file manager" });
+        },
+        history_clear: () => {
+          throw fail("database error: locked");
+        },
       }).handlers,
     );
     await tab(page, "Umum");

@@ -43,8 +43,15 @@ describe("page documents", () => {
       assert.ok(head.root);
       assert.equal(head.inline, 0, "no inline scripts");
       assert.match(head.entry.join(), new RegExp(`^/assets/${name}-[\\w-]+\\.js$`));
-      assert.ok(head.preload.some((h) => /\/ipc-[\w-]+\.js$/.test(h)), "shared module preloaded");
-      assert.equal(head.preload.some((h) => /\/icons-[\w-]+\.js$/.test(h)), icons, "icon module only where used");
+      assert.ok(
+        head.preload.some((h) => /\/ipc-[\w-]+\.js$/.test(h)),
+        "shared module preloaded",
+      );
+      assert.equal(
+        head.preload.some((h) => /\/icons-[\w-]+\.js$/.test(h)),
+        icons,
+        "icon module only where used",
+      );
       assert.match(head.styles[0], /\/ipc-[\w-]+\.css$/, "shared stylesheet comes first");
       for (const rule of [
         "default-src 'self'",
@@ -62,14 +69,26 @@ describe("page documents", () => {
   it("loads the five font faces from the page's own origin", async () => {
     const { page } = await openPage(context, server.origin, "settings");
     const faces = await page.evaluate(async () => {
-      const wanted = ["500 14px Archivo", "700 14px Archivo", "800 14px Archivo", "400 14px 'Space Mono'", "700 14px 'Space Mono'"];
+      const wanted = [
+        "500 14px Archivo",
+        "700 14px Archivo",
+        "800 14px Archivo",
+        "400 14px 'Space Mono'",
+        "700 14px 'Space Mono'",
+      ];
       await Promise.all(wanted.map((f) => document.fonts.load(f)));
       return [...document.fonts]
         .filter((f) => f.status === "loaded")
         .map((f) => `${f.family.replace(/"/g, "")} ${f.weight} ${f.display}`)
         .sort();
     });
-    assert.deepEqual(faces, ["Archivo 500 swap", "Archivo 700 swap", "Archivo 800 swap", "Space Mono 400 swap", "Space Mono 700 swap"]);
+    assert.deepEqual(faces, [
+      "Archivo 500 swap",
+      "Archivo 700 swap",
+      "Archivo 800 swap",
+      "Space Mono 400 swap",
+      "Space Mono 700 swap",
+    ]);
   });
 
   it("refuses scripts and fonts from elsewhere", async () => {

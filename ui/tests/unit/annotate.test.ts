@@ -39,7 +39,13 @@ describe("drawing drags", () => {
 
   it("normalises a rectangle dragged up and left", () => {
     expect(drag("rect", [P(50, 60), P(20, 10)])).toEqual({
-      type: "rect", x: 20, y: 10, w: 30, h: 50, color: "#ff4d50", width: 4,
+      type: "rect",
+      x: 20,
+      y: 10,
+      w: 30,
+      h: 50,
+      color: "#ff4d50",
+      width: 4,
     });
   });
 

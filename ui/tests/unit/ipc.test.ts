@@ -1,4 +1,5 @@
 import { beforeAll, describe, expect, it } from "vitest";
+import type { ClipItem, Settings } from "../../src/shared/types";
 
 // The client runs against a bridge of the same shape as the shell's, which records
 // what crosses the wire and answers with scripted JSON.
@@ -38,7 +39,11 @@ describe("ipc client", () => {
       [() => ipc.captureFrameInfo(), "capture_frame_info", {}],
       [() => ipc.captureCancel(), "capture_cancel", {}],
       [() => ipc.settingsGet(), "settings_get", {}],
-      [() => ipc.settingsUpdate({ history: { maxItems: 0 } }), "settings_update", { patch: { history: { maxItems: 0 } } }],
+      [
+        () => ipc.settingsUpdate({ history: { maxItems: 0 } }),
+        "settings_update",
+        { patch: { history: { maxItems: 0 } } },
+      ],
       [() => ipc.dataOpenFolder(), "data_open_folder", {}],
       [() => ipc.appInfo(), "app_info", {}],
     ];
@@ -95,6 +100,26 @@ describe("ipc client", () => {
   });
 });
 
+describe("command map", () => {
+  it("holds every command to its arguments and result type", async () => {
+    const { invoke } = await load();
+    // Checked by the type check: a wrong name, a missing argument or a wrong result type does not compile.
+    const typed = async () => {
+      // @ts-expect-error no such command
+      await invoke("history_get", {});
+      // @ts-expect-error the id is missing
+      await invoke("history_delete", {});
+      // @ts-expect-error a raw body only goes with capture_commit
+      await invoke("history_clear", { keepPinned: true }, { body: new Uint8Array(), headers: {} });
+      // @ts-expect-error history_list answers clip items, not settings
+      const wrong: Settings = await invoke("history_list", { query: null, offset: 0, limit: 1 });
+      const items: ClipItem[] = await invoke("history_list", { query: null, offset: 0, limit: 1 });
+      return [wrong, items];
+    };
+    expect(typed).toBeTypeOf("function");
+  });
+});
+
 describe("errorText", () => {
   it.each([
     [{ code: "not_found", message: "clip not found" }, "clip not found"],
@@ -111,12 +136,10 @@ describe("errorText", () => {
 });
 
 describe("resource addresses", () => {
-  it.each([
-    ["thumb", 42, "vornic://localhost/thumb%2F42"],
-    ["frame", "6f1c-9a", "vornic://localhost/frame%2F6f1c-9a"],
-    ["frame", "a b/c?", "vornic://localhost/frame%2Fa%20b%2Fc%3F"],
-  ])("%s %s", async (kind, key, url) => {
+  it("encodes the whole path as one segment", async () => {
     const { thumbUrl, frameUrl } = await load();
-    expect(kind === "thumb" ? thumbUrl(key) : frameUrl(String(key))).toBe(url);
+    expect(thumbUrl(42)).toBe("vornic://localhost/thumb%2F42");
+    expect(frameUrl("6f1c-9a")).toBe("vornic://localhost/frame%2F6f1c-9a");
+    expect(frameUrl("a b/c?")).toBe("vornic://localhost/frame%2Fa%20b%2Fc%3F");
   });
 });

@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { cursorAt, newEditor, nudge, pointerDown, pointerMove, pointerUp, type EditorState } from "../../src/overlay/editor";
+import {
+  cursorAt,
+  newEditor,
+  nudge,
+  pointerDown,
+  pointerMove,
+  pointerUp,
+  type EditorState,
+} from "../../src/overlay/editor";
 import { handleAt, resizeRect } from "../../src/overlay/handles";
 import { handleKey, type KeyInput } from "../../src/overlay/keys";
 import { badgePosition, badgeText, toolbarPosition } from "../../src/overlay/placement";

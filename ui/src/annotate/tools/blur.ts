@@ -9,12 +9,7 @@ let scratch: HTMLCanvasElement | null = null;
 
 // Always samples the frozen frame, never what was drawn, so a blur hides
 // earlier annotations and later ones lie on top of it.
-export function pixelate(
-  ctx: CanvasRenderingContext2D,
-  r: Rect,
-  frame: FrameImage,
-  frameScale: number,
-): void {
+export function pixelate(ctx: CanvasRenderingContext2D, r: Rect, frame: FrameImage, frameScale: number): void {
   const sw = Math.max(1, roundHalfUp(r.w * frameScale));
   const sh = Math.max(1, roundHalfUp(r.h * frameScale));
   const a = Math.max(1, roundHalfUp(sw / PIXELATE_FACTOR));

@@ -51,14 +51,26 @@ describe("comboFromKeyEvent", () => {
 
 describe("patches", () => {
   it.each([
-    ["a recorded shortcut", shortcutPatch("captureRegion", "Ctrl+Shift+F5"), { shortcuts: { captureRegion: "Ctrl+Shift+F5" } }],
-    ["Reset, all three in one patch", resetShortcutsPatch(), { shortcuts: { openHistory: "Ctrl+Alt+V", captureRegion: "Ctrl+Alt+A", captureFullscreen: "Ctrl+Alt+F" } }],
+    [
+      "a recorded shortcut",
+      shortcutPatch("captureRegion", "Ctrl+Shift+F5"),
+      { shortcuts: { captureRegion: "Ctrl+Shift+F5" } },
+    ],
+    [
+      "Reset, all three in one patch",
+      resetShortcutsPatch(),
+      { shortcuts: { openHistory: "Ctrl+Alt+V", captureRegion: "Ctrl+Alt+A", captureFullscreen: "Ctrl+Alt+F" } },
+    ],
     ["an empty item limit", maxItemsPatch(""), { history: { maxItems: 0 } }],
     ["a typed item limit", maxItemsPatch("750"), { history: { maxItems: 750 } }],
     ["an out-of-range limit, left to the core", maxItemsPatch("10"), { history: { maxItems: 10 } }],
     ["a limit the field could not read", maxItemsPatch("", true), { history: { maxItems: null } }],
     ["text that is no number", maxItemsPatch("abc"), { history: { maxItems: null } }],
-    ["ignored apps", ignoredAppsPatch("  KeePass.exe \n\n\r\n 1Password.exe\r\n   \n"), { history: { ignoredApps: ["KeePass.exe", "1Password.exe"] } }],
+    [
+      "ignored apps",
+      ignoredAppsPatch("  KeePass.exe \n\n\r\n 1Password.exe\r\n   \n"),
+      { history: { ignoredApps: ["KeePass.exe", "1Password.exe"] } },
+    ],
     ["no ignored apps", ignoredAppsPatch(" \n "), { history: { ignoredApps: [] } }],
     ["a blank save folder", saveDirPatch("   "), { capture: { saveDir: null } }],
     ["a save folder", saveDirPatch("  D:\\Shots  "), { capture: { saveDir: "D:\\Shots" } }],

@@ -40,7 +40,13 @@ export function App() {
   const load = async (keepId?: number) => {
     try {
       const items = await ipc.historyList(current.current.query);
-      update((s) => ({ ...s, items, selected: selectionAfterLoad(items, s.selected, keepId), error: null, loaded: true }));
+      update((s) => ({
+        ...s,
+        items,
+        selected: selectionAfterLoad(items, s.selected, keepId),
+        error: null,
+        loaded: true,
+      }));
     } catch (e) {
       update((s) => ({ ...s, error: errorText(e), loaded: true }));
     }
@@ -195,7 +201,9 @@ function Empty({ searching }: { searching: boolean }) {
     <div class="empty">
       <div class="card empty-card">
         {searching ? "Tidak ada yang cocok." : "Belum ada yang di-copy."}
-        <span class="empty-sub">{searching ? "Coba kata kunci lain." : "Coba copy sesuatu, nanti muncul di sini."}</span>
+        <span class="empty-sub">
+          {searching ? "Coba kata kunci lain." : "Coba copy sesuatu, nanti muncul di sini."}
+        </span>
       </div>
     </div>
   );

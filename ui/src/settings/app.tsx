@@ -3,7 +3,7 @@ import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { errorText, ipc, onSettingsChanged } from "../shared/ipc";
 import type { AppInfo, Settings, SettingsPatch } from "../shared/types";
 import { Switch, cx } from "../shared/controls";
-import { ShortcutRecorder } from "./Recorder";
+import { ShortcutRecorder } from "./recorder";
 import {
   TABS,
   fileNamePatternPatch,
@@ -90,8 +90,10 @@ export function App() {
   }
 
   const { settings: s, info } = loaded;
-  const toggle = <K extends "general" | "history" | "capture">(section: K, field: keyof Settings[K]) => (next: boolean) =>
-    update({ [section]: { [field]: next } } as SettingsPatch);
+  const toggle =
+    <K extends "general" | "history" | "capture">(section: K, field: keyof Settings[K]) =>
+    (next: boolean) =>
+      update({ [section]: { [field]: next } } as SettingsPatch);
 
   return (
     <div class="settings">
@@ -113,12 +115,20 @@ export function App() {
           <>
             <Card title="Umum">
               <Row label="Jalan saat login" hint="Vornic langsung aktif di tray setelah komputer menyala.">
-                <Switch label="Jalan saat login" checked={s.general.launchAtLogin} onToggle={toggle("general", "launchAtLogin")} />
+                <Switch
+                  label="Jalan saat login"
+                  checked={s.general.launchAtLogin}
+                  onToggle={toggle("general", "launchAtLogin")}
+                />
               </Row>
             </Card>
             <Card title="Data" hint="Semua data disimpan di komputer ini. Vornic tidak mengirim apa pun ke internet.">
               <Row label="Folder data (history, gambar)">
-                <button type="button" class="btn small" onClick={() => ipc.dataOpenFolder().catch((e) => setError(errorText(e)))}>
+                <button
+                  type="button"
+                  class="btn small"
+                  onClick={() => ipc.dataOpenFolder().catch((e) => setError(errorText(e)))}
+                >
                   Buka folder
                 </button>
               </Row>
@@ -132,10 +142,18 @@ export function App() {
                 <Switch label="Rekam clipboard" checked={s.history.enabled} onToggle={toggle("history", "enabled")} />
               </Row>
               <Row label="Simpan gambar" hint="Gambar yang di-copy ikut direkam (disimpan di disk).">
-                <Switch label="Simpan gambar" checked={s.history.storeImages} onToggle={toggle("history", "storeImages")} />
+                <Switch
+                  label="Simpan gambar"
+                  checked={s.history.storeImages}
+                  onToggle={toggle("history", "storeImages")}
+                />
               </Row>
               <Row label="Enter langsung paste" hint="Mati: Enter hanya meng-copy item ke clipboard.">
-                <Switch label="Enter langsung paste" checked={s.history.pasteOnSelect} onToggle={toggle("history", "pasteOnSelect")} />
+                <Switch
+                  label="Enter langsung paste"
+                  checked={s.history.pasteOnSelect}
+                  onToggle={toggle("history", "pasteOnSelect")}
+                />
               </Row>
               <Row label="Batas jumlah item" hint="50–5000. Item yang di-pin tidak dihitung.">
                 <input
@@ -178,13 +196,25 @@ export function App() {
         {tab === "capture" && (
           <Card title="Screenshot">
             <Row label="Salin ke clipboard">
-              <Switch label="Salin ke clipboard" checked={s.capture.copyToClipboard} onToggle={toggle("capture", "copyToClipboard")} />
+              <Switch
+                label="Salin ke clipboard"
+                checked={s.capture.copyToClipboard}
+                onToggle={toggle("capture", "copyToClipboard")}
+              />
             </Row>
             <Row label="Tambahkan ke history">
-              <Switch label="Tambahkan ke history" checked={s.capture.addToHistory} onToggle={toggle("capture", "addToHistory")} />
+              <Switch
+                label="Tambahkan ke history"
+                checked={s.capture.addToHistory}
+                onToggle={toggle("capture", "addToHistory")}
+              />
             </Row>
             <Row label="Selalu simpan ke file" hint="Ctrl+S di layar capture menyimpan file kapan saja.">
-              <Switch label="Selalu simpan ke file" checked={s.capture.saveToDisk} onToggle={toggle("capture", "saveToDisk")} />
+              <Switch
+                label="Selalu simpan ke file"
+                checked={s.capture.saveToDisk}
+                onToggle={toggle("capture", "saveToDisk")}
+              />
             </Row>
             <Row label="Folder simpan" hint={"Kosong = folder Pictures\\Vornic"}>
               <input
@@ -224,7 +254,13 @@ const SHORTCUT_ROWS: [ShortcutField, string][] = [
   ["captureFullscreen", "Screenshot fullscreen"],
 ];
 
-function ShortcutTab({ settings, update }: { settings: Settings; update: (p: SettingsPatch) => Promise<string | null> }) {
+function ShortcutTab({
+  settings,
+  update,
+}: {
+  settings: Settings;
+  update: (p: SettingsPatch) => Promise<string | null>;
+}) {
   return (
     <Card
       title="Shortcut global"
