@@ -55,17 +55,19 @@ int run_app(int argc, char** argv) {
     auto platform = make_platform(log);
     open_log_file(app_log, *platform);
 
-    SingleInstance guard(SingleInstance::server_name());
-    if (auto role = guard.claim(); !role)
-        log.warn(log_target::app, "single-instance guard unavailable: {}", role.error());
-    else if (*role == SingleInstance::Role::Second)
-        return 0;
-
     // The web engine's sandbox cannot start as root (containers, CI); everywhere else it stays on.
     if (running_as_root()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+
+    // Before anything is shown: a second copy hands over to the running one and ends at once.
+    SingleInstance guard(SingleInstance::server_name());
+    if (auto role = guard.claim(); !role)
+        log.warn(log_target::app, "single-instance guard unavailable: {}", role.error());
+    else if (*role == SingleInstance::Role::Second)
+        end_process(0);
+
     QApplication::setApplicationName(QString::fromUtf8(kProductName.data(), qsizetype(kProductName.size())));
     QApplication::setApplicationVersion(QString::fromUtf8(kAppVersion.data(), qsizetype(kAppVersion.size())));
     QApplication::setDesktopFileName(QString::fromUtf8(kAppIdentifier.data(), qsizetype(kAppIdentifier.size())));

@@ -23,7 +23,7 @@ public:
     enum class Role { Running, Second };
     // Either hands over to the copy that runs (Second: this copy should end now) or becomes the
     // running copy and listens for later ones (Running). A socket left behind by a copy that was killed
-    // is taken over. Works before the application object exists.
+    // is taken over.
     OsResult<Role> claim();
 
 Q_SIGNALS:
