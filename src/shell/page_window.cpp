@@ -66,6 +66,11 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     if (spec.min_size) setMinimumSize(spec.min_size->first, spec.min_size->second);
     if (spec.centred) place_on_pointer_monitor(spec);
 
+    // The page runs as if shown while its window is still off the screen: it must paint, decode its
+    // images and measure itself at the window's size before it says it is ready (window_ready then
+    // puts the window on the screen). A page in a hidden view would wait for that forever.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    QWidget::show();
     page->load(page_url(spec.page));
 }
 
@@ -78,6 +83,13 @@ void PageWindow::notify_destroyed() {
 }
 
 void PageWindow::show_and_activate() {
+    if (on_screen_) {
+        activate();
+        return;
+    }
+    on_screen_ = true;
+    QWidget::hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
     if (kind_ == WindowKind::Overlay) {
         // Full screen on the monitor it was placed on: the window manager stacks it above panels
         // and docks, which a plain always-on-top window does not get.

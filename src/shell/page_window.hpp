@@ -36,6 +36,8 @@ public:
     // Shows the window and asks the window manager to give it the keyboard focus.
     void show_and_activate();
     void activate();
+    // True once window_ready has put the window on the screen; before that its page runs unseen.
+    bool on_screen() const { return on_screen_ && isVisible(); }
 
 Q_SIGNALS:
     void closed(PageWindow* window);
@@ -53,6 +55,7 @@ private:
     Bridge* bridge_ = nullptr;
     std::function<void(WindowEvent)> handler_;
     bool active_ = false;
+    bool on_screen_ = false;
 };
 
 }  // namespace vornic

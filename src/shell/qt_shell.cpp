@@ -98,7 +98,7 @@ OsStatus QtShell::set_inner_size(const std::string& label, uint32_t width, uint3
 
 OsStatus QtShell::show(const std::string& label) {
     return with_window(label, [&](PageWindow& w) -> OsStatus {
-        if (!w.isVisible()) w.show_and_activate();
+        if (!w.on_screen()) w.show_and_activate();
         return {};
     });
 }
@@ -137,7 +137,7 @@ bool QtShell::is_visible(const std::string& label) {
     return ui_
         .call([&] {
             PageWindow* w = find(label);
-            return w != nullptr && w->isVisible();
+            return w != nullptr && w->on_screen();
         })
         .value_or(false);
 }

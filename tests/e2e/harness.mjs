@@ -162,6 +162,7 @@ export async function windowInfo(desktop, id) {
     width: num("Width"),
     height: num("Height"),
     viewable: /Map State: IsViewable/.test(text),
+    overrideRedirect: /Override Redirect State: yes/.test(text),
   };
 }
 
@@ -176,7 +177,8 @@ export async function findAppWindow(desktop, title) {
     const cls = (await desktop.x("xprop", ["-id", id, "WM_CLASS"]).catch(() => "")).toString();
     if (!/"vornic"|"Vornic"/.test(cls)) continue;
     const info = await windowInfo(desktop, id);
-    if (info.viewable && info.width > 50) return { id, ...info };
+    // Menus and tooltips bypass the window manager; the program's windows never do.
+    if (info.viewable && !info.overrideRedirect && info.width > 50) return { id, ...info };
   }
   return undefined;
 }
@@ -344,6 +346,19 @@ export class CdpPage {
   /** Waits until the expression is truthy in the page and returns its value. */
   waitFor(expression, opts = {}) {
     return waitFor(() => this.evaluate(expression), { what: expression, ...opts });
+  }
+
+  /** Waits, with a deadline, for the page to go away (its window destroyed). */
+  async waitClosed(timeout = DEFAULT_TIMEOUT) {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`the page did not go away within ${timeout} ms`)), timeout);
+    });
+    try {
+      await Promise.race([this.closed, late]);
+    } finally {
+      clearTimeout(timer);
+    }
   }
 
   async screenshot() {

@@ -90,7 +90,7 @@ test("the tray menu opens the settings window once for two requests; a second co
     // As the title bar's close button does: the window manager asks the window to close.
     await desktop.x("xdotool", ["windowactivate", "--sync", String(Number(first.id)), "key", "alt+F4"]);
     await waitFor(async () => !(await findAppWindow(desktop, "Vornic: Settings")), { what: "the window to close" });
-    await page.closed;
+    await page.waitClosed();
     assert.equal(app.child.exitCode, null, "closing the last window does not end the program");
     await run(process.env.VORNIC_BIN, [], { env: app.env, timeout: 30000 });
     await waitFor(() => findAppWindow(desktop, "Vornic: Settings"), { what: "a new settings window" });
