@@ -11,6 +11,7 @@ import {
   waitStarted,
   waitFor,
   trayIcon,
+  startTray,
   findPage,
   findAppWindow,
   openTrayMenu,
@@ -134,6 +135,25 @@ test("a data folder that cannot be created ends start-up with the message and no
     assert.equal(await trayIcon(desktop), undefined);
   } finally {
     await app.stop();
+    home.remove();
+  }
+});
+
+test("with no tray host at start the program keeps running and docks its icon when one appears", async () => {
+  const bare = await startDesktop({ tray: false });
+  const home = makeHome();
+  const app = await startApp(bare, home);
+  try {
+    await waitStarted(app);
+    assert.match(readLog(home), /\[WARN\]\[vornic_lib::tray\] no system tray on this desktop yet/);
+    assert.equal(await trayIcon(bare), undefined);
+    await startTray(bare);
+    const icon = await waitFor(() => trayIcon(bare), { what: "the icon to dock in the new tray" });
+    assert.ok(icon.width >= 16);
+    assert.equal(app.child.exitCode, null);
+  } finally {
+    await app.stop();
+    await bare.stop();
     home.remove();
   }
 });
