@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/clock.hpp"
+
+namespace vornic {
+
+// The wall clock (CLOCK_REALTIME), the monotonic clock (CLOCK_MONOTONIC) and local time (localtime_r).
+class LinuxClock : public Clock {
+public:
+    int64_t now_ms() override;
+    int64_t mono_ms() override;
+    LocalTime local_now() override;
+};
+
+class LinuxSleeper : public Sleeper {
+public:
+    void sleep_ms(int64_t ms) override;
+};
+
+}  // namespace vornic

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/input.hpp"
+#include "xcb_support.hpp"
+
+namespace vornic {
+
+// The active window as the window manager names it (_NET_ACTIVE_WINDOW, else the input focus), activation
+// through the window manager, and the paste chord through XTEST. One connection of its own; calls are
+// serialised.
+class X11Input : public Input {
+public:
+    // An empty display name means the DISPLAY variable.
+    explicit X11Input(std::string display = {});
+
+    std::optional<WindowHandle> foreground_window() override;
+    bool set_foreground(WindowHandle window) override;
+    OsStatus send_paste_chord() override;
+
+private:
+    std::mutex mutex_;
+    x11::LazyConnection conn_;
+};
+
+}  // namespace vornic
