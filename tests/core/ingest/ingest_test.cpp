@@ -210,6 +210,47 @@ TEST_F(Ingest, BusyOnceThenRecorded) {
     EXPECT_TRUE(world.sleeper.sleeps().empty());
 }
 
+TEST_F(Ingest, FailedReadsOtherThanBusyFallThroughWithoutRetries) {
+    using E = ClipboardReadError;
+    struct Case {
+        const char* name;
+        std::deque<E> files, text, image;
+        const char* recorded_kind;  // null: nothing recorded
+        std::vector<int64_t> sleeps;
+    };
+    const Case cases[] = {
+        {"file list not convertible, text taken", {E::ConversionFailed}, {}, {}, "text", {}},
+        {"file list failed otherwise, text taken", {E::Other}, {}, {}, "text", {}},
+        {"invalid text, image taken", {}, {E::ConversionFailed}, {}, "image", {}},
+        {"invalid text and undecodable image", {}, {E::ConversionFailed}, {E::ConversionFailed}, nullptr, {}},
+        {"other failures everywhere", {E::Other}, {E::Other}, {E::Other}, nullptr, {}},
+        {"invalid text, busy image, then the text", {}, {E::ConversionFailed}, {E::Busy}, "text", {50}},
+    };
+    uint8_t shade = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = clips().size();
+        const size_t sleeps_before = world.sleeper.sleeps().size();
+        world.clipboard.clear();
+        world.clipboard.text = std::string("text ") + c.name;
+        world.clipboard.image = small_image(++shade);
+        world.clipboard.files_errors = c.files;
+        world.clipboard.text_errors = c.text;
+        world.clipboard.image_errors = c.image;
+        copy();
+        const auto list = clips();
+        if (c.recorded_kind) {
+            ASSERT_EQ(list.size(), before + 1);
+            EXPECT_EQ(list[0]["kind"], c.recorded_kind);
+        } else {
+            EXPECT_EQ(list.size(), before);
+        }
+        const auto sleeps = world.sleeper.sleeps();
+        EXPECT_EQ(std::vector<int64_t>(sleeps.begin() + long(sleeps_before), sleeps.end()), c.sleeps);
+    }
+    EXPECT_TRUE(world.log.sink->matching("stayed busy").empty());
+}
+
 TEST_F(Ingest, EventsSayAddedThenUpdated) {
     world.clipboard.text = "same";
     copy();

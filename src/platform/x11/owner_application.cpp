@@ -1,0 +1,94 @@
+#include "owner_application.hpp"
+
+#include <unistd.h>
+#include <xcb/res.h>
+
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+namespace vornic::x11 {
+namespace {
+
+std::optional<uint32_t> cardinal_of(const std::optional<PropertyValue>& value) {
+    if (!value || value->format != 32 || value->bytes.size() < 4) return std::nullopt;
+    uint32_t v = 0;
+    std::memcpy(&v, value->bytes.data(), 4);
+    return v;
+}
+
+std::string host_name() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+}  // namespace
+
+OwnerApplication::OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms, bool use_client_ids)
+    : conn_(conn), atoms_(atoms) {
+    if (!use_client_ids) return;
+    xcb_connection_t* c = conn.get();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_res_id);
+    if (!ext || !ext->present) return;
+    // Client ids arrived with version 1.2 of the extension.
+    XcbPtr<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    has_client_ids_ =
+        version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+}
+
+std::optional<std::string> OwnerApplication::of(xcb_window_t owner) const {
+    if (owner == XCB_WINDOW_NONE) return std::nullopt;
+    auto pid = pid_from_server(owner);
+    if (!pid) pid = pid_from_properties(owner);
+    if (!pid) return std::nullopt;
+    return executable_name(*pid);
+}
+
+std::optional<uint32_t> OwnerApplication::pid_from_server(xcb_window_t window) const {
+    if (!has_client_ids_) return std::nullopt;
+    xcb_connection_t* c = conn_.get();
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    XcbPtr<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    if (!reply) return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+        if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+        return *xcb_res_client_id_value_value(it.data);
+    }
+    return std::nullopt;
+}
+
+std::optional<uint32_t> OwnerApplication::pid_from_properties(xcb_window_t window) const {
+    if (auto pid = local_pid_property(window)) return pid;
+    const auto leader = cardinal_of(read_property(conn_, window, atoms_.wm_client_leader));
+    if (!leader || *leader == XCB_WINDOW_NONE || *leader == window) return std::nullopt;
+    return local_pid_property(*leader);
+}
+
+std::optional<uint32_t> OwnerApplication::local_pid_property(xcb_window_t window) const {
+    const auto pid = cardinal_of(read_property(conn_, window, atoms_.net_wm_pid));
+    if (!pid || *pid == 0) return std::nullopt;
+    // A process id is only meaningful on the machine the window says it runs on.
+    if (auto machine = read_property(conn_, window, XCB_ATOM_WM_CLIENT_MACHINE)) {
+        const std::string_view name(reinterpret_cast<const char*>(machine->bytes.data()), machine->bytes.size());
+        if (name.substr(0, name.find('\0')) != host_name()) return std::nullopt;
+    }
+    return pid;
+}
+
+std::optional<std::string> executable_name(uint32_t pid) {
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    char target[PATH_MAX];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return std::nullopt;
+    const std::string_view path(target, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return std::nullopt;
+    return std::string(name);
+}
+
+}  // namespace vornic::x11

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/logger.hpp"
+#include "platform/clipboard.hpp"
+#include "selection_requestor.hpp"
+
+namespace vornic::x11 {
+
+struct ReaderOptions {
+    std::string display;  // empty: the one DISPLAY names
+    ConvertLimits limits;
+};
+
+// Reads CLIPBOARD on a connection and window of its own, opened on first use and again after the
+// connection broke. One read at a time: callers on other threads wait their turn.
+class X11ClipboardReader : public ClipboardReader {
+public:
+    explicit X11ClipboardReader(Logger& log, ReaderOptions options = {});
+    ~X11ClipboardReader() override;
+
+    ClipboardRead<std::vector<std::string>> read_files() override;
+    ClipboardRead<std::string> read_text() override;
+    ClipboardRead<RgbaImage> read_image() override;
+
+private:
+    struct Session;
+    struct Fetched {
+        xcb_atom_t target;
+        SelectionData data;
+    };
+    // The data of the first of the wanted targets that the owner offers, in the order given.
+    ClipboardRead<Fetched> fetch(Session& s, std::initializer_list<xcb_atom_t> wanted);
+    // The open session, or none when the server cannot be reached.
+    Session* session();
+    ClipboardReadError failure(ConvertFailure why);
+
+    Logger& log_;
+    ReaderOptions options_;
+    std::mutex mutex_;
+    std::unique_ptr<Session> session_;
+    bool unreachable_logged_ = false;
+};
+
+}  // namespace vornic::x11

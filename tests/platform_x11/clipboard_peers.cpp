@@ -1,0 +1,229 @@
+#include "clipboard_peers.hpp"
+
+#include <unistd.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vornic::testing {
+
+using x11::EventQueue;
+using x11::XcbConnection;
+using x11::XcbEvent;
+using x11::XcbPtr;
+
+namespace {
+
+constexpr auto kPeerTimeout = std::chrono::seconds(2);
+
+xcb_atom_t intern(const XcbConnection& conn, const std::string& name) { return conn.intern(name); }
+
+}  // namespace
+
+std::unique_ptr<ScriptedOwner> ScriptedOwner::take(const std::string& display, std::vector<OfferedTarget> targets,
+                                                   ScriptedOwnerOptions options) {
+    auto conn = XcbConnection::open(display);
+    if (!conn) return nullptr;
+    std::unique_ptr<ScriptedOwner> owner(new ScriptedOwner());
+    owner->conn_ = std::move(*conn);
+    owner->events_ = std::make_unique<EventQueue>(*owner->conn_, EventQueue::Others::Keep);
+    owner->targets_ = std::move(targets);
+    owner->options_ = options;
+    const auto& c = *owner->conn_;
+    for (const auto& t : owner->targets_) {
+        owner->target_atoms_.push_back(intern(c, t.name));
+        owner->type_atoms_.push_back(intern(c, t.type.empty() ? t.name : t.type));
+    }
+    owner->clipboard_ = intern(c, "CLIPBOARD");
+    owner->targets_atom_ = intern(c, "TARGETS");
+    owner->incr_ = intern(c, "INCR");
+    owner->window_ = c.create_window(0);
+    xcb_set_selection_owner(c.get(), owner->window_, owner->clipboard_, XCB_CURRENT_TIME);
+    XcbPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c.get(), xcb_get_selection_owner(c.get(), owner->clipboard_), nullptr));
+    if (!reply || reply->owner != owner->window_) return nullptr;
+    owner->thread_ = std::thread([o = owner.get()] { o->serve(); });
+    return owner;
+}
+
+ScriptedOwner::~ScriptedOwner() {
+    stop_.raise();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ScriptedOwner::serve() {
+    for (;;) {
+        auto next = events_->next(std::nullopt, &stop_);
+        if (next.woken || conn_->broken()) return;
+        if (!next.event || x11::event_code(*next.event) != XCB_SELECTION_REQUEST) continue;
+        ++requests_;
+        if (!options_.silent) answer(reinterpret_cast<const xcb_selection_request_event_t&>(*next.event));
+    }
+}
+
+void ScriptedOwner::answer(const xcb_selection_request_event_t& request) {
+    xcb_connection_t* c = conn_->get();
+    const xcb_atom_t property = request.property ? request.property : request.target;
+    xcb_atom_t answered = XCB_ATOM_NONE;
+    if (request.target == targets_atom_) {
+        std::vector<xcb_atom_t> list = target_atoms_;
+        list.insert(list.begin(), targets_atom_);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                            uint32_t(list.size()), list.data());
+        answered = property;
+    }
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        if (request.target != target_atoms_[i]) continue;
+        const auto& t = targets_[i];
+        if (options_.part_bytes > 0 && t.bytes.size() > options_.part_bytes) {
+            send_incrementally(request, property, t);
+            return;
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, type_atoms_[i], t.format,
+                            uint32_t(t.bytes.size() / (t.format / 8)), t.bytes.data());
+        answered = property;
+    }
+    xcb_selection_notify_event_t ev{};
+    ev.response_type = XCB_SELECTION_NOTIFY;
+    ev.time = request.time;
+    ev.requestor = request.requestor;
+    ev.selection = request.selection;
+    ev.target = request.target;
+    ev.property = answered;
+    xcb_send_event(c, 0, request.requestor, 0, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+}
+
+void ScriptedOwner::send_incrementally(const xcb_selection_request_event_t& request, xcb_atom_t property,
+                                       const OfferedTarget& target) {
+    xcb_connection_t* c = conn_->get();
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &mask);
+    const uint32_t announced = options_.announced_size.value_or(uint32_t(target.bytes.size()));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, incr_, 32, 1, &announced);
+    xcb_selection_notify_event_t ev{};
+    ev.response_type = XCB_SELECTION_NOTIFY;
+    ev.time = request.time;
+    ev.requestor = request.requestor;
+    ev.selection = request.selection;
+    ev.target = request.target;
+    ev.property = property;
+    xcb_send_event(c, 0, request.requestor, 0, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+
+    const xcb_atom_t type = intern(*conn_, target.type.empty() ? target.name : target.type);
+    size_t sent = 0, parts = 0;
+    for (;;) {
+        // The requestor deleting the property asks for the next part; its window going away ends it all.
+        XcbEvent deleted = events_->wait_for(
+            [&](const xcb_generic_event_t& e) {
+                if (x11::event_code(e) == XCB_DESTROY_NOTIFY)
+                    return reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window == request.requestor;
+                if (x11::event_code(e) != XCB_PROPERTY_NOTIFY) return false;
+                const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+                return p.window == request.requestor && p.atom == property && p.state == XCB_PROPERTY_DELETE;
+            },
+            std::chrono::steady_clock::now() + kPeerTimeout);
+        if (!deleted || x11::event_code(*deleted) == XCB_DESTROY_NOTIFY) return;
+        if (options_.stall_after_parts && parts == *options_.stall_after_parts) return;
+        if (options_.endless && sent == target.bytes.size()) sent = 0;
+        const size_t n = std::min(options_.part_bytes, target.bytes.size() - sent);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8, uint32_t(n),
+                            target.bytes.data() + sent);
+        xcb_flush(c);
+        if (n == 0) return;
+        sent += n;
+        ++parts;
+    }
+}
+
+OwnerChanges::OwnerChanges(const std::string& display) {
+    auto conn = XcbConnection::open(display);
+    if (!conn) return;
+    conn_ = std::move(*conn);
+    events_ = std::make_unique<EventQueue>(*conn_, EventQueue::Others::Drop);
+    xcb_connection_t* c = conn_->get();
+    clipboard_ = conn_->intern("CLIPBOARD");
+    const auto* ext = xcb_get_extension_data(c, &xcb_xfixes_id);
+    XcbPtr<xcb_xfixes_query_version_reply_t> version(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    notify_code_ = uint8_t(ext->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+    xcb_xfixes_select_selection_input(c, conn_->create_window(0), clipboard_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    // Round trip: the selection is watched before the constructor returns.
+    XcbPtr<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+std::optional<xcb_window_t> OwnerChanges::next_owner(Deadline deadline) {
+    if (!events_) return std::nullopt;
+    XcbEvent ev = events_->wait_for(
+        [&](const xcb_generic_event_t& e) {
+            return x11::event_code(e) == notify_code_ &&
+                   reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(e).owner != XCB_WINDOW_NONE;
+        },
+        deadline);
+    if (!ev) return std::nullopt;
+    return reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ev.get())->owner;
+}
+
+xcb_window_t OwnerChanges::current_owner() const {
+    xcb_connection_t* c = conn_->get();
+    XcbPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard_), nullptr));
+    return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+std::unique_ptr<BackgroundProgram> xclip_owner(const XSession& session, const std::string& target,
+                                               std::string_view data) {
+    OwnerChanges changes(session.display());
+    // xclip tells of every request on its standard error; the tests' output is better without.
+    auto program = session.spawn(
+        {"sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", "xclip", "-quiet", "-selection", "clipboard", "-t", target});
+    if (!program) return nullptr;
+    (*program)->write(std::string(data));
+    (*program)->close_stdin();
+    if (!changes.next_owner(deadline_in(10s))) return nullptr;
+    return std::move(*program);
+}
+
+std::optional<std::string> xclip_read(const XSession& session, const std::string& target) {
+    auto result = session.run({"xclip", "-o", "-selection", "clipboard", "-t", target});
+    if (!result.ok()) return std::nullopt;
+    return result.out;
+}
+
+std::unique_ptr<BackgroundProgram> start_peer(const XSession& session, const std::string& program,
+                                              const std::string& text) {
+    auto peer = session.spawn({program}, {{"VORNIC_CLIPBOARD_PEER", text}});
+    if (!peer) return nullptr;
+    if (!(*peer)->wait_for_line([](const std::string& l) { return l == "owned"; }, deadline_in(10s))) return nullptr;
+    return std::move(*peer);
+}
+
+namespace {
+
+// The peer's whole life: own the selection, say so, stay until told to go.
+[[noreturn]] void run_peer(const char* text) {
+    const char* display = std::getenv("DISPLAY");
+    auto owner = ScriptedOwner::take(display ? display : "", {{"UTF8_STRING", bytes_of(text)}});
+    if (!owner) std::_Exit(2);
+    std::puts("owned");
+    std::fflush(stdout);
+    char buf[64];
+    while (::read(0, buf, sizeof buf) > 0) {
+    }
+    owner.reset();
+    std::_Exit(0);
+}
+
+// Runs before the tests' main: the test program doubles as the peer process.
+[[maybe_unused]] const bool kPeerChecked = [] {
+    if (const char* text = std::getenv("VORNIC_CLIPBOARD_PEER")) run_peer(text);
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace vornic::testing
