@@ -11,9 +11,6 @@
 namespace vornic {
 namespace {
 
-// The document's own depth: document 0, section 1, member 2, element of ignoredApps 3.
-constexpr size_t kKeptDepth = 3;
-
 bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_structural(char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':'; }
 
@@ -113,7 +110,8 @@ std::string at(const Place& p) { return fmt::format(" at line {}, column {}", p.
 // Builds the kept part of the document and checks every object for repeated members.
 class Builder : public nlohmann::json_sax<Json> {
 public:
-    Builder(std::string_view text, const Cursor& cursor) : text_(text), cursor_(cursor) {}
+    Builder(std::string_view text, const Cursor& cursor, size_t kept_depth)
+        : text_(text), cursor_(cursor), kept_depth_(kept_depth) {}
 
     bool null() override { return scalar(Json(nullptr), cursor_.token_start()); }
     bool boolean(bool v) override { return scalar(Json(v), cursor_.token_start()); }
@@ -187,7 +185,7 @@ private:
         }
         Json* slot = place(std::move(empty), p, false, &pointer);
         Frame f;
-        f.container = (slot != nullptr && depth < kKeptDepth) ? slot : nullptr;
+        f.container = (slot != nullptr && depth < kept_depth_) ? slot : nullptr;
         f.is_array = is_array;
         f.depth = depth;
         f.pointer = std::move(pointer);
@@ -247,6 +245,7 @@ private:
 
     std::string_view text_;
     const Cursor& cursor_;
+    size_t kept_depth_;
     Json root_;
     TextSpots spots_;
     std::vector<Frame> frames_;
@@ -269,14 +268,14 @@ std::string pointer_segment(std::string_view name) {
     return out;
 }
 
-std::expected<SettingsText, std::string> parse_settings_text(std::string_view text) {
+std::expected<SettingsText, std::string> parse_settings_text(std::string_view text, size_t kept_depth) {
     // A byte order mark is not JSON whitespace; the library would skip it silently.
     if (text.starts_with("\xEF\xBB\xBF"))
         return std::unexpected(
             std::string("parse error at line 1, column 1: the text starts with a byte order mark; expected '[', '{', "
                         "or a literal"));
     Cursor cursor;
-    Builder builder(text, cursor);
+    Builder builder(text, cursor, kept_depth);
     bool ok = false;
     try {
         ok = Json::sax_parse(TrackingIterator(text.data(), &cursor),

@@ -1,0 +1,39 @@
+#include "app_logger.hpp"
+
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <system_error>
+
+namespace vornic {
+
+// A sink that passes lines on to sinks added later, each formatted the way the logger formats it.
+class AppLogger::LateSinks : public spdlog::sinks::dist_sink_mt {
+public:
+    void attach(const spdlog::sink_ptr& sink) {
+        std::lock_guard lock(mutex_);
+        if (formatter_) sink->set_formatter(formatter_->clone());
+        sinks_.push_back(sink);
+    }
+};
+
+AppLogger::AppLogger() : late_(std::make_shared<LateSinks>()) {
+    std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stdout_sink_mt>(), late_};
+    logger_ = std::make_shared<Logger>(std::move(sinks));
+}
+
+OsStatus AppLogger::open_file(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return os_error(ec.message());
+    try {
+        late_->attach(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((folder / "Vornic.log").string(),
+                                                                             kLogRotateBytes, 3));
+    } catch (const std::exception& e) {
+        return os_error(e.what());
+    }
+    return {};
+}
+
+}  // namespace vornic

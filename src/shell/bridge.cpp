@@ -1,0 +1,57 @@
+#include "bridge.hpp"
+
+#include <QPromise>
+
+#include <memory>
+
+#include "bridge_call.hpp"
+#include "commands/dispatcher.hpp"
+
+namespace vornic {
+namespace {
+
+QString shell_error_wire(const std::string& text) {
+    Reply reply;
+    reply.kind = Reply::Kind::ShellError;
+    reply.shell_error = text;
+    return QString::fromStdString(reply.to_wire());
+}
+
+}  // namespace
+
+Bridge::Bridge(std::string window_label, const Dispatcher& dispatcher, QObject* parent)
+    : QObject(parent), label_(std::move(window_label)), dispatcher_(dispatcher) {}
+
+QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
+                                const QString& headersJson) {
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> future = promise->future();
+    promise->start();
+
+    std::optional<std::string> body_text;
+    if (!body.isNull() && !body.isUndefined()) {
+        if (!body.isString()) {
+            promise->addResult(shell_error_wire("the body must be base64 text or null"));
+            promise->finish();
+            return future;
+        }
+        body_text = body.toString().toStdString();
+    }
+    const std::string args = argsJson.toStdString();
+    const std::string headers = headersJson.toStdString();
+    auto call = read_bridge_call(label_, command.toStdString(), args,
+                                 body_text ? std::optional<std::string_view>(*body_text) : std::nullopt, headers);
+    if (!call) {
+        promise->addResult(shell_error_wire(call.error()));
+        promise->finish();
+        return future;
+    }
+    // The answer comes from the thread that ran the command; the channel delivers it on the UI thread.
+    dispatcher_.dispatch(std::move(*call), [promise](Reply reply) {
+        promise->addResult(QString::fromStdString(reply.to_wire()));
+        promise->finish();
+    });
+    return future;
+}
+
+}  // namespace vornic

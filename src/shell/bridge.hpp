@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFuture>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+namespace vornic {
+
+class Dispatcher;
+
+// The one object a page sees on its channel ("bridge"). It knows the label of the window it serves, so
+// a command always acts for the page that sent it. Answers are JSON texts, {"ok": result} or
+// {"err": error}, delivered when the command has run: the channel hands the finished future to the
+// page's callback.
+class Bridge : public QObject {
+    Q_OBJECT
+public:
+    Bridge(std::string window_label, const Dispatcher& dispatcher, QObject* parent = nullptr);
+
+    // body is null for a JSON call, else the raw bytes in base64.
+    Q_INVOKABLE QFuture<QString> invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
+                                        const QString& headersJson);
+
+Q_SIGNALS:
+    // An event of the core for every page.
+    void event(const QString& name, const QString& payloadJson);
+
+private:
+    std::string label_;
+    const Dispatcher& dispatcher_;
+};
+
+}  // namespace vornic

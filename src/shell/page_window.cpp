@@ -1,0 +1,136 @@
+#include "page_window.hpp"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include "bridge.hpp"
+#include "guarded_page.hpp"
+#include "schemes.hpp"
+#include "wins/window_kinds.hpp"
+
+namespace vornic {
+namespace {
+
+Qt::WindowFlags flags_for(const WindowSpec& spec) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (!spec.decorations) flags |= Qt::FramelessWindowHint;
+    if (spec.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+    // A tool window is left out of the taskbar and the window switcher, and still takes the focus.
+    if (!spec.in_taskbar) flags = (flags & ~Qt::Window) | Qt::Tool;
+    if (!spec.shadow) flags |= Qt::NoDropShadowWindowHint;
+    return flags;
+}
+
+QUrl page_url(std::string_view page) {
+    return QUrl(QStringLiteral("%1://%2/%3")
+                    .arg(QLatin1String(kAppScheme), QLatin1String(kAppHost),
+                         QString::fromUtf8(page.data(), qsizetype(page.size()))));
+}
+
+}  // namespace
+
+PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher)
+    : QWidget(nullptr), label_(std::move(label)), kind_(kind) {
+    const WindowSpec& spec = window_spec(kind);
+    setWindowFlags(flags_for(spec));
+    setWindowTitle(QString::fromUtf8(spec.title.data(), qsizetype(spec.title.size())));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_ = new QWebEngineView(this);
+    layout->addWidget(view_);
+
+    auto* page = new GuardedPage(profile, view_);
+    auto* channel = new QWebChannel(page);
+    bridge_ = new Bridge(label_, dispatcher, channel);
+    channel->registerObject(QStringLiteral("bridge"), bridge_);
+    page->setWebChannel(channel);
+    view_->setPage(page);
+    // The popup and the overlay are the program's own surfaces, not documents.
+    if (kind != WindowKind::Settings) view_->setContextMenuPolicy(Qt::NoContextMenu);
+
+    if (spec.size) {
+        if (spec.resizable)
+            resize(spec.size->first, spec.size->second);
+        else
+            setFixedSize(spec.size->first, spec.size->second);
+    }
+    if (spec.min_size) setMinimumSize(spec.min_size->first, spec.min_size->second);
+    if (spec.centred) place_on_pointer_monitor(spec);
+
+    // The page runs as if shown while its window is still off the screen: it must paint, decode its
+    // images and measure itself at the window's size before it says it is ready (window_ready then
+    // puts the window on the screen). A page in a hidden view would wait for that forever.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    QWidget::show();
+    page->load(page_url(spec.page));
+}
+
+PageWindow::~PageWindow() { notify_destroyed(); }
+
+void PageWindow::notify_destroyed() {
+    auto handler = std::move(handler_);
+    handler_ = nullptr;
+    if (handler) handler(WindowEvent::Destroyed);
+}
+
+void PageWindow::show_and_activate() {
+    if (on_screen_) {
+        activate();
+        return;
+    }
+    on_screen_ = true;
+    QWidget::hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    if (kind_ == WindowKind::Overlay) {
+        // Full screen on the monitor it was placed on: the window manager stacks it above panels
+        // and docks, which a plain always-on-top window does not get.
+        showFullScreen();
+    } else {
+        show();
+    }
+    activate();
+}
+
+void PageWindow::activate() {
+    raise();
+    activateWindow();
+}
+
+void PageWindow::place_on_pointer_monitor(const WindowSpec& spec) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen || !spec.size) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = this->size();
+    move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void PageWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    const bool active = isActiveWindow();
+    if (active == active_) return;
+    active_ = active;
+    if (handler_) {
+        // Copied: the handler may end up replacing itself.
+        auto handler = handler_;
+        handler(active ? WindowEvent::FocusGained : WindowEvent::FocusLost);
+    }
+}
+
+void PageWindow::closeEvent(QCloseEvent* event) {
+    // The owner destroys the window, so the label is free again and the handler hears of it.
+    event->ignore();
+    Q_EMIT closed(this);
+}
+
+}  // namespace vornic

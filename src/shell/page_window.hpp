@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "platform/shell.hpp"
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace vornic {
+
+class Bridge;
+class Dispatcher;
+struct WindowSpec;
+
+// One window of the program: a web view with its page, channel and bridge, built from the window
+// table. Created hidden. Focus changes go to the attached handler on the UI thread; closing it from
+// its title bar asks the owner to destroy it (closed()).
+class PageWindow : public QWidget {
+    Q_OBJECT
+public:
+    PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher);
+    ~PageWindow() override;
+
+    const std::string& label() const { return label_; }
+    WindowKind kind() const { return kind_; }
+    Bridge& bridge() { return *bridge_; }
+
+    void set_event_handler(std::function<void(WindowEvent)> handler) { handler_ = std::move(handler); }
+    // Delivers Destroyed to the handler, once, and drops the handler.
+    void notify_destroyed();
+
+    // Shows the window and asks the window manager to give it the keyboard focus.
+    void show_and_activate();
+    void activate();
+    // True once window_ready has put the window on the screen; before that its page runs unseen.
+    bool on_screen() const { return on_screen_ && isVisible(); }
+
+Q_SIGNALS:
+    void closed(PageWindow* window);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void place_on_pointer_monitor(const WindowSpec& spec);
+
+    std::string label_;
+    WindowKind kind_;
+    QWebEngineView* view_ = nullptr;
+    Bridge* bridge_ = nullptr;
+    std::function<void(WindowEvent)> handler_;
+    bool active_ = false;
+    bool on_screen_ = false;
+};
+
+}  // namespace vornic

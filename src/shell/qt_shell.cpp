@@ -1,0 +1,170 @@
+#include "qt_shell.hpp"
+
+#include <QApplication>
+#include <QWebEngineProfile>
+
+#include <cmath>
+
+#include "app/logger.hpp"
+#include "bridge.hpp"
+#include "page_window.hpp"
+#include "tray_icon.hpp"
+
+namespace vornic {
+namespace {
+
+constexpr char kShuttingDown[] = "the application is shutting down";
+
+std::string not_found(const std::string& label) { return "window not found: " + label; }
+
+// Physical pixels to the window's own logical ones.
+int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(physical) / ratio)); }
+
+}  // namespace
+
+QtShell::QtShell(QWebEngineProfile* profile, Logger& log, QObject* parent)
+    : QObject(parent), profile_(profile), log_(log), ui_(this) {}
+
+QtShell::~QtShell() { shut_down(); }
+
+void QtShell::shut_down() {
+    ui_.close();
+    auto windows = std::move(windows_);
+    windows_.clear();
+    for (auto& [label, window] : windows)
+        if (window) destroy_window(window);
+    tray_.reset();
+}
+
+PageWindow* QtShell::find(const std::string& label) const {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+template <typename F>
+OsStatus QtShell::with_window(const std::string& label, F fn) {
+    auto done = ui_.call([&]() -> OsStatus {
+        PageWindow* window = find(label);
+        if (!window) return os_error(not_found(label));
+        return fn(*window);
+    });
+    return done ? *done : os_error(kShuttingDown);
+}
+
+bool QtShell::emit(const std::string& event, const Json& payload) {
+    std::string text;
+    try {
+        text = payload.dump();
+    } catch (const Json::exception&) {
+        return false;
+    }
+    return ui_.post([this, name = QString::fromStdString(event), text = QString::fromStdString(text)] {
+        for (auto& [label, window] : windows_)
+            if (window) Q_EMIT window->bridge().event(name, text);
+    });
+}
+
+bool QtShell::window_exists(const std::string& label) {
+    return ui_.call([&] { return find(label) != nullptr; }).value_or(false);
+}
+
+OsStatus QtShell::create_window(const std::string& label, WindowKind kind) {
+    auto done = ui_.call([&]() -> OsStatus {
+        if (find(label)) return os_error("a window with the label " + label + " already exists");
+        if (!dispatcher_) return os_error("the command handler is not installed");
+        auto* window = new PageWindow(label, kind, profile_, *dispatcher_);
+        connect(window, &PageWindow::closed, this, [this](PageWindow* w) { destroy_window(w); });
+        windows_[label] = window;
+        return {};
+    });
+    return done ? *done : os_error(kShuttingDown);
+}
+
+OsStatus QtShell::set_position(const std::string& label, Point physical) {
+    return with_window(label, [&](PageWindow& w) -> OsStatus {
+        const qreal ratio = w.devicePixelRatioF();
+        w.move(to_logical(physical.x, ratio), to_logical(physical.y, ratio));
+        return {};
+    });
+}
+
+OsStatus QtShell::set_inner_size(const std::string& label, uint32_t width, uint32_t height) {
+    return with_window(label, [&](PageWindow& w) -> OsStatus {
+        const qreal ratio = w.devicePixelRatioF();
+        w.resize(to_logical(width, ratio), to_logical(height, ratio));
+        return {};
+    });
+}
+
+OsStatus QtShell::show(const std::string& label) {
+    return with_window(label, [&](PageWindow& w) -> OsStatus {
+        if (!w.on_screen()) w.show_and_activate();
+        return {};
+    });
+}
+
+OsStatus QtShell::focus(const std::string& label) {
+    return with_window(label, [&](PageWindow& w) -> OsStatus {
+        w.activate();
+        return {};
+    });
+}
+
+OsStatus QtShell::unminimise(const std::string& label) {
+    return with_window(label, [&](PageWindow& w) -> OsStatus {
+        if (w.isMinimized()) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+        return {};
+    });
+}
+
+OsStatus QtShell::destroy(const std::string& label) {
+    return with_window(label, [&](PageWindow& w) -> OsStatus {
+        destroy_window(&w);
+        return {};
+    });
+}
+
+void QtShell::destroy_window(PageWindow* window) {
+    auto it = windows_.find(window->label());
+    if (it != windows_.end() && it->second == window) windows_.erase(it);
+    window->hide();
+    // Heard now, not when Qt gets round to deleting it: by then the label may belong to a new window.
+    window->notify_destroyed();
+    window->deleteLater();
+}
+
+bool QtShell::is_visible(const std::string& label) {
+    return ui_
+        .call([&] {
+            PageWindow* w = find(label);
+            return w != nullptr && w->on_screen();
+        })
+        .value_or(false);
+}
+
+void QtShell::on_window_event(const std::string& label, std::function<void(WindowEvent)> handler) {
+    auto attached = ui_.call([&] {
+        PageWindow* w = find(label);
+        if (!w) return false;
+        w->set_event_handler(handler);
+        return true;
+    });
+    // The window is already gone: its handler still hears of that, once.
+    if (attached.has_value() && !*attached) ui_.post([handler] { handler(WindowEvent::Destroyed); });
+}
+
+void QtShell::run_on_ui(std::function<void()> fn) { ui_.post(std::move(fn)); }
+
+void QtShell::exit(int code) {
+    ui_.post([code] { QApplication::exit(code); });
+}
+
+OsStatus QtShell::build_tray(const TrayMenu& menu, std::function<void(const std::string&, bool)> on_click) {
+    auto done = ui_.call([&]() -> OsStatus {
+        tray_ = std::make_unique<TrayIcon>(menu, std::move(on_click), log_);
+        return {};
+    });
+    return done ? *done : os_error(kShuttingDown);
+}
+
+}  // namespace vornic

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/shell.hpp"
+#include "ui_thread.hpp"
+
+class QWebEngineProfile;
+
+namespace vornic {
+
+class Dispatcher;
+class Logger;
+class PageWindow;
+class TrayIcon;
+
+// The core's view of the application shell, on Qt. Every call is safe from any thread: on the UI
+// thread it runs directly, elsewhere it waits for the UI thread, and once the event loop is over it
+// answers at once (with an error) instead of waiting. Windows are kept by label on the UI thread.
+class QtShell final : public QObject, public Shell {
+    Q_OBJECT
+public:
+    QtShell(QWebEngineProfile* profile, Logger& log, QObject* parent = nullptr);
+    ~QtShell() override;
+
+    // Commands from pages go here; set before the first window is created.
+    void set_dispatcher(const Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
+    UiThread& ui() { return ui_; }
+
+    // Ends the shell's service: later calls from other threads return at once; windows are destroyed.
+    void shut_down();
+
+    bool emit(const std::string& event, const Json& payload) override;
+    bool window_exists(const std::string& label) override;
+    OsStatus create_window(const std::string& label, WindowKind kind) override;
+    OsStatus set_position(const std::string& label, Point physical) override;
+    OsStatus set_inner_size(const std::string& label, uint32_t width, uint32_t height) override;
+    OsStatus show(const std::string& label) override;
+    OsStatus focus(const std::string& label) override;
+    OsStatus unminimise(const std::string& label) override;
+    OsStatus destroy(const std::string& label) override;
+    bool is_visible(const std::string& label) override;
+    void on_window_event(const std::string& label, std::function<void(WindowEvent)> handler) override;
+    void run_on_ui(std::function<void()> fn) override;
+    void exit(int code) override;
+    OsStatus build_tray(const TrayMenu& menu,
+                        std::function<void(const std::string& id, bool checked)> on_click) override;
+
+private:
+    PageWindow* find(const std::string& label) const;
+    template <typename F>
+    OsStatus with_window(const std::string& label, F fn);
+    void destroy_window(PageWindow* window);
+
+    QWebEngineProfile* profile_;
+    Logger& log_;
+    const Dispatcher* dispatcher_ = nullptr;
+    UiThread ui_;
+    std::map<std::string, QPointer<PageWindow>> windows_;
+    std::unique_ptr<TrayIcon> tray_;
+};
+
+}  // namespace vornic

@@ -1,0 +1,37 @@
+#include "tray_icon.hpp"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "app/logger.hpp"
+
+namespace vornic {
+
+TrayIcon::TrayIcon(const TrayMenu& menu, std::function<void(const std::string&, bool)> on_click, Logger& log)
+    : menu_(std::make_unique<QMenu>()), icon_(std::make_unique<QSystemTrayIcon>()) {
+    for (const TrayMenuItem& item : menu.items) {
+        if (item.kind == TrayMenuItem::Kind::Separator) {
+            menu_->addSeparator();
+            continue;
+        }
+        QAction* action = menu_->addAction(QString::fromStdString(item.label));
+        if (item.kind == TrayMenuItem::Kind::Check) {
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+        }
+        // The check item has already toggled when triggered fires: the handler gets its new state.
+        connect(action, &QAction::triggered, this, [on_click, id = item.id](bool checked) { on_click(id, checked); });
+    }
+
+    icon_->setIcon(QApplication::windowIcon());
+    icon_->setToolTip(QString::fromStdString(menu.tooltip));
+    icon_->setContextMenu(menu_.get());
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        log.warn(log_target::tray, "no system tray on this desktop yet; the icon appears when one starts");
+    icon_->show();
+}
+
+TrayIcon::~TrayIcon() = default;
+
+}  // namespace vornic

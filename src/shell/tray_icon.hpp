@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/shell.hpp"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace vornic {
+
+class Logger;
+
+// The tray icon with the core's menu. Without a tray host on the desktop the icon is kept ready and
+// appears as soon as one starts.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    TrayIcon(const TrayMenu& menu, std::function<void(const std::string& id, bool checked)> on_click, Logger& log);
+    ~TrayIcon() override;
+
+private:
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+};
+
+}  // namespace vornic

@@ -1,0 +1,406 @@
+// The shared harness of the end-to-end journeys: an X server of the test's own (Xvfb -displayfd) with
+// openbox and trayer, the real program started with isolated HOME and XDG folders, its pages found
+// by address over the web engine's remote debugging port and driven through their own WebSocket,
+// and X clients (xdotool, xclip, xwininfo, xprop) as a user's other programs.
+// Every wait is a condition with a deadline; nothing sleeps a fixed time to let things happen.
+
+import { spawn, execFile } from "node:child_process";
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export const APP_ID = "com.vornic-app.desktop";
+const DEFAULT_TIMEOUT = 20000;
+
+/** Polls fn until it returns a truthy value (which is returned) or the deadline passes. */
+export async function waitFor(fn, { timeout = DEFAULT_TIMEOUT, interval = 50, what = "condition" } = {}) {
+  const deadline = Date.now() + timeout;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await fn();
+      if (value) return value;
+    } catch (e) {
+      lastError = e;
+    }
+    if (Date.now() > deadline) {
+      const why = lastError ? ` (last error: ${lastError.message ?? lastError})` : "";
+      throw new Error(`timed out after ${timeout} ms waiting for ${what}${why}`);
+    }
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+/** Runs a program to its end; resolves with its standard output, rejects on a non-zero exit. */
+export function run(cmd, args, { env = process.env, input, timeout = 15000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const child = execFile(cmd, args, { env, timeout, maxBuffer: 64 << 20, encoding: "buffer" }, (err, stdout, stderr) => {
+      if (err) {
+        err.message += `\n${cmd} ${args.join(" ")}: ${stderr.toString()}`;
+        reject(err);
+      } else resolve(stdout);
+    });
+    if (input !== undefined) child.stdin.end(input);
+  });
+}
+
+function startProcess(cmd, args, env, logName) {
+  const child = spawn(cmd, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+  const out = [];
+  child.stdout.on("data", (d) => out.push(d));
+  child.stderr.on("data", (d) => out.push(d));
+  const exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  return { child, exited, output: () => Buffer.concat(out).toString(), name: logName };
+}
+
+async function stopProcess(p, signal = "SIGTERM") {
+  if (!p || p.child.exitCode !== null || p.child.signalCode !== null) return;
+  p.child.kill(signal);
+  const timer = setTimeout(() => p.child.kill("SIGKILL"), 5000);
+  await p.exited;
+  clearTimeout(timer);
+}
+
+/**
+ * An X server of its own: Xvfb picks a free display number and tells it on a pipe, openbox manages
+ * the windows, trayer (unless tray: false) hosts tray icons at the bottom edge.
+ */
+export async function startDesktop({ width = 1920, height = 1080, tray = true } = {}) {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  const number = await new Promise((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (d) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(text.trim());
+    });
+    xvfb.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+  const display = `:${number}`;
+  const env = { ...process.env, DISPLAY: display };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  const desktop = {
+    display,
+    env,
+    width,
+    height,
+    xvfb,
+    processes: [],
+    x: (cmd, args, opts = {}) => run(cmd, args, { env, ...opts }),
+  };
+  const openbox = startProcess("openbox", ["--sm-disable"], env, "openbox");
+  desktop.processes.push(openbox);
+  await waitFor(async () => (await desktop.x("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).toString().includes("window id"), {
+    what: "openbox to manage the screen",
+  });
+  if (tray) await startTray(desktop);
+  desktop.stop = async () => {
+    for (const p of desktop.processes.reverse()) await stopProcess(p);
+    xvfb.kill("SIGTERM");
+  };
+  return desktop;
+}
+
+/** Starts trayer, an XEmbed tray host, as a dock with a strut at the bottom edge. */
+export async function startTray(desktop) {
+  const trayer = startProcess(
+    "trayer",
+    ["--edge", "bottom", "--align", "center", "--widthtype", "pixel", "--width", "200", "--height", "24",
+     "--SetDockType", "true", "--SetPartialStrut", "true", "--expand", "false"],
+    desktop.env,
+    "trayer",
+  );
+  desktop.processes.push(trayer);
+  await waitFor(async () => (await windowTree(desktop)).some((w) => w.name === "panel" && w.cls.includes('"trayer"')), {
+    what: "trayer's panel",
+  });
+  desktop.trayer = trayer;
+  return trayer;
+}
+
+/** Parses one window of `xwininfo -root -tree`: id, name, class, size and absolute position. */
+export async function windowTree(desktop) {
+  const tree = (await desktop.x("xwininfo", ["-root", "-tree"])).toString();
+  const windows = [];
+  const re = /^\s*(0x[0-9a-f]+) (?:"([^"]*)"|\(has no name\)): \(([^)]*)\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/gm;
+  for (const m of tree.matchAll(re)) {
+    windows.push({
+      id: m[1],
+      name: m[2] ?? "",
+      cls: m[3],
+      width: +m[4],
+      height: +m[5],
+      x: +m[8],
+      y: +m[9],
+      depth: m[0].match(/^\s*/)[0].length,
+    });
+  }
+  return windows;
+}
+
+/** The outer geometry and map state of one window, from xwininfo. */
+export async function windowInfo(desktop, id) {
+  const text = (await desktop.x("xwininfo", ["-id", id])).toString();
+  const num = (label) => +text.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1];
+  return {
+    x: num("Absolute upper-left X"),
+    y: num("Absolute upper-left Y"),
+    width: num("Width"),
+    height: num("Height"),
+    viewable: /Map State: IsViewable/.test(text),
+    overrideRedirect: /Override Redirect State: yes/.test(text),
+  };
+}
+
+/** The top-level client window of the program with that title that is mapped, or undefined. */
+export async function findAppWindow(desktop, title) {
+  const ids = (await desktop.x("xdotool", ["search", "--onlyvisible", "--name", `^${escapeRe(title)}$`]).catch(() => ""))
+    .toString()
+    .split("\n")
+    .filter(Boolean);
+  for (const dec of ids) {
+    const id = "0x" + Number(dec).toString(16);
+    const cls = (await desktop.x("xprop", ["-id", id, "WM_CLASS"]).catch(() => "")).toString();
+    if (!/"vornic"|"Vornic"/.test(cls)) continue;
+    const info = await windowInfo(desktop, id);
+    // Menus and tooltips bypass the window manager; the program's windows never do.
+    if (info.viewable && !info.overrideRedirect && info.width > 50) return { id, ...info };
+  }
+  return undefined;
+}
+
+export async function activeWindow(desktop) {
+  const out = (await desktop.x("xprop", ["-root", "_NET_ACTIVE_WINDOW"])).toString();
+  const m = out.match(/window id # (0x[0-9a-f]+)/);
+  return m ? Number(m[1]) : 0;
+}
+
+/** The work area openbox publishes for the first desktop: x, y, width, height. */
+export async function workArea(desktop) {
+  const out = (await desktop.x("xprop", ["-root", "_NET_WORKAREA"])).toString();
+  const [x, y, width, height] = out.split("=")[1].split(",").map((s) => +s.trim());
+  return { x, y, width, height };
+}
+
+/** The program's icon inside trayer's panel, once it is docked there. */
+export async function trayIcon(desktop) {
+  const windows = await windowTree(desktop);
+  const panel = windows.findIndex((w) => w.name === "panel" && w.cls.includes('"trayer"'));
+  if (panel < 0) return undefined;
+  return windows.slice(panel + 1).find((w) => w.depth > windows[panel].depth && /"Vornic"/.test(w.cls) && w.width > 1);
+}
+
+function escapeRe(s) {
+  return s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+}
+
+/**
+ * A home of the test's own: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME,
+ * XDG_RUNTIME_DIR and TMPDIR (where the single-instance socket lives) below one temporary folder.
+ */
+export function makeHome(prefix = "vornic-e2e-") {
+  const root = mkdtempSync(join(tmpdir(), prefix));
+  const dirs = {
+    root,
+    HOME: join(root, "home"),
+    XDG_DATA_HOME: join(root, "home", ".local", "share"),
+    XDG_CONFIG_HOME: join(root, "home", ".config"),
+    XDG_STATE_HOME: join(root, "home", ".local", "state"),
+    XDG_CACHE_HOME: join(root, "home", ".cache"),
+    XDG_RUNTIME_DIR: join(root, "run"),
+    TMPDIR: join(root, "tmp"),
+  };
+  for (const [k, v] of Object.entries(dirs)) if (k !== "root") mkdirSync(v, { recursive: true, mode: 0o700 });
+  dirs.dataDir = join(dirs.XDG_DATA_HOME, APP_ID);
+  dirs.configDir = join(dirs.XDG_CONFIG_HOME, APP_ID);
+  dirs.settingsFile = join(dirs.configDir, "settings.json");
+  dirs.remove = () => rmSync(root, { recursive: true, force: true });
+  return dirs;
+}
+
+/** Finds the program's log file below the test's home, wherever the platform puts its log folder. */
+export function logFile(home) {
+  const candidates = [
+    join(home.XDG_STATE_HOME, APP_ID, "Vornic.log"),
+    join(home.XDG_DATA_HOME, APP_ID, "logs", "Vornic.log"),
+    join(home.XDG_DATA_HOME, APP_ID, "Vornic.log"),
+    join(home.XDG_CACHE_HOME, APP_ID, "Vornic.log"),
+    join(home.XDG_CONFIG_HOME, APP_ID, "Vornic.log"),
+  ];
+  return candidates.find((p) => existsSync(p));
+}
+
+export function readLog(home) {
+  const file = logFile(home);
+  return file ? readFileSync(file, "utf8") : "";
+}
+
+/** Starts the program on the desktop with the test's home; debugging port chosen free. */
+export async function startApp(desktop, home, { extraEnv = {} } = {}) {
+  const bin = process.env.VORNIC_BIN;
+  if (!bin) throw new Error("VORNIC_BIN must name the program to test");
+  const port = await freePort();
+  const env = { ...desktop.env, ...pick(home), QTWEBENGINE_REMOTE_DEBUGGING: String(port), ...extraEnv };
+  const app = startProcess(bin, [], env, "vornic");
+  app.port = port;
+  app.env = env;
+  app.home = home;
+  app.desktop = desktop;
+  app.stop = () => stopProcess(app);
+  return app;
+}
+
+function pick(home) {
+  const out = {};
+  for (const k of ["HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"])
+    out[k] = home[k];
+  return out;
+}
+
+/** Waits for the start-up line of the program on its standard output. */
+export async function waitStarted(app, timeout = 30000) {
+  await waitFor(() => app.output().includes("[vornic_lib] Vornic started") || app.child.exitCode !== null, {
+    timeout,
+    what: "Vornic started",
+  });
+  if (app.child.exitCode !== null) throw new Error(`the program ended at start-up:\n${app.output()}`);
+}
+
+/** The page targets the web engine lists, each with its url and WebSocket. */
+export async function pageTargets(app) {
+  const res = await fetch(`http://127.0.0.1:${app.port}/json/list`);
+  return (await res.json()).filter((t) => t.type === "page");
+}
+
+/** Waits for a page whose address contains urlPart and connects to it. */
+export async function findPage(app, urlPart, { timeout = DEFAULT_TIMEOUT } = {}) {
+  const target = await waitFor(async () => (await pageTargets(app)).find((t) => t.url.includes(urlPart)), {
+    timeout,
+    what: `a page at ${urlPart}`,
+  });
+  return CdpPage.connect(target.webSocketDebuggerUrl);
+}
+
+/** One page's DevTools connection: commands with answers, evaluation, input, screenshots. */
+export class CdpPage {
+  static async connect(url) {
+    const ws = new WebSocket(url);
+    await new Promise((resolve, reject) => {
+      ws.addEventListener("open", resolve, { once: true });
+      ws.addEventListener("error", () => reject(new Error(`cannot connect to ${url}`)), { once: true });
+    });
+    return new CdpPage(ws);
+  }
+
+  constructor(ws) {
+    this.ws = ws;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.closed = new Promise((resolve) => ws.addEventListener("close", resolve, { once: true }));
+    ws.addEventListener("message", (ev) => {
+      const msg = JSON.parse(ev.data);
+      const waiter = this.pending.get(msg.id);
+      if (!waiter) return;
+      this.pending.delete(msg.id);
+      if (msg.error) waiter.reject(new Error(`${waiter.method}: ${msg.error.message}`));
+      else waiter.resolve(msg.result);
+    });
+    ws.addEventListener("close", () => {
+      for (const w of this.pending.values()) w.reject(new Error("the page went away"));
+      this.pending.clear();
+    });
+  }
+
+  send(method, params = {}) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.ws.send(JSON.stringify({ id, method, params }));
+    });
+  }
+
+  /** The value of an expression in the page (promises awaited); page exceptions reject. */
+  async evaluate(expression) {
+    const r = await this.send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true });
+    if (r.exceptionDetails) {
+      const text = r.exceptionDetails.exception?.description ?? r.exceptionDetails.text;
+      throw new Error(`page exception: ${text}`);
+    }
+    return r.result.value;
+  }
+
+  /** Waits until the expression is truthy in the page and returns its value. */
+  waitFor(expression, opts = {}) {
+    return waitFor(() => this.evaluate(expression), { what: expression, ...opts });
+  }
+
+  /** Waits, with a deadline, for the page to go away (its window destroyed). */
+  async waitClosed(timeout = DEFAULT_TIMEOUT) {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`the page did not go away within ${timeout} ms`)), timeout);
+    });
+    try {
+      await Promise.race([this.closed, late]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  async screenshot() {
+    const r = await this.send("Page.captureScreenshot", { format: "png" });
+    return Buffer.from(r.data, "base64");
+  }
+
+  close() {
+    this.ws.close();
+  }
+}
+
+/** Sets the clipboard as another program would: xclip keeps serving it until it is replaced. */
+export async function copyWithXclip(desktop, data, target = "UTF8_STRING") {
+  const child = spawn("xclip", ["-quiet", "-selection", "clipboard", "-t", target, "-i"], {
+    env: desktop.env,
+    stdio: ["pipe", "ignore", "ignore"],
+  });
+  child.stdin.end(data);
+  desktop.processes.push({ child, exited: new Promise((r) => child.on("exit", r)), name: "xclip" });
+  await waitFor(async () => (await desktop.x("xclip", ["-o", "-selection", "clipboard", "-t", "TARGETS"]).catch(() => ""))
+    .toString()
+    .includes(target), { what: `xclip to own the clipboard with ${target}` });
+  return child;
+}
+
+/** Right-clicks the tray icon and waits for its menu to open; returns the menu window. */
+export async function openTrayMenu(desktop) {
+  const icon = await waitFor(() => trayIcon(desktop), { what: "the tray icon" });
+  const before = new Set((await windowTree(desktop)).map((w) => w.id));
+  await desktop.x("xdotool", ["mousemove", String(icon.x + 5), String(icon.y + 5), "click", "3"]);
+  return waitFor(async () =>
+    (await windowTree(desktop)).find((w) => !before.has(w.id) && /"Vornic"/.test(w.cls) && w.height > 100), {
+    what: "the tray menu",
+  });
+}
+
+/**
+ * Picks the n-th enabled item of the open tray menu (1-based, separators not counted) with the keyboard,
+ * as a user would with the arrow keys and Enter.
+ */
+export async function pickTrayItem(desktop, n) {
+  const keys = Array.from({ length: n }, () => "Down");
+  await desktop.x("xdotool", ["key", "--delay", "30", ...keys, "Return"]);
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QFuture>
+#include <QJsonValue>
+
+#include <thread>
+
+#include "bridge.hpp"
+#include "bridge_call.hpp"
+#include "exec/executor.hpp"
+#include "qt_app.hpp"
+
+namespace vornic {
+namespace {
+
+const Json& args_of(const Call& call) { return std::get<Json>(call.body); }
+
+TEST(BridgeCall, ReadsArgumentsStrictly) {
+    struct Case {
+        const char* name;
+        const char* args;
+        bool ok;
+        const char* error_part;
+    };
+    const Case cases[] = {
+        {"object", R"({"query":null,"offset":0,"limit":200})", true, ""},
+        {"empty text means no arguments", "", true, ""},
+        {"duplicate member", R"({"id":1,"id":2})", false, "duplicate member \"id\""},
+        {"duplicate inside the patch", R"({"patch":{"history":{"maxItems":5,"maxItems":6}}})", false, "duplicate"},
+        {"two values", R"({} {})", false, "invalid args for command `history_list`"},
+        {"not JSON", R"({query:1})", false, "invalid args for command `history_list`"},
+        {"byte order mark", "\xEF\xBB\xBF{}", false, "byte order mark"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto call = read_bridge_call("popup", "history_list", c.args, std::nullopt, "{}");
+        EXPECT_EQ(call.has_value(), c.ok);
+        if (!c.ok && !call) {
+            EXPECT_NE(call.error().find(c.error_part), std::string::npos) << call.error();
+        }
+    }
+}
+
+TEST(BridgeCall, KeepsASettingsPatchWhole) {
+    // A list inside a section of the patch is four levels below the arguments object.
+    auto call = read_bridge_call("settings", "settings_update",
+                                 R"({"patch":{"history":{"ignoredApps":["keepassxc","1password"],"maxItems":50}}})",
+                                 std::nullopt, "{}");
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(args_of(*call)["patch"]["history"]["ignoredApps"], Json::array({"keepassxc", "1password"}));
+    EXPECT_EQ(args_of(*call)["patch"]["history"]["maxItems"], 50);
+    EXPECT_EQ(call->window_label, "settings");
+    EXPECT_EQ(call->command, "settings_update");
+}
+
+TEST(BridgeCall, RawBodyAndHeaders) {
+    // "\x89PNG\r\n" in base64.
+    auto call = read_bridge_call("overlay", "capture_commit", "{}", std::string_view("iVBORw0K"),
+                                 R"({"x-session-id":"abc","x-action":"copy"})");
+    ASSERT_TRUE(call) << call.error();
+    const auto* body = std::get_if<std::vector<uint8_t>>(&call->body);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(*body, (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n'}));
+    EXPECT_EQ(call->headers.at("x-session-id"), "abc");
+    EXPECT_EQ(call->headers.at("x-action"), "copy");
+
+    auto empty = read_bridge_call("overlay", "capture_commit", "{}", std::string_view(""), "{}");
+    ASSERT_TRUE(empty) << empty.error();
+    EXPECT_TRUE(std::get<std::vector<uint8_t>>(empty->body).empty());
+}
+
+TEST(BridgeCall, RefusesBrokenBodiesAndHeaders) {
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* headers;
+        const char* error_part;
+    };
+    const Case cases[] = {
+        {"body not base64", "iVBO*w0K", "{}", "the body is not base64"},
+        {"header not a string", "", R"({"x-action":1})", "header \"x-action\" is not a string"},
+        {"header given twice", "", R"({"x-action":"copy","x-action":"save"})", "duplicate"},
+        {"headers not an object", "", R"(["x-action"])", "expected an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto call = read_bridge_call("overlay", "capture_commit", "{}", std::string_view(c.body), c.headers);
+        ASSERT_FALSE(call);
+        EXPECT_NE(call.error().find(c.error_part), std::string::npos) << call.error();
+    }
+}
+
+// The bridge as a page uses it: the answer arrives later, from the thread that ran the command.
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::qt_app();
+        dispatcher_.add({.name = "echo",
+                         .args = {{"text", ArgType::String}},
+                         .body = [this](const Invocation& inv) -> Result<Json> {
+                             ran_on_ = std::this_thread::get_id();
+                             return Json{{"text", inv.string("text")}, {"window", inv.window_label()}};
+                         }});
+        dispatcher_.add({.name = "fail", .args = {}, .body = [](const Invocation&) -> Result<Json> {
+                             return fail(AppError::not_found());
+                         }});
+        dispatcher_.add({.name = "upload",
+                         .args = {},
+                         .body = [](const Invocation& inv) -> Result<Json> {
+                             return Json{{"bytes", inv.raw_body().size()}, {"action", inv.header("x-action")}};
+                         },
+                         .raw_body = true});
+    }
+
+    std::string call(const QString& command, const QString& args, const QJsonValue& body = QJsonValue::Null,
+                     const QString& headers = "{}") {
+        QFuture<QString> future = bridge_.invoke(command, args, body, headers);
+        future.waitForFinished();
+        return future.result().toStdString();
+    }
+
+    Executor executor_{2, 1};
+    Dispatcher dispatcher_{executor_};
+    Bridge bridge_{"popup", dispatcher_};
+    std::thread::id ran_on_;
+};
+
+TEST_F(BridgeTest, AnswersInTheWireForm) {
+    EXPECT_EQ(call("echo", R"({"text":"hai"})"), R"({"ok":{"text":"hai","window":"popup"}})");
+    EXPECT_NE(ran_on_, std::this_thread::get_id());
+    EXPECT_EQ(call("fail", "{}"), R"({"err":{"code":"not_found","message":"not found"}})");
+    EXPECT_EQ(call("upload", "{}", QJsonValue("AAECAw=="), R"({"X-Action":"save"})"),
+              R"({"ok":{"bytes":4,"action":"save"}})");
+}
+
+TEST_F(BridgeTest, ShellErrorsAreTextsAndRunNothing) {
+    ran_on_ = {};
+    EXPECT_EQ(call("echo", R"({"text":"a","text":"b"})"),
+              R"({"err":"invalid args for command `echo`: document: duplicate member \"text\" at line 1, column 13"})");
+    EXPECT_EQ(call("echo", R"({"text":5})"),
+              R"({"err":"invalid args `text` for command `echo`: invalid type: integer `5`, expected a string"})");
+    EXPECT_EQ(call("Echo", "{}"), R"({"err":"command Echo not found"})");
+    EXPECT_EQ(call("upload", "{}", QJsonValue(42)), R"({"err":"the body must be base64 text or null"})");
+    EXPECT_EQ(ran_on_, std::thread::id{});
+}
+
+}  // namespace
+}  // namespace vornic
