@@ -14,4 +14,12 @@ if(Python3_Interpreter_FOUND)
   # The modules of src/core include each other one way only.
   add_test(NAME core_include_graph COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/include_graph)
   set_tests_properties(core_include_graph PROPERTIES LABELS "lint")
+
+  # Compiling the core reaches no OS or Qt header; the self-test proves the check finds one.
+  add_test(NAME core_os_headers_self_test
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_core_headers --self-test
+                   --build-dir ${CMAKE_BINARY_DIR})
+  add_test(NAME core_os_headers
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_core_headers --build-dir ${CMAKE_BINARY_DIR})
+  set_tests_properties(core_os_headers_self_test core_os_headers PROPERTIES LABELS "lint" TIMEOUT 600)
 endif()
