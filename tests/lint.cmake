@@ -1,3 +1,6 @@
+# The lint label: checks that read the sources rather than run them.
+find_package(Python3 COMPONENTS Interpreter)
+
 # Fails when a C++ file of the project is not formatted as .clang-format says.
 find_program(CLANG_FORMAT NAMES clang-format clang-format-14)
 if(CLANG_FORMAT)
@@ -5,4 +8,18 @@ if(CLANG_FORMAT)
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format ${CLANG_FORMAT}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(clang_format_check PROPERTIES LABELS "lint")
+endif()
+
+if(Python3_Interpreter_FOUND)
+  # The modules of src/core include each other one way only.
+  add_test(NAME core_include_graph COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/include_graph)
+  set_tests_properties(core_include_graph PROPERTIES LABELS "lint")
+
+  # Compiling the core reaches no OS or Qt header; the self-test proves the check finds one.
+  add_test(NAME core_os_headers_self_test
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_core_headers --self-test
+                   --build-dir ${CMAKE_BINARY_DIR})
+  add_test(NAME core_os_headers
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_core_headers --build-dir ${CMAKE_BINARY_DIR})
+  set_tests_properties(core_os_headers_self_test core_os_headers PROPERTIES LABELS "lint" TIMEOUT 600)
 endif()

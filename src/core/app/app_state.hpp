@@ -9,7 +9,6 @@
 
 #include "app/self_write_mark.hpp"
 #include "app/services.hpp"
-#include "clipboard/clipboard_monitor.hpp"
 #include "platform/input.hpp"
 #include "settings/settings.hpp"
 
@@ -50,8 +49,8 @@ struct AppState {
 
     std::atomic<bool> paused{false};
 
-    // Where the clipboard watcher finds the channel to the ingest worker.
-    ClipboardSenderSlot clipboard_sender;
+    // Set by the first start of the clipboard threads; a second start is refused.
+    std::atomic<bool> clipboard_monitor_started{false};
 
     Settings settings_snapshot() const {
         std::shared_lock lock(settings_mutex);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "clipboard/ingest.hpp"
+#include "util/unicode.hpp"
 
 namespace vornic {
 namespace {

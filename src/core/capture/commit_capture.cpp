@@ -10,7 +10,6 @@
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
 #include "clipboard/self_write.hpp"
-#include "commands/dispatcher.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
@@ -101,18 +100,6 @@ Json commit_result_json(const CommitResult& r) {
     out["clipId"] = r.clip_id ? Json(*r.clip_id) : Json(nullptr);
     out["filePath"] = r.file_path ? Json(*r.file_path) : Json(nullptr);
     return out;
-}
-
-void register_capture_commit_command(Dispatcher& d, AppState& state) {
-    d.add({.name = "capture_commit",
-           .args = {},
-           .body = [&state](const Invocation& inv) -> Result<Json> {
-               auto r = commit_capture(state, inv.header("x-session-id"), inv.header("x-action"), inv.raw_body());
-               if (!r) return fail(r.error());
-               return commit_result_json(*r);
-           },
-           .raw_body = true,
-           .pool = CommandPool::Blocking});
 }
 
 }  // namespace vornic

@@ -12,7 +12,6 @@
 namespace vornic {
 
 struct AppState;
-class Dispatcher;
 
 inline constexpr std::string_view kCaptureSourceApp = "vornic:capture";
 // Decoded pictures larger than this are refused before any pixel is allocated.
@@ -30,8 +29,5 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
 
 // {"clipId": ..., "filePath": ...}
 Json commit_result_json(const CommitResult& r);
-
-// capture_commit: the raw PNG body with the x-session-id and x-action headers, run on the blocking pool.
-void register_capture_commit_command(Dispatcher& dispatcher, AppState& state);
 
 }  // namespace vornic

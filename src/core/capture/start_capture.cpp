@@ -7,10 +7,10 @@
 
 #include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
+#include "capture/capture_overlay.hpp"
 #include "capture/capture_session.hpp"
 #include "util/uuid.hpp"
 #include "wins/window_labels.hpp"
-#include "wins/windows.hpp"
 
 namespace vornic {
 namespace {

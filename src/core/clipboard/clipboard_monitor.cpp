@@ -7,30 +7,20 @@
 namespace vornic {
 
 void start_clipboard_monitor(AppState& state) {
-    auto channel = std::make_shared<ClipboardChannel>();
     Logger& log = state.services.log;
-
-    bool fill = false;
-    {
-        std::lock_guard lock(state.clipboard_sender.mutex);
-        if (!state.clipboard_sender.sender) {
-            state.clipboard_sender.sender = channel;
-            fill = true;
-        }
-    }
-    if (fill) {
-        std::weak_ptr<ClipboardChannel> sender = channel;
-        auto started = state.services.clipboard_watcher.start([sender](ClipboardEvent e) {
-            if (auto ch = sender.lock()) ch->send(std::move(e));
-        });
-        if (!started)
-            log.error(log_target::platform(state.services.os_name), "could not start clipboard watcher: {}",
-                      started.error());
-    } else {
-        // The sending end is dropped, so the ingest thread started below sees a closed channel.
+    if (state.clipboard_monitor_started.exchange(true)) {
         log.warn(log_target::platform(state.services.os_name), "clipboard watcher already started");
-        channel->close();
+        return;
     }
+
+    auto channel = std::make_shared<ClipboardChannel>();
+    std::weak_ptr<ClipboardChannel> sender = channel;
+    auto started = state.services.clipboard_watcher.start([sender](ClipboardEvent e) {
+        if (auto ch = sender.lock()) ch->send(std::move(e));
+    });
+    if (!started)
+        log.error(log_target::platform(state.services.os_name), "could not start clipboard watcher: {}",
+                  started.error());
 
     auto ingest = state.services.threads.spawn("clipboard-ingest", [channel, &state] {
         state.services.threads.name_current("clipboard-ingest");

@@ -8,7 +8,6 @@
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
 #include "util/unicode.hpp"
-#include "util/utf8.hpp"
 
 namespace vornic {
 namespace {
@@ -39,13 +38,6 @@ enum class ReadOutcome { Taken, Dropped, Busy, Nothing };
 
 bool is_ignored_app(std::string_view source, const std::vector<std::string>& ignored) {
     return std::any_of(ignored.begin(), ignored.end(), [&](const std::string& e) { return ascii_iequal(source, e); });
-}
-
-bool has_visible_text(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size())
-        if (!is_unicode_white_space(next_code_point(text, pos))) return true;
-    return false;
 }
 
 void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {

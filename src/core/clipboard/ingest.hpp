@@ -32,7 +32,4 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst);
 // Whole-name comparison of an executable name against the ignored list, ASCII letters without case.
 bool is_ignored_app(std::string_view source, const std::vector<std::string>& ignored);
 
-// True when the text has something besides Unicode white space.
-bool has_visible_text(std::string_view text);
-
 }  // namespace vornic

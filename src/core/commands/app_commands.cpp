@@ -15,6 +15,12 @@ Json app_info(AppState& state) {
     return info;
 }
 
+Status data_open_folder(AppState& state) {
+    if (auto opened = state.services.launcher.open_folder(state.data_dir); !opened)
+        return fail(AppError::internal(opened.error()));
+    return {};
+}
+
 void register_app_commands(Dispatcher& d, AppState& state) {
     d.add({.name = "settings_get", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
                return settings_to_json(state.settings_snapshot());

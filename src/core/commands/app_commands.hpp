@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/app_error.hpp"
 #include "util/json.hpp"
 
 namespace vornic {
@@ -9,6 +10,9 @@ class Dispatcher;
 
 // {"version", "os", "paused"} in that order.
 Json app_info(AppState& state);
+
+// Opens the data directory in the system's file manager.
+Status data_open_folder(AppState& state);
 
 // settings_get and app_info.
 void register_app_commands(Dispatcher& dispatcher, AppState& state);

@@ -5,7 +5,7 @@ namespace vornic {
 struct AppState;
 class Dispatcher;
 
-// Every command the pages may call, registered by the module that owns it.
+// Every command the pages may call.
 void register_all_commands(Dispatcher& dispatcher, AppState& state);
 
 }  // namespace vornic

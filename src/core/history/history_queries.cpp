@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "history/clip_rows.hpp"
 #include "history/clip_text.hpp"
+#include "history/file_list.hpp"
 #include "history/history_events.hpp"
 
 namespace vornic {
@@ -11,19 +13,6 @@ namespace {
 
 constexpr size_t kPreviewChars = 300;
 constexpr uint32_t kMaxPage = 200;
-
-// Parses a stored file list; none when it is not a JSON array of strings.
-std::optional<std::vector<std::string>> parse_file_list(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_array()) return std::nullopt;
-    std::vector<std::string> paths;
-    paths.reserve(parsed.size());
-    for (const Json& p : parsed) {
-        if (!p.is_string()) return std::nullopt;
-        paths.push_back(p.get<std::string>());
-    }
-    return paths;
-}
 
 Result<Json> list_item(const SqliteStatement& row) {
     auto id = row.column_int(0);
@@ -139,6 +128,10 @@ Result<std::string> history_get_text(HistoryStore& store, int64_t id) {
     auto clip = get_clip(store, id);
     if (!clip) return fail(clip.error());
     return clip->text.value_or(std::string());
+}
+
+Status touch_clip(HistoryStore& store, int64_t id, int64_t now_ms) {
+    return store.with_db([&](SqliteDb& db) { return touch_clip_row(db, id, now_ms); });
 }
 
 Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned) {

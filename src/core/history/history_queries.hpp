@@ -32,6 +32,10 @@ std::string clip_preview(std::string_view kind, const std::optional<std::string>
 // A clip's stored text ("" when it has none; the JSON array for file lists). NotFound, Db.
 Result<std::string> history_get_text(HistoryStore& store, int64_t id);
 
+// Makes the clip the most recently used one: its last use becomes now_ms. Db on failure; an unknown id
+// changes nothing.
+Status touch_clip(HistoryStore& store, int64_t id, int64_t now_ms);
+
 // Pins or unpins a clip without touching its time. NotFound when no clip has the id, Db.
 Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned);
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "history/clip_hash.hpp"
-#include "util/json.hpp"
+#include "history/clip_rows.hpp"
+#include "history/file_list.hpp"
 #include "util/thumbnail.hpp"
 
 namespace vornic {
@@ -61,14 +62,6 @@ Result<std::optional<int64_t>> find_by_hash(SqliteDb& db, const Hash32& hash) {
     auto id = (*stmt)->column_int(0);
     if (!id) return fail(id.error());
     return std::optional<int64_t>(*id);
-}
-
-Status touch(SqliteDb& db, int64_t id, int64_t now) {
-    auto stmt = db.prepare("UPDATE clips SET last_used_at = ?1 WHERE id = ?2");
-    if (!stmt) return fail(stmt.error());
-    if (auto ok = (*stmt)->bind_int(1, now); !ok) return ok;
-    if (auto ok = (*stmt)->bind_int(2, id); !ok) return ok;
-    return (*stmt)->run();
 }
 
 Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& hash,
@@ -149,14 +142,6 @@ Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit) {
 
 }  // namespace
 
-std::string files_to_json_text(const std::vector<std::string>& paths) {
-    Json array = Json::array();
-    for (const auto& p : paths)
-        array.push_back(p);
-    // Paths come from outside; an invalid UTF-8 sequence is replaced rather than failing the record.
-    return array.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
                                  const std::optional<std::string>& source_app, uint32_t item_limit,
                                  std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding) {
@@ -167,7 +152,7 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
         auto existing = find_by_hash(db, hash);
         if (!existing) return fail(existing.error());
         if (*existing) {
-            if (auto ok = touch(db, **existing, now); !ok) return fail(ok.error());
+            if (auto ok = touch_clip_row(db, **existing, now); !ok) return fail(ok.error());
             return RecordedClip{**existing, false};
         }
 

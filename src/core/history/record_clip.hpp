@@ -30,7 +30,4 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
                                  std::optional<std::span<const uint8_t>> png_bytes = std::nullopt,
                                  PngEncoding png_encoding = PngEncoding::Fast);
 
-// The JSON text stored for a file list: a compact array of strings (backslashes doubled).
-std::string files_to_json_text(const std::vector<std::string>& paths);
-
 }  // namespace vornic

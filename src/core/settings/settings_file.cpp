@@ -8,7 +8,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/log_targets.hpp"
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
 #include "util/utf8.hpp"
@@ -68,17 +67,16 @@ Settings defaults_saved(const std::filesystem::path& path) {
 
 }  // namespace
 
-Settings load_settings(const std::filesystem::path& path, Logger& log) {
+LoadedSettings load_settings(const std::filesystem::path& path) {
     const auto text = read_whole(path);
-    if (!text || !is_valid_utf8(*text)) return defaults_saved(path);
+    if (!text || !is_valid_utf8(*text)) return {defaults_saved(path), std::nullopt};
 
     auto read = read_settings_text(*text);
-    if (read) return clamp_history_limits(std::move(*read));
+    if (read) return {clamp_history_limits(std::move(*read)), std::nullopt};
 
-    log.warn(log_target::settings, "settings.json is invalid ({}); backing up and using defaults", read.error());
     std::error_code ec;
     std::filesystem::copy_file(path, sibling(path, ".bak"), std::filesystem::copy_options::overwrite_existing, ec);
-    return defaults_saved(path);
+    return {defaults_saved(path), std::move(read.error())};
 }
 
 Status save_settings(const std::filesystem::path& path, const Settings& settings) {

@@ -1,17 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
-#include "app/logger.hpp"
 #include "base/app_error.hpp"
 #include "settings/settings.hpp"
 
 namespace vornic {
 
+struct LoadedSettings {
+    Settings settings;
+    // Why the file held no valid document; it was then copied to "settings.json.bak". Start-up logs it.
+    std::optional<std::string> invalid;
+};
+
 // Reads "settings.json" at start-up; never fails. A missing, unreadable or non-UTF-8 file is replaced by the
-// defaults without a word. A file that is not a valid document is logged, copied to "settings.json.bak" and
-// replaced by the defaults. A valid one is returned with its limits clamped; the file itself is left as it is.
-Settings load_settings(const std::filesystem::path& path, Logger& log);
+// defaults without a word. A file that is not a valid document is copied to "settings.json.bak" and replaced
+// by the defaults, and the reader's text says why. A valid one is returned with its limits clamped; the file
+// itself is left as it is.
+LoadedSettings load_settings(const std::filesystem::path& path);
 
 // Writes the document in its written form to "settings.json.tmp" beside the path and moves it over the
 // file, so the file always holds one whole document. Saves from several threads run one at a time.

@@ -61,4 +61,11 @@ bool is_unicode_white_space(char32_t cp) {
            cp == 0x3000;
 }
 
+bool has_visible_text(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size())
+        if (!is_unicode_white_space(next_code_point(text, pos))) return true;
+    return false;
+}
+
 }  // namespace vornic

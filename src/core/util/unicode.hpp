@@ -13,4 +13,7 @@ std::string unicode_lowercase(std::string_view s);
 // U+2028, U+2029, U+202F, U+205F, U+3000.
 bool is_unicode_white_space(char32_t cp);
 
+// True when the text has something besides Unicode white space; a broken sequence counts as something.
+bool has_visible_text(std::string_view text);
+
 }  // namespace vornic

@@ -15,10 +15,6 @@ struct AppState;
 // leaves it alone.
 Status toggle_history_popup(AppState& state);
 
-// Creates the hidden overlay over a captured monitor (physical pixels). Destroying it by any path
-// ends the capture session.
-Status open_overlay_window(AppState& state, int32_t x, int32_t y, uint32_t width, uint32_t height);
-
 // Brings the settings window forward when it exists (restore, show, focus), otherwise creates it.
 Status open_settings_window(AppState& state);
 

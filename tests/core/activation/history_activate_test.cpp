@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "activation/history_activate.hpp"
 #include "app/app_state.hpp"
 #include "clipboard/ingest.hpp"
-#include "commands/history_activate.hpp"
 #include "core/ingest/scripted_source.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "capture/capture_session_commands.hpp"
 #include "capture/start_capture.hpp"
 #include "capture_fixture.hpp"
+#include "commands/capture_commands.hpp"
 
 namespace vornic::testing {
 namespace {
@@ -11,7 +11,7 @@ class CaptureCommands : public CaptureTest {
 protected:
     Dispatcher dispatcher = [this] {
         Dispatcher d(world.executor);
-        register_capture_session_commands(d, *state);
+        register_capture_commands(d, *state);
         return d;
     }();
 };

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "capture/cancel_capture.hpp"
+#include "capture/capture_overlay.hpp"
 #include "capture/start_capture.hpp"
 #include "capture_fixture.hpp"
 #include "wins/windows.hpp"

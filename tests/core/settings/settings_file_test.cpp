@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fakes/temp_dir.hpp"
-#include "fakes/test_log.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
@@ -21,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
-using testing::TestLog;
 
 std::optional<std::string> slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -91,7 +89,7 @@ struct LoadCase {
     std::function<void(Settings&)> change;
     FileAfter after;
     bool backed_up;
-    std::string warning;  // the reader's text inside the Warn line, or empty for no log line
+    std::string warning;  // the reader's text start-up puts in its Warn line, or empty for none
 };
 
 class LoadSettings : public ::testing::TestWithParam<LoadCase> {};
@@ -101,24 +99,17 @@ TEST_P(LoadSettings, ReturnsWritesBacksUpAndLogs) {
     TempDir dir;
     const auto path = dir / "settings.json";
     if (c.file) put(path, *c.file);
-    TestLog log;
 
     Settings expected = default_settings();
     if (c.change) c.change(expected);
-    EXPECT_EQ(load_settings(path, log.logger), expected);
+    const LoadedSettings loaded = load_settings(path);
+    EXPECT_EQ(loaded.settings, expected);
 
     EXPECT_EQ(slurp(path), c.after == FileAfter::Unchanged ? c.file : std::optional(kDefaultsText));
     EXPECT_EQ(slurp(dir / "settings.json.bak"), c.backed_up ? c.file : std::nullopt);
     EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
-    if (c.warning.empty()) {
-        EXPECT_TRUE(log.sink->lines().empty());
-    } else {
-        auto lines = log.sink->lines();
-        ASSERT_EQ(lines.size(), 1u);
-        const std::string tail =
-            "[WARN][vornic_lib::settings] settings.json is invalid (" + c.warning + "); backing up and using defaults";
-        EXPECT_TRUE(lines[0].ends_with(tail)) << lines[0];
-    }
+    // Start-up logs the reader's text (see the setup test); nothing is said about a file it only replaces.
+    EXPECT_EQ(loaded.invalid, c.warning.empty() ? std::nullopt : std::optional(c.warning));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,8 +160,7 @@ TEST(LoadSettingsFile, VersionAndUnknownMemberOnTheNextSave) {
     TempDir dir;
     const auto path = dir / "settings.json";
     put(path, R"({"version": 7, "extra": true})");
-    TestLog log;
-    Settings loaded = load_settings(path, log.logger);
+    Settings loaded = load_settings(path).settings;
     Settings expected = default_settings();
     expected.version = 7;
     EXPECT_EQ(loaded, expected);
@@ -187,8 +177,7 @@ TEST(LoadSettingsFile, ReplacesAnEarlierBackup) {
     const auto path = dir / "settings.json";
     put(dir / "settings.json.bak", "old backup");
     put(path, "[1, 2, 3, 4, 5, 6]");
-    TestLog log;
-    EXPECT_EQ(load_settings(path, log.logger), default_settings());
+    EXPECT_EQ(load_settings(path).settings, default_settings());
     EXPECT_EQ(slurp(dir / "settings.json.bak"), "[1, 2, 3, 4, 5, 6]");
 }
 
@@ -196,9 +185,9 @@ TEST(LoadSettingsFile, UnreadablePathGivesDefaultsSilently) {
     TempDir dir;
     const auto path = dir / "settings.json";
     fs::create_directory(path);  // a folder where the file should be: cannot be read, cannot be replaced
-    TestLog log;
-    EXPECT_EQ(load_settings(path, log.logger), default_settings());
-    EXPECT_TRUE(log.sink->lines().empty());
+    const LoadedSettings loaded = load_settings(path);
+    EXPECT_EQ(loaded.settings, default_settings());
+    EXPECT_EQ(loaded.invalid, std::nullopt);
     EXPECT_FALSE(fs::exists(dir / "settings.json.bak"));
     EXPECT_TRUE(fs::is_directory(path));
 }

@@ -4,8 +4,9 @@
 #include <sstream>
 
 #include "app/app_state.hpp"
+#include "commands/app_commands.hpp"
 #include "fakes/test_app.hpp"
-#include "settings/settings_commands.hpp"
+#include "settings_update/settings_update.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_json.hpp"
 #include "shortcuts/apply_shortcuts.hpp"

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "app/app_state.hpp"
-#include "app/setup_app.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
+#include "startup/setup_app.hpp"
 
 namespace vornic {
 namespace {
@@ -52,6 +52,24 @@ TEST(SetupApp, TakenShortcutIsOneWarningAndStartUpGoesOn) {
     EXPECT_TRUE(world.hotkeys.registered.empty());  // the loop stopped at the first field
     EXPECT_TRUE(world.shell.tray);
     EXPECT_EQ(world.log.sink->matching("Vornic started").size(), 1u);
+}
+
+TEST(SetupApp, InvalidSettingsFileIsOneWarningAndStartUpGoesOnWithTheDefaults) {
+    testing::FakeWorld world;
+    const auto path = world.dir / "roaming" / "com.vornic-app.desktop" / "settings.json";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << R"({"general": {"theme": 5}})";
+    auto state = setup_app(world.services());
+    ASSERT_TRUE(state);
+    EXPECT_EQ((*state)->settings_snapshot(), Settings{});
+    const auto warnings = world.log.sink->matching("[WARN]");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(
+        warnings[0].ends_with("[WARN][vornic_lib::settings] settings.json is invalid (general.theme: expected "
+                              "a string, found the number 5 at line 1, column 23); backing up and using "
+                              "defaults"))
+        << warnings[0];
+    EXPECT_TRUE(std::filesystem::exists(world.dir / "roaming" / "com.vornic-app.desktop" / "settings.json.bak"));
 }
 
 TEST(SetupApp, FailuresThatEndStartUp) {

@@ -34,5 +34,15 @@ TEST(Unicode, BrokenSequencesBecomeReplacementCharacters) {
               "b\xEF\xBF\xBD");
 }
 
+TEST(Unicode, VisibleText) {
+    EXPECT_FALSE(has_visible_text(""));
+    EXPECT_FALSE(has_visible_text(" \t\r\n\u00a0\u2003\u3000"));
+    EXPECT_TRUE(has_visible_text("  x "));
+    EXPECT_TRUE(has_visible_text("\u200b"));  // a zero-width space is not white space
+    // Broken sequences are not white space, not even an overlong form of a space or one cut short.
+    for (const char* broken : {"\xC0\xA0", " \xE2\x80", "\xED\xA0\x80 ", "\xF4\x90\x80\x80", "\xFF"})
+        EXPECT_TRUE(has_visible_text(broken)) << broken;
+}
+
 }  // namespace
 }  // namespace vornic

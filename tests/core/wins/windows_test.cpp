@@ -4,11 +4,12 @@
 #include <future>
 #include <latch>
 
+#include "capture/capture_overlay.hpp"
 #include "capture/capture_session.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/window_commands.hpp"
 #include "fakes/test_app.hpp"
 #include "print_geometry.hpp"
-#include "wins/window_commands.hpp"
 #include "wins/windows.hpp"
 
 namespace vornic {

@@ -6,12 +6,8 @@
 namespace vornic {
 
 struct AppState;
-class Dispatcher;
 
 // {"sessionId", "mode", "width", "height", "scaleFactor"} of the current session, or NoSession.
 Result<Json> capture_frame_info(AppState& state);
-
-// capture_frame_info and capture_cancel.
-void register_capture_session_commands(Dispatcher& dispatcher, AppState& state);
 
 }  // namespace vornic

@@ -1,9 +1,10 @@
+#include "capture/capture_overlay.hpp"
+
 #include <string>
 
 #include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
 #include "wins/window_labels.hpp"
-#include "wins/windows.hpp"
 
 namespace vornic {
 

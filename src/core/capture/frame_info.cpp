@@ -1,11 +1,9 @@
-#include "capture/capture_session_commands.hpp"
+#include "capture/frame_info.hpp"
 
 #include <mutex>
 
 #include "app/app_state.hpp"
-#include "capture/cancel_capture.hpp"
 #include "capture/capture_session.hpp"
-#include "commands/dispatcher.hpp"
 
 namespace vornic {
 
@@ -20,16 +18,6 @@ Result<Json> capture_frame_info(AppState& state) {
     info["height"] = session->height;
     info["scaleFactor"] = session->scale_factor;
     return info;
-}
-
-void register_capture_session_commands(Dispatcher& d, AppState& state) {
-    d.add({.name = "capture_frame_info", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
-               return capture_frame_info(state);
-           }});
-    d.add({.name = "capture_cancel", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
-               cancel_capture(state);
-               return Json();
-           }});
 }
 
 }  // namespace vornic

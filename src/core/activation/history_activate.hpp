@@ -8,7 +8,6 @@
 namespace vornic {
 
 struct AppState;
-class Dispatcher;
 
 inline constexpr int64_t kPasteDelayMs = 80;
 
@@ -16,7 +15,5 @@ inline constexpr int64_t kPasteDelayMs = 80;
 // paste mode (with pasteOnSelect) it then brings the remembered window forward, waits 80 ms and sends
 // the paste keystroke. Errors before the time update leave the history unchanged and the popup open.
 Status history_activate(AppState& state, int64_t id, std::string_view mode);
-
-void register_activate_command(Dispatcher& dispatcher, AppState& state);
 
 }  // namespace vornic

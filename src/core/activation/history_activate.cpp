@@ -1,4 +1,4 @@
-#include "commands/history_activate.hpp"
+#include "activation/history_activate.hpp"
 
 #include <fmt/format.h>
 
@@ -10,26 +10,16 @@
 #include "app/app_state.hpp"
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard/self_write.hpp"
-#include "commands/dispatcher.hpp"
+#include "history/file_list.hpp"
+#include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "util/png.hpp"
 #include "util/utf8_path.hpp"
+#include "wins/window_labels.hpp"
 #include "wins/windows.hpp"
 
 namespace vornic {
 namespace {
-
-Result<std::vector<std::string>> parse_file_list(const std::optional<std::string>& stored) {
-    Json list = Json::parse(stored.value_or("[]"), nullptr, false);
-    if (list.is_discarded() || !list.is_array())
-        return fail(AppError::internal("stored file list is not a JSON array"));
-    std::vector<std::string> paths;
-    for (const auto& p : list) {
-        if (!p.is_string()) return fail(AppError::internal("stored file list holds a value that is not a string"));
-        paths.push_back(p.get<std::string>());
-    }
-    return paths;
-}
 
 Result<RgbaImage> read_clip_image(const HistoryStore& store, int64_t id) {
     const auto path = clip_image_path(store, id);
@@ -44,8 +34,8 @@ Status write_clip(AppState& state, const StoredClip& clip) {
     ClipboardWriter& writer = state.services.clipboard_writer;
     if (clip.kind == "text") return writer.write_text(clip.text.value_or(""));
     if (clip.kind == "files") {
-        auto paths = parse_file_list(clip.text);
-        if (!paths) return fail(paths.error());
+        auto paths = parse_file_list(clip.text.value_or("[]"));
+        if (!paths) return fail(AppError::internal(paths.error()));
         // Files deleted since the copy are left out; with none left there is nothing to put there.
         std::vector<std::string> existing;
         for (auto& p : *paths) {
@@ -61,17 +51,6 @@ Status write_clip(AppState& state, const StoredClip& clip) {
         return writer.write_image(*image);
     }
     return fail(AppError::internal(fmt::format("unknown clip kind {}", clip.kind)));
-}
-
-Status touch_clip(AppState& state, int64_t id) {
-    const int64_t now = state.services.clock.now_ms();
-    return state.history->with_db([&](SqliteDb& db) -> Status {
-        auto stmt = db.prepare("UPDATE clips SET last_used_at = ?1 WHERE id = ?2");
-        if (!stmt) return fail(stmt.error());
-        if (auto r = (*stmt)->bind_int(1, now); !r) return r;
-        if (auto r = (*stmt)->bind_int(2, id); !r) return r;
-        return (*stmt)->run();
-    });
 }
 
 void paste_into_target(AppState& state) {
@@ -94,26 +73,12 @@ Status history_activate(AppState& state, int64_t id, std::string_view mode) {
 
     mark_self_write(state, clip->hash, clip->kind == "image");
     if (auto written = write_clip(state, *clip); !written) return written;
-    if (auto touched = touch_clip(state, id); !touched) return touched;
+    if (auto touched = touch_clip(*state.history, id, state.services.clock.now_ms()); !touched) return touched;
 
-    if (mode == "paste") {
-        const bool paste = state.settings_snapshot().history.paste_on_select;
-        close_window(state, "popup");
-        if (paste) paste_into_target(state);
-    } else {
-        close_window(state, "popup");
-    }
+    const bool paste = mode == "paste" && state.settings_snapshot().history.paste_on_select;
+    close_window(state, kPopupLabel);
+    if (paste) paste_into_target(state);
     return {};
-}
-
-void register_activate_command(Dispatcher& d, AppState& state) {
-    d.add({.name = "history_activate",
-           .args = {{"id", ArgType::I64}, {"mode", ArgType::String}},
-           .body = [&state](const Invocation& inv) -> Result<Json> {
-               if (auto r = history_activate(state, inv.i64("id"), inv.string("mode")); !r) return fail(r.error());
-               return Json();
-           },
-           .pool = CommandPool::Blocking});
 }
 
 }  // namespace vornic

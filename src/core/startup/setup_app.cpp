@@ -1,11 +1,11 @@
-#include "app/setup_app.hpp"
+#include "startup/setup_app.hpp"
 
 #include "app/app_paths.hpp"
 #include "app/app_state.hpp"
 #include "clipboard/clipboard_monitor.hpp"
 #include "history/history_store.hpp"
-#include "settings/settings_commands.hpp"
 #include "settings/settings_file.hpp"
+#include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
 #include "tray/tray.hpp"
 
@@ -17,7 +17,11 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
     auto settings_path = resolve_settings_path(services.folders);
     if (!settings_path) return fail(settings_path.error());
 
-    Settings settings = load_settings(*settings_path, services.log);
+    LoadedSettings loaded = load_settings(*settings_path);
+    if (loaded.invalid)
+        services.log.warn(log_target::settings, "settings.json is invalid ({}); backing up and using defaults",
+                          *loaded.invalid);
+    const Settings& settings = loaded.settings;
 
     auto history = open_history_store(*data_dir);
     if (!history) return fail(history.error());

@@ -1,10 +1,9 @@
-#include "settings/settings_commands.hpp"
+#include "settings_update/settings_update.hpp"
 
 #include <mutex>
 #include <string_view>
 
 #include "app/app_state.hpp"
-#include "commands/dispatcher.hpp"
 #include "settings/merge_patch.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_json.hpp"
@@ -72,22 +71,6 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
 void set_launch_at_login(AppState& state, bool on) {
     if (auto changed = state.services.autostart.set_enabled(on); !changed)
         state.services.log.warn(log_target::app, "could not update autostart: {}", changed.error());
-}
-
-Status data_open_folder(AppState& state) {
-    if (auto opened = state.services.launcher.open_folder(state.data_dir); !opened)
-        return fail(AppError::internal(opened.error()));
-    return {};
-}
-
-void register_settings_commands(Dispatcher& d, AppState& state) {
-    d.add({.name = "settings_update", .args = {{"patch", ArgType::AnyJson}}, .body = [&state](const Invocation& inv) {
-               return settings_update(state, inv.json("patch"));
-           }});
-    d.add({.name = "data_open_folder", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
-               if (auto r = data_open_folder(state); !r) return fail(r.error());
-               return Json();
-           }});
 }
 
 }  // namespace vornic

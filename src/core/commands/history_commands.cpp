@@ -1,5 +1,6 @@
-#include "history/history_commands.hpp"
+#include "commands/history_commands.hpp"
 
+#include "activation/history_activate.hpp"
 #include "app/app_state.hpp"
 #include "commands/dispatcher.hpp"
 #include "history/history_queries.hpp"
@@ -59,6 +60,12 @@ void register_history_commands(Dispatcher& d, AppState& state) {
                if (!store) return fail(store.error());
                return null_or_error(history_clear(**store, state.services.shell, inv.boolean("keepPinned")));
            }});
+    d.add({.name = "history_activate",
+           .args = {{"id", ArgType::I64}, {"mode", ArgType::String}},
+           .body = [&state](const Invocation& inv) -> Result<Json> {
+               return null_or_error(history_activate(state, inv.i64("id"), inv.string("mode")));
+           },
+           .pool = CommandPool::Blocking});
 }
 
 }  // namespace vornic

@@ -1,4 +1,4 @@
-#include "wins/window_commands.hpp"
+#include "commands/window_commands.hpp"
 
 #include "app/app_state.hpp"
 #include "commands/dispatcher.hpp"

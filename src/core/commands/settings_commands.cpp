@@ -1,0 +1,19 @@
+#include "commands/settings_commands.hpp"
+
+#include "commands/app_commands.hpp"
+#include "commands/dispatcher.hpp"
+#include "settings_update/settings_update.hpp"
+
+namespace vornic {
+
+void register_settings_commands(Dispatcher& d, AppState& state) {
+    d.add({.name = "settings_update", .args = {{"patch", ArgType::AnyJson}}, .body = [&state](const Invocation& inv) {
+               return settings_update(state, inv.json("patch"));
+           }});
+    d.add({.name = "data_open_folder", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               if (auto r = data_open_folder(state); !r) return fail(r.error());
+               return Json();
+           }});
+}
+
+}  // namespace vornic
