@@ -1,6 +1,9 @@
 # One GoogleTest executable per core module: every *_test.cpp in tests/core/<module>/ goes into
 # vornic_<module>_test, registered with ctest under the given labels.
-find_package(GTest REQUIRED)
+# The cross build brings its own googletest (VornicDepsMingw).
+if(NOT TARGET GTest::gtest)
+  find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 function(vornic_add_core_test module)

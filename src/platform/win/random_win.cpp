@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <bcrypt.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,14 +22,19 @@ ProcessPrngFn load_process_prng() {
 
 }  // namespace
 
-WinRandom::WinRandom() : process_prng_(reinterpret_cast<void*>(load_process_prng())) {}
+WinRandom::WinRandom(Source source)
+    : process_prng_(source == Source::Auto ? reinterpret_cast<void*>(load_process_prng()) : nullptr) {}
 
 std::array<uint8_t, 16> WinRandom::bytes16() {
-    const auto process_prng = reinterpret_cast<ProcessPrngFn>(process_prng_);
     std::array<uint8_t, 16> bytes{};
-    if (!process_prng || !process_prng(bytes.data(), bytes.size())) {
+    if (const auto process_prng = reinterpret_cast<ProcessPrngFn>(process_prng_)) {
+        // Documented never to fail.
+        process_prng(bytes.data(), bytes.size());
+        return bytes;
+    }
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data(), ULONG(bytes.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
         // Identifiers from predictable bytes would collide and overwrite stored items; stopping is safer.
-        std::fputs("vornic: ProcessPrng is not available\n", stderr);
+        std::fputs("vornic: the system's random generator failed\n", stderr);
         std::abort();
     }
     return bytes;

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "util/utf16.hpp"
+#include "win_text.hpp"
 
 namespace vornic {
 
@@ -18,14 +18,15 @@ OsStatus WinThreads::spawn(const std::string& name, std::function<void()> body) 
     return {};
 }
 
-void WinThreads::name_current(const std::string& name) {
-    // SetThreadDescription exists from Windows 10 1607; look it up so older systems still start.
+void WinThreads::name_current(const std::string& name) { set_current_thread_name(name); }
+
+void set_current_thread_name(const std::string& name) {
+    // Looked up at run time: the function is newer than the oldest systems the program starts on.
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
     static const auto set_description = reinterpret_cast<SetDescription>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
     if (!set_description) return;
-    const std::u16string wide = utf8_to_utf16(name);
-    set_description(GetCurrentThread(), reinterpret_cast<PCWSTR>(wide.c_str()));
+    set_description(GetCurrentThread(), to_wide(name).c_str());
 }
 
 }  // namespace vornic

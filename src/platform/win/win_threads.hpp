@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/threads.hpp"
 
 namespace vornic {
@@ -10,5 +12,8 @@ public:
     OsStatus spawn(const std::string& name, std::function<void()> body) override;
     void name_current(const std::string& name) override;
 };
+
+// Names the calling thread for debuggers and crash dumps; does nothing before Windows 10 1607.
+void set_current_thread_name(const std::string& name);
 
 }  // namespace vornic
