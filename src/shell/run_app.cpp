@@ -10,7 +10,7 @@
 
 #include "app/app_paths.hpp"
 #include "app/app_state.hpp"
-#include "app/setup_app.hpp"
+#include "startup/setup_app.hpp"
 #include "app_icon.hpp"
 #include "app_logger.hpp"
 #include "commands/command_table.hpp"
