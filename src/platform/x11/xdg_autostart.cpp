@@ -109,7 +109,9 @@ OsStatus XdgAutostart::set_enabled(bool enabled) {
     auto path = entry_path();
     if (!path) return os_error(path.error());
     if (!enabled) {
-        if (::unlink(path->c_str()) != 0 && errno != ENOENT) return os_error(errno_text("could not remove", *path));
+        // A missing entry, or a missing folder on its way, is already the wanted state.
+        if (::unlink(path->c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+            return os_error(errno_text("could not remove", *path));
         return {};
     }
     if (!executable_) return os_error(executable_.error());
