@@ -1,5 +1,7 @@
 #include "clipboard_peers.hpp"
 
+#include "selection_owner.hpp"
+
 #include <unistd.h>
 #include <xcb/xfixes.h>
 
@@ -85,14 +87,7 @@ void ScriptedOwner::answer(const xcb_selection_request_event_t& request) {
                             uint32_t(t.bytes.size() / (t.format / 8)), t.bytes.data());
         answered = property;
     }
-    xcb_selection_notify_event_t ev{};
-    ev.response_type = XCB_SELECTION_NOTIFY;
-    ev.time = request.time;
-    ev.requestor = request.requestor;
-    ev.selection = request.selection;
-    ev.target = request.target;
-    ev.property = answered;
-    xcb_send_event(c, 0, request.requestor, 0, reinterpret_cast<const char*>(&ev));
+    x11::notify_requestor(c, request, answered);
     xcb_flush(c);
 }
 
@@ -103,14 +98,7 @@ void ScriptedOwner::send_incrementally(const xcb_selection_request_event_t& requ
     xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &mask);
     const uint32_t announced = options_.announced_size.value_or(uint32_t(target.bytes.size()));
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, incr_, 32, 1, &announced);
-    xcb_selection_notify_event_t ev{};
-    ev.response_type = XCB_SELECTION_NOTIFY;
-    ev.time = request.time;
-    ev.requestor = request.requestor;
-    ev.selection = request.selection;
-    ev.target = request.target;
-    ev.property = property;
-    xcb_send_event(c, 0, request.requestor, 0, reinterpret_cast<const char*>(&ev));
+    x11::notify_requestor(c, request, property);
     xcb_flush(c);
 
     const xcb_atom_t type = intern(*conn_, target.type.empty() ? target.name : target.type);

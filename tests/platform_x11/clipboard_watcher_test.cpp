@@ -120,10 +120,8 @@ TEST_F(ClipboardWatching, OwnerThatNeverAnswersCountsAsNotPrivateInBoundedTime) 
 
 TEST_F(ClipboardWatching, TenQuickChangesGiveTenEventsInOrder) {
     // Ten processes with names of their own: links to this program, which serves as the peer.
-    TempDir dir;
+    TempDir links;
     const auto self = std::filesystem::canonical("/proc/self/exe");
-    const auto links = std::filesystem::path(self.parent_path() / ("peers-" + std::to_string(getpid())));
-    std::filesystem::create_directories(links);
     std::vector<std::string> names;
     for (int i = 0; i < 10; ++i) {
         names.push_back("peer-" + std::to_string(i));
@@ -144,8 +142,6 @@ TEST_F(ClipboardWatching, TenQuickChangesGiveTenEventsInOrder) {
     // The next change is the next event: nothing else came in between.
     auto owner = ScriptedOwner::take(display(), {{"UTF8_STRING", bytes_of("last")}});
     EXPECT_EQ(next_event(), (ClipboardEvent{kSelf, false}));
-    peers.clear();
-    std::filesystem::remove_all(links);
 }
 
 TEST_F(ClipboardWatching, OwnWritesAreReportedLikeAnyOther) {

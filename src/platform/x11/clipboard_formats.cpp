@@ -1,5 +1,6 @@
 #include "clipboard_formats.hpp"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,12 +12,7 @@ namespace vornic::x11 {
 namespace {
 
 bool iequal_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool is_this_host(std::string_view host) {

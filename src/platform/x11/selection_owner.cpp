@@ -11,7 +11,9 @@ namespace {
 constexpr std::chrono::seconds kServerAnswerTimeout{2};
 constexpr uint8_t kBadWindow = 3;
 
-void notify(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property) {
+}  // namespace
+
+void notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property) {
     xcb_selection_notify_event_t ev{};
     ev.response_type = XCB_SELECTION_NOTIFY;
     ev.time = request.time;
@@ -21,8 +23,6 @@ void notify(xcb_connection_t* c, const xcb_selection_request_event_t& request, x
     ev.property = property;
     xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
 }
-
-}  // namespace
 
 SelectionOwner::SelectionOwner(XcbConnection& conn, EventQueue& events, const ClipboardAtoms& atoms)
     : conn_(conn),
@@ -119,7 +119,7 @@ void SelectionOwner::answer(const xcb_selection_request_event_t& request) {
     const bool ours = !formats_.empty() && request.owner == window_ && request.selection == atoms_.clipboard &&
                       (request.time == XCB_CURRENT_TIME || request.time >= acquired_);
     const bool answered = ours && put(request, property);
-    notify(conn_.get(), request, answered ? property : xcb_atom_t{XCB_ATOM_NONE});
+    notify_requestor(conn_.get(), request, answered ? property : xcb_atom_t{XCB_ATOM_NONE});
     xcb_flush(conn_.get());
 }
 

@@ -21,6 +21,9 @@ struct OfferedFormat {
 };
 using Offer = std::vector<OfferedFormat>;
 
+// Tells the requestor where its answer is: the property, or none when the request is refused.
+void notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property);
+
 // Owns CLIPBOARD for one connection and answers requestors: TARGETS, TIMESTAMP and the offered
 // formats, large ones incrementally (INCR) in parts the server accepts. Every transfer runs on its
 // own: a requestor that goes away or stops reading is dropped without holding up the others.
