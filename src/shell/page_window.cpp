@@ -66,11 +66,13 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     if (spec.min_size) setMinimumSize(spec.min_size->first, spec.min_size->second);
     if (spec.centred) place_on_pointer_monitor(spec);
 
-    // The page runs as if shown while its window is still off the screen: it must paint, decode its
-    // images and measure itself at the window's size before it says it is ready (window_ready then
-    // puts the window on the screen). A page in a hidden view would wait for that forever.
-    setAttribute(Qt::WA_DontShowOnScreen, true);
-    QWidget::show();
+    // The overlay's page decodes the frozen frame before it says it is ready, which a page in a hidden
+    // view never gets to do: that window runs as if shown while it is still off the screen, until
+    // window_ready puts it on the screen (full screen, so its position is the monitor's).
+    if (kind == WindowKind::Overlay) {
+        setAttribute(Qt::WA_DontShowOnScreen, true);
+        QWidget::show();
+    }
     page->load(page_url(spec.page));
 }
 
@@ -88,9 +90,9 @@ void PageWindow::show_and_activate() {
         return;
     }
     on_screen_ = true;
-    QWidget::hide();
-    setAttribute(Qt::WA_DontShowOnScreen, false);
     if (kind_ == WindowKind::Overlay) {
+        QWidget::hide();
+        setAttribute(Qt::WA_DontShowOnScreen, false);
         // Full screen on the monitor it was placed on: the window manager stacks it above panels
         // and docks, which a plain always-on-top window does not get.
         showFullScreen();

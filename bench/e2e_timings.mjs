@@ -1,0 +1,122 @@
+// Timings of the real program under Xvfb, measured the way a user would notice them:
+//   start to tray icon; shortcut to popup on screen (median of 20); shortcut to overlay on screen at
+//   1920×1080 and 3840×2160; memory of the whole process tree at rest before and after 20 popups.
+// Usage: VORNIC_BIN=build/release/src/vornic node --experimental-websocket bench/e2e_timings.mjs
+// The figures include the polling of the X server (a few milliseconds per look), so they are upper bounds.
+import { readFileSync, readdirSync } from "node:fs";
+
+import {
+  startDesktop,
+  makeHome,
+  startApp,
+  waitStarted,
+  waitFor,
+  trayIcon,
+  findAppWindow,
+} from "../tests/e2e/harness.mjs";
+
+const POPUPS = Number(process.env.VORNIC_BENCH_POPUPS ?? 20);
+const OVERLAYS = Number(process.env.VORNIC_BENCH_OVERLAYS ?? 10);
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const fmt = (ms) => `${ms.toFixed(0)} ms`;
+
+/** Resident memory of a process and all its descendants (the web engine's helper processes), in KiB. */
+function treeRssKiB(root) {
+  const parents = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      parents.set(Number(name), ppid);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const tree = new Set([root]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const [pid, ppid] of parents)
+      if (!tree.has(pid) && tree.has(ppid)) {
+        tree.add(pid);
+        grew = true;
+      }
+  }
+  let total = 0;
+  for (const pid of tree) {
+    try {
+      const m = readFileSync(`/proc/${pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/);
+      if (m) total += Number(m[1]);
+    } catch {
+      // gone
+    }
+  }
+  return total;
+}
+
+async function settle(app, ms = 3000) {
+  // Memory at rest: wait until two readings a second apart agree within 1 %, or the deadline.
+  const deadline = Date.now() + ms * 5;
+  let last = treeRssKiB(app.child.pid);
+  for (;;) {
+    await new Promise((r) => setTimeout(r, 1000));
+    const now = treeRssKiB(app.child.pid);
+    if (Math.abs(now - last) <= last * 0.01 || Date.now() > deadline) return now;
+    last = now;
+  }
+}
+
+async function timeShortcut(desktop, key, title, closeKeys) {
+  const t0 = performance.now();
+  await desktop.x("xdotool", ["key", key]);
+  await waitFor(() => findAppWindow(desktop, title), { interval: 2, what: title });
+  const elapsed = performance.now() - t0;
+  await desktop.x("xdotool", ["key", ...closeKeys]);
+  await waitFor(async () => !(await findAppWindow(desktop, title)), { interval: 10, what: `${title} to close` });
+  return elapsed;
+}
+
+async function session(width, height, work) {
+  const desktop = await startDesktop({ width, height });
+  const home = makeHome("vornic-bench-");
+  const t0 = performance.now();
+  const app = await startApp(desktop, home);
+  try {
+    await waitStarted(app, 60000);
+    await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
+    const startup = performance.now() - t0;
+    await work(desktop, app, startup);
+  } finally {
+    await app.stop();
+    await desktop.stop();
+    home.remove();
+  }
+}
+
+await session(1920, 1080, async (desktop, app, startup) => {
+  console.log(`start to tray icon: ${fmt(startup)}`);
+  await desktop.x("xdotool", ["mousemove", "400", "300"]);
+  // One popup first, so the web engine's first-use costs are not in the figures.
+  await timeShortcut(desktop, "ctrl+alt+v", "Vornic", ["Escape"]);
+  const before = await settle(app);
+  const popups = [];
+  for (let i = 0; i < POPUPS; i++) popups.push(await timeShortcut(desktop, "ctrl+alt+v", "Vornic", ["Escape"]));
+  const after = await settle(app);
+  console.log(`shortcut to popup on screen: median ${fmt(median(popups))} of ${POPUPS} (min ${fmt(Math.min(...popups))}, max ${fmt(Math.max(...popups))})`);
+  console.log(`process tree at rest: ${(before / 1024).toFixed(1)} MiB before, ${(after / 1024).toFixed(1)} MiB after ${POPUPS} popups (${((after - before) / 1024).toFixed(1)} MiB)`);
+  const overlays = [];
+  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, "ctrl+alt+a", "Vornic capture", ["Escape"]));
+  console.log(`shortcut to overlay on screen at 1920×1080: median ${fmt(median(overlays))} of ${OVERLAYS}`);
+});
+
+await session(3840, 2160, async (desktop) => {
+  await desktop.x("xdotool", ["mousemove", "400", "300"]);
+  const overlays = [];
+  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, "ctrl+alt+a", "Vornic capture", ["Escape"]));
+  console.log(`shortcut to overlay on screen at 3840×2160: median ${fmt(median(overlays))} of ${OVERLAYS}`);
+});
