@@ -9,7 +9,6 @@
 namespace vornic {
 
 inline constexpr std::string_view kAppIdentifier = "com.vornic-app.desktop";
-inline constexpr std::string_view kProductName = "Vornic";
 inline constexpr std::string_view kAppVersion = "0.1.0";
 
 // The identifier's folder inside the per-user local application-data folder.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "util/unicode.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -33,15 +34,16 @@ std::string expand_file_name_pattern(std::string_view pattern, const LocalTime& 
 
 std::optional<std::filesystem::path> capture_save_folder(const std::optional<std::string>& save_dir,
                                                          const std::optional<std::filesystem::path>& pictures) {
-    if (save_dir && has_visible_text(*save_dir)) return std::filesystem::path(*save_dir);
+    if (save_dir && has_visible_text(*save_dir)) return path_from_utf8(*save_dir);
     if (pictures) return *pictures / "Vornic";
     return std::nullopt;
 }
 
 std::filesystem::path unused_capture_path(const std::filesystem::path& folder, const std::string& name) {
-    std::filesystem::path candidate = folder / fmt::format("{}.png", name);
+    // The name is UTF-8 text from the settings; on Windows the narrow form would read it in the code page.
+    std::filesystem::path candidate = folder / path_from_utf8(fmt::format("{}.png", name));
     for (uint64_t n = 2; entry_exists(candidate); ++n)
-        candidate = folder / fmt::format("{}_{}.png", name, n);
+        candidate = folder / path_from_utf8(fmt::format("{}_{}.png", name, n));
     return candidate;
 }
 

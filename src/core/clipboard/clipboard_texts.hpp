@@ -17,9 +17,6 @@ inline constexpr std::string_view kClipboardNotSupportedText =
 inline constexpr std::string_view kClipboardConversionText =
     "The image or the text that was about the be transferred to/from the clipboard could not be converted to the "
     "appropriate format.";
-// Never reaches a caller: a busy clipboard always becomes ClipboardBusy.
-inline constexpr std::string_view kClipboardOccupiedText =
-    "The native clipboard is not accessible due to being held by another party.";
 inline constexpr std::string_view kDibV5TooShortText =
     "When reading the DIBV5 data, it contained fewer bytes than the BITMAPV5HEADER size. This is invalid.";
 

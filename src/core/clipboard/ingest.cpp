@@ -7,19 +7,11 @@
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
+#include "util/ascii.hpp"
 #include "util/unicode.hpp"
 
 namespace vornic {
 namespace {
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
 
 std::string describe(const ClipContent& content) {
     return std::visit(
@@ -31,8 +23,6 @@ std::string describe(const ClipContent& content) {
         },
         content);
 }
-
-enum class ReadOutcome { Taken, Dropped, Busy, Nothing };
 
 }  // namespace
 

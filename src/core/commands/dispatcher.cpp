@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "util/ascii.hpp"
+
 namespace vornic {
 namespace {
 
@@ -40,13 +42,6 @@ bool visible_header_value(std::string_view v) {
         if (c < 32 || c > 126) return false;
     }
     return true;
-}
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 Reply shell_error(std::string text) {
@@ -105,7 +100,7 @@ const Json& Invocation::at(std::string_view name) const {
 }
 
 std::string Invocation::header(std::string_view name) const {
-    auto it = headers_.find(lower_ascii(name));
+    auto it = headers_.find(ascii_lowercase(name));
     if (it == headers_.end() || !visible_header_value(it->second)) return "";
     return it->second;
 }
@@ -144,7 +139,7 @@ void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
     Invocation inv;
     inv.window_label_ = std::move(call.window_label);
     for (auto& [k, v] : call.headers)
-        inv.headers_[lower_ascii(k)] = v;
+        inv.headers_[ascii_lowercase(k)] = v;
 
     if (command.raw_body) {
         if (auto* raw = std::get_if<std::vector<uint8_t>>(&call.body)) {

@@ -33,11 +33,6 @@ void ThreadPool::post(std::function<void()> task) {
     cv_.notify_one();
 }
 
-bool ThreadPool::on_pool_thread() const {
-    auto id = std::this_thread::get_id();
-    return std::any_of(threads_.begin(), threads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
-}
-
 void ThreadPool::worker_loop() {
     for (;;) {
         std::function<void()> task;

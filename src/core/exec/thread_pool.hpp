@@ -24,8 +24,6 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     void post(std::function<void()> task);
-    // True when called from one of this pool's threads.
-    bool on_pool_thread() const;
 
 private:
     void worker_loop();

@@ -1,5 +1,7 @@
 #include "history/clip_rows.hpp"
 
+#include <vector>
+
 namespace vornic {
 
 Status touch_clip_row(SqliteDb& db, int64_t id, int64_t now_ms) {
@@ -8,6 +10,31 @@ Status touch_clip_row(SqliteDb& db, int64_t id, int64_t now_ms) {
     if (auto ok = (*stmt)->bind_int(1, now_ms); !ok) return ok;
     if (auto ok = (*stmt)->bind_int(2, id); !ok) return ok;
     return (*stmt)->run();
+}
+
+Result<bool> delete_clip(SqliteDb& db, const HistoryStore& store, int64_t id) {
+    auto stmt = db.prepare("DELETE FROM clips WHERE id = ?1");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_int(1, id); !ok) return fail(ok.error());
+    if (auto ok = (*stmt)->run(); !ok) return fail(ok.error());
+    const bool deleted = db.changes() > 0;
+    remove_clip_files(store, id);
+    return deleted;
+}
+
+Status delete_selected_clips(SqliteDb& db, const HistoryStore& store, SqliteStatement& select) {
+    std::vector<int64_t> ids;
+    for (;;) {
+        auto row = select.step();
+        if (!row) return fail(row.error());
+        if (!*row) break;
+        auto id = select.column_int(0);
+        if (!id) return fail(id.error());
+        ids.push_back(*id);
+    }
+    for (int64_t id : ids)
+        if (auto deleted = delete_clip(db, store, id); !deleted) return fail(deleted.error());
+    return {};
 }
 
 }  // namespace vornic

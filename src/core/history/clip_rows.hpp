@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/app_error.hpp"
+#include "history/history_store.hpp"
 #include "util/sqlite.hpp"
 
 // Statements on rows of the clips table that several history operations share. Each runs on the
@@ -11,5 +12,13 @@ namespace vornic {
 
 // Sets the row's last use to now_ms.
 Status touch_clip_row(SqliteDb& db, int64_t id, int64_t now_ms);
+
+// Deletes the row, then the clip's files (also when there was no row); true when a row was deleted.
+// A failing DELETE leaves the files alone.
+Result<bool> delete_clip(SqliteDb& db, const HistoryStore& store, int64_t id);
+
+// Deletes every clip the statement selects (ids in its first column) with its files. All ids are read
+// before the first delete; the first failure stops it, and what was deleted before stays deleted.
+Status delete_selected_clips(SqliteDb& db, const HistoryStore& store, SqliteStatement& select);
 
 }  // namespace vornic

@@ -57,16 +57,6 @@ Result<Json> list_item(const SqliteStatement& row) {
     return item;
 }
 
-Status delete_and_remove_files(SqliteDb& db, const HistoryStore& store, int64_t id, bool& deleted) {
-    auto stmt = db.prepare("DELETE FROM clips WHERE id = ?1");
-    if (!stmt) return fail(stmt.error());
-    if (auto ok = (*stmt)->bind_int(1, id); !ok) return ok;
-    if (auto ok = (*stmt)->run(); !ok) return ok;
-    deleted = db.changes() > 0;
-    remove_clip_files(store, id);
-    return {};
-}
-
 }  // namespace
 
 std::optional<std::string> search_pattern(const std::optional<std::string>& query) {
@@ -148,33 +138,18 @@ Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned) {
 
 Status history_delete(HistoryStore& store, int64_t id) {
     return store.with_db([&](SqliteDb& db) -> Status {
-        bool deleted = false;
-        if (auto ok = delete_and_remove_files(db, store, id, deleted); !ok) return ok;
-        if (!deleted) return fail(AppError::not_found());
+        auto deleted = delete_clip(db, store, id);
+        if (!deleted) return fail(deleted.error());
+        if (!*deleted) return fail(AppError::not_found());
         return {};
     });
 }
 
 Status clear_history(HistoryStore& store, bool keep_pinned) {
     return store.with_db([&](SqliteDb& db) -> Status {
-        std::vector<int64_t> ids;
-        {
-            auto stmt = db.prepare(keep_pinned ? "SELECT id FROM clips WHERE pinned = 0" : "SELECT id FROM clips");
-            if (!stmt) return fail(stmt.error());
-            for (;;) {
-                auto row = (*stmt)->step();
-                if (!row) return fail(row.error());
-                if (!*row) break;
-                auto id = (*stmt)->column_int(0);
-                if (!id) return fail(id.error());
-                ids.push_back(*id);
-            }
-        }
-        for (int64_t id : ids) {
-            bool deleted = false;
-            if (auto ok = delete_and_remove_files(db, store, id, deleted); !ok) return ok;
-        }
-        return {};
+        auto stmt = db.prepare(keep_pinned ? "SELECT id FROM clips WHERE pinned = 0" : "SELECT id FROM clips");
+        if (!stmt) return fail(stmt.error());
+        return delete_selected_clips(db, store, **stmt);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "util/sqlite_like.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -13,10 +14,10 @@ namespace fs = std::filesystem;
 Status create_dir(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return fail(AppError::io(ec, dir.string()));
+    if (ec) return fail(AppError::io(ec, path_to_valid_utf8(dir)));
     // create_directories reports success for an existing file of that name on some platforms.
     if (!fs::is_directory(dir, ec))
-        return fail(AppError::io(std::make_error_code(std::errc::not_a_directory), dir.string()));
+        return fail(AppError::io(std::make_error_code(std::errc::not_a_directory), path_to_valid_utf8(dir)));
     return {};
 }
 

@@ -1,31 +1,15 @@
 #include "history/record_clip.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
 #include "history/clip_hash.hpp"
 #include "history/clip_rows.hpp"
 #include "history/file_list.hpp"
+#include "util/file_io.hpp"
 #include "util/thumbnail.hpp"
 
 namespace vornic {
 namespace {
-
-namespace fs = std::filesystem;
-
-Status write_file(const fs::path& path, std::span<const uint8_t> bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) {
-        int err = errno ? errno : EIO;
-        return fail(AppError::io(std::error_code(err, std::generic_category()), path.string()));
-    }
-    return {};
-}
 
 // The columns that differ by kind, as the INSERT binds them.
 struct RowValues {
@@ -80,13 +64,6 @@ Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& h
     return db.last_insert_rowid();
 }
 
-Status delete_row(SqliteDb& db, int64_t id) {
-    auto stmt = db.prepare("DELETE FROM clips WHERE id = ?1");
-    if (!stmt) return fail(stmt.error());
-    if (auto ok = (*stmt)->bind_int(1, id); !ok) return ok;
-    return (*stmt)->run();
-}
-
 // Writes the full-size and thumbnail files of a new image clip and names them in its row.
 Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, const RgbaImage& image,
                          std::optional<std::span<const uint8_t>> png_bytes, PngEncoding encoding) {
@@ -118,26 +95,11 @@ Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, co
 
 // Deletes the unpinned clips beyond the limit, least recently used last in the listing order.
 Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit) {
-    std::vector<int64_t> ids;
-    {
-        auto stmt =
-            db.prepare("SELECT id FROM clips WHERE pinned = 0 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
-        if (!stmt) return fail(stmt.error());
-        if (auto ok = (*stmt)->bind_int(1, item_limit); !ok) return ok;
-        for (;;) {
-            auto row = (*stmt)->step();
-            if (!row) return fail(row.error());
-            if (!*row) break;
-            auto id = (*stmt)->column_int(0);
-            if (!id) return fail(id.error());
-            ids.push_back(*id);
-        }
-    }
-    for (int64_t id : ids) {
-        if (auto ok = delete_row(db, id); !ok) return ok;
-        remove_clip_files(store, id);
-    }
-    return {};
+    auto stmt =
+        db.prepare("SELECT id FROM clips WHERE pinned = 0 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = (*stmt)->bind_int(1, item_limit); !ok) return ok;
+    return delete_selected_clips(db, store, **stmt);
 }
 
 }  // namespace
@@ -162,8 +124,7 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
         if (const auto* image = std::get_if<RgbaImage>(&content)) {
             if (auto ok = store_image_files(db, store, *id, *image, png_bytes, png_encoding); !ok) {
                 // Leave no trace of the half-recorded clip; the first error is the one reported.
-                (void)delete_row(db, *id);
-                remove_clip_files(store, *id);
+                if (!delete_clip(db, store, *id)) remove_clip_files(store, *id);
                 return fail(ok.error());
             }
         }

@@ -1,10 +1,9 @@
 #include "protocol/resource_routes.hpp"
 
 #include <charconv>
-#include <fstream>
-#include <system_error>
 
 #include "history/history_store.hpp"
+#include "util/file_io.hpp"
 
 namespace vornic {
 namespace {
@@ -28,23 +27,11 @@ bool is_hyphenated_uuid(std::string_view s) {
     return true;
 }
 
-std::optional<ResponseBody> read_whole_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    ResponseBody bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<uintmax_t>(in.gcount()) != size) return std::nullopt;
-    return bytes;
-}
-
 ResourceResponse serve_clip_file(const std::filesystem::path& folder, std::string_view id_text) {
     const auto id = parse_clip_id(id_text);
     if (!id || folder.empty()) return not_found_response();
     // The file name comes from the parsed number alone, never from the request text.
-    auto bytes = read_whole_file(folder / clip_file_name(*id));
+    auto bytes = read_file<ResponseBody>(folder / clip_file_name(*id));
     if (!bytes) return not_found_response();
     return make_response(200, "image/png", kCacheImmutable, std::move(*bytes));
 }

@@ -1,7 +1,5 @@
 #include "settings/settings_file.hpp"
 
-#include <cerrno>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
+#include "util/file_io.hpp"
 #include "util/utf8.hpp"
 #include "util/utf8_path.hpp"
 
@@ -20,37 +19,6 @@ std::filesystem::path sibling(const std::filesystem::path& path, std::string_vie
     std::filesystem::path p = path;
     p += std::string(suffix);
     return p;
-}
-
-// The path as UTF-8 for a message: the narrow form can throw on Windows and need not be UTF-8 elsewhere.
-std::string shown(const std::filesystem::path& p) { return to_valid_utf8(path_to_utf8(p)); }
-
-std::error_code last_error() {
-    const int e = errno;
-    return std::error_code(e != 0 ? e : EIO, std::generic_category());
-}
-
-// The whole file, or nothing when it cannot be opened or read (missing, a folder, no access).
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    char buf[16384];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        text.append(buf, static_cast<size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
-    return text;
-}
-
-// The streams keep no error code; errno holds the C library's reason on the platforms the program runs on.
-Status write_whole(const std::filesystem::path& path, const std::string& bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(AppError::io(last_error(), shown(path)));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return fail(AppError::io(last_error(), shown(path)));
-    return {};
 }
 
 // Saves share the fixed temporary name, so they take turns.
@@ -68,7 +36,8 @@ Settings defaults_saved(const std::filesystem::path& path) {
 }  // namespace
 
 LoadedSettings load_settings(const std::filesystem::path& path) {
-    const auto text = read_whole(path);
+    // A file that cannot be read (missing, a folder, no access) is replaced like one that is not UTF-8.
+    const auto text = read_file<std::string>(path);
     if (!text || !is_valid_utf8(*text)) return {defaults_saved(path), std::nullopt};
 
     auto read = read_settings_text(*text);
@@ -83,17 +52,17 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     if (path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) return fail(AppError::io(ec, shown(path.parent_path())));
+        if (ec) return fail(AppError::io(ec, path_to_valid_utf8(path.parent_path())));
     }
     auto bytes = settings_to_text(settings);
     if (!bytes) return fail(bytes.error());
 
     const auto tmp = sibling(path, ".tmp");
     std::lock_guard lock(save_mutex());
-    if (auto w = write_whole(tmp, *bytes); !w) return w;
+    if (auto w = write_file(tmp, *bytes); !w) return w;
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
-    if (ec) return fail(AppError::io(ec, shown(path)));
+    if (ec) return fail(AppError::io(ec, path_to_valid_utf8(path)));
     return {};
 }
 

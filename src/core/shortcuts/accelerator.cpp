@@ -7,20 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "util/ascii.hpp"
+
 namespace vornic {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 bool starts_with_name(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && same_name(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && ascii_iequal(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view trim(std::string_view s) {
@@ -98,15 +91,15 @@ constexpr std::array<KeyAlias, 36> kKeyAliases = {{
 
 std::optional<Modifier> find_modifier(std::string_view name) {
     for (const auto& a : kModifierNames)
-        if (same_name(name, a.name)) return a.modifier;
+        if (ascii_iequal(name, a.name)) return a.modifier;
     return std::nullopt;
 }
 
 std::optional<Key> find_key(std::string_view name) {
     for (const auto& info : all_keys())
-        if (same_name(name, info.name)) return info.key;
+        if (ascii_iequal(name, info.name)) return info.key;
     for (const auto& a : kKeyAliases)
-        if (same_name(name, a.name)) return a.key;
+        if (ascii_iequal(name, a.name)) return a.key;
     // The physical key codes of the web ("KeyA", "Digit1") name the same keys.
     if (name.size() == 4 && starts_with_name(name, "Key")) return find_key(name.substr(3, 1));
     if (name.size() == 6 && starts_with_name(name, "Digit") && name[5] >= '0' && name[5] <= '9')

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "util/ascii.hpp"
+
 namespace vornic {
 namespace {
 
@@ -36,9 +38,6 @@ uint32_t read_char(Cursor& c) {
     }
     return ch;
 }
-
-uint32_t ascii_lower(uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-uint32_t ascii_upper(uint32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 // The next byte equal to a or b, or end. memchr scans far faster than a byte loop or strcspn.
 const uint8_t* find_either(const uint8_t* p, const uint8_t* end, uint8_t a, uint8_t b) {

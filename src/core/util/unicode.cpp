@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "util/ascii.hpp"
 #include "util/utf8.hpp"
 
 namespace vornic {
@@ -32,7 +33,7 @@ std::string unicode_lowercase(std::string_view s) {
     while (pos < s.size()) {
         char32_t cp = next_code_point(s, pos);
         if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+            out.push_back(static_cast<char>(ascii_lower(cp)));
             continue;
         }
         auto multi = std::find_if(std::begin(kLowerMulti), std::end(kLowerMulti),

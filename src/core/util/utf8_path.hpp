@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/utf8.hpp"
+
 namespace vornic {
 
 // Paths travel as UTF-8 text (clips, settings, results); these convert without the system code page.
@@ -15,5 +17,10 @@ inline std::string path_to_utf8(const std::filesystem::path& p) {
     const std::u8string u = p.u8string();
     return std::string(u.begin(), u.end());
 }
+
+// The path as valid UTF-8 for messages and answers. A name that is not UTF-8 (on Linux a folder named
+// in a legacy encoding, such as a Latin-1 "Bilder" folder) keeps every valid character, and each
+// invalid sequence becomes U+FFFD.
+inline std::string path_to_valid_utf8(const std::filesystem::path& p) { return to_valid_utf8(path_to_utf8(p)); }
 
 }  // namespace vornic

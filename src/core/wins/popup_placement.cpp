@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "wins/physical_point.hpp"
+#include "wins/window_kinds.hpp"
 
 namespace vornic {
 namespace {
@@ -27,8 +28,9 @@ int32_t place_axis(int32_t pointer, int32_t work_start, int32_t work_length, int
 
 PopupSize popup_physical_size(double scale_factor) {
     // std::round rounds halfway cases away from zero.
-    return PopupSize{saturate_to_i32(std::round(380.0 * scale_factor)),
-                     saturate_to_i32(std::round(480.0 * scale_factor))};
+    const auto [width, height] = kPopupLogicalSize;
+    return PopupSize{saturate_to_i32(std::round(width * scale_factor)),
+                     saturate_to_i32(std::round(height * scale_factor))};
 }
 
 Point popup_position(Point pointer, const Rect& work_area, PopupSize size) {

@@ -6,8 +6,8 @@
 
 namespace vornic {
 
-// The popup's size in physical pixels on a monitor with this scale factor: 380 x 480 logical
-// pixels, rounded half away from zero.
+// The popup's size in physical pixels on a monitor with this scale factor: its logical size
+// (kPopupLogicalSize, 380 x 480) scaled and rounded half away from zero.
 struct PopupSize {
     int32_t width = 0;
     int32_t height = 0;

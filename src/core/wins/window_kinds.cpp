@@ -6,7 +6,7 @@ namespace vornic {
 namespace {
 
 const WindowSpec kPopup{
-    .label = kPopupLabel, .page = "popup.html", .title = "Vornic", .size = std::pair{380, 480}, .always_on_top = true};
+    .label = kPopupLabel, .page = "popup.html", .title = "Vornic", .size = kPopupLogicalSize, .always_on_top = true};
 
 const WindowSpec kOverlay{
     .label = kOverlayLabel, .page = "overlay.html", .title = "Vornic capture", .always_on_top = true};

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/shell.hpp"
 
@@ -25,5 +26,8 @@ struct WindowSpec {
 };
 
 const WindowSpec& window_spec(WindowKind kind);
+
+// The popup's size in logical pixels; placement scales it to the monitor it opens on.
+inline constexpr std::pair<int, int> kPopupLogicalSize{380, 480};
 
 }  // namespace vornic

@@ -4,6 +4,7 @@
 
 #include "capture/capture_output.hpp"
 #include "fakes/temp_dir.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -33,6 +34,8 @@ TEST(CaptureOutput, SaveFolder) {
     EXPECT_EQ(capture_save_folder(std::string(""), pics), pics / "Vornic");
     EXPECT_EQ(capture_save_folder(std::string(" /tmp/shots "), pics), std::filesystem::path(" /tmp/shots "));
     EXPECT_EQ(capture_save_folder(std::nullopt, std::nullopt), std::nullopt);
+    // Settings hold UTF-8 text; the folder is that text whatever the system's narrow encoding is.
+    EXPECT_EQ(path_to_utf8(*capture_save_folder(std::string("D:\\Gambar\\☾ Layar"), pics)), "D:\\Gambar\\☾ Layar");
 }
 
 TEST(CaptureOutput, CollisionCounter) {
@@ -45,6 +48,10 @@ TEST(CaptureOutput, CollisionCounter) {
     // A folder of that name counts as taken too.
     std::filesystem::create_directory(dir / "OTHER.png");
     EXPECT_EQ(unused_capture_path(dir.path(), "OTHER").filename(), "OTHER_2.png");
+
+    // A name from the pattern is UTF-8 text too, counter and all.
+    std::ofstream(unused_capture_path(dir.path(), "Tangkapan ☾ 五")) << "x";
+    EXPECT_EQ(path_to_utf8(unused_capture_path(dir.path(), "Tangkapan ☾ 五").filename()), "Tangkapan ☾ 五_2.png");
 }
 
 }  // namespace

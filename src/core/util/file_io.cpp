@@ -1,0 +1,57 @@
+#include "util/file_io.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "util/utf8_path.hpp"
+
+namespace vornic {
+namespace {
+
+// The streams keep no error code of their own; errno holds the C library's reason on the platforms the
+// program runs on. A failure that left none is reported as an I/O error.
+std::error_code last_error() {
+    const int e = errno;
+    return std::error_code(e != 0 ? e : EIO, std::generic_category());
+}
+
+AppError io_error(std::error_code ec, const std::filesystem::path& path) {
+    return AppError::io(ec, path_to_valid_utf8(path));
+}
+
+}  // namespace
+
+namespace detail {
+
+Status read_file_into(const std::filesystem::path& path, const std::function<char*(size_t size)>& room) {
+    std::error_code ec;
+    // Also refuses what is not a regular file (a folder, for example) with the system's reason.
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return fail(io_error(ec, path));
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(io_error(last_error(), path));
+    in.read(room(static_cast<size_t>(size)), static_cast<std::streamsize>(size));
+    // A file that shrank while it was read is a failure too, not a shorter answer.
+    if (static_cast<uintmax_t>(in.gcount()) != size) return fail(io_error(last_error(), path));
+    return {};
+}
+
+}  // namespace detail
+
+Status write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(io_error(last_error(), path));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return fail(io_error(last_error(), path));
+    return {};
+}
+
+Status write_file(const std::filesystem::path& path, std::string_view text) {
+    return write_file(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace vornic
