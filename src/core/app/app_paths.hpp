@@ -8,6 +8,8 @@
 
 namespace vornic {
 
+// The product name the shell gives the application.
+inline constexpr std::string_view kProductName = "Vornic";
 inline constexpr std::string_view kAppIdentifier = "com.vornic-app.desktop";
 inline constexpr std::string_view kAppVersion = "0.1.0";
 
