@@ -1,12 +1,7 @@
 #include "x11_grabber.hpp"
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace vornic {
 namespace {
@@ -18,47 +13,6 @@ std::string rect_text(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
 }
-
-// A System V shared-memory segment attached here and, once attach() succeeds, on the server.
-class SharedSegment {
-public:
-    SharedSegment(xcb_connection_t* c, size_t size) : c_(c) {
-        id_ = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (id_ < 0) return;
-        void* addr = shmat(id_, nullptr, 0);
-        if (addr != reinterpret_cast<void*>(-1)) addr_ = static_cast<uint8_t*>(addr);
-    }
-    ~SharedSegment() {
-        if (seg_) {
-            xcb_shm_detach(c_, seg_);
-            // Sent now, so the server lets go of the memory without waiting for the next request.
-            xcb_flush(c_);
-        }
-        if (addr_) shmdt(addr_);
-        if (id_ >= 0) shmctl(id_, IPC_RMID, nullptr);
-    }
-    SharedSegment(const SharedSegment&) = delete;
-    SharedSegment& operator=(const SharedSegment&) = delete;
-
-    bool attach() {
-        if (!addr_) return false;
-        const uint32_t seg = xcb_generate_id(c_);
-        if (!x11::check(c_, xcb_shm_attach_checked(c_, seg, uint32_t(id_), 0))) return false;
-        seg_ = seg;
-        // Marked for removal now: it goes away when both sides detach, even if this process dies.
-        shmctl(id_, IPC_RMID, nullptr);
-        id_ = -1;
-        return true;
-    }
-    uint32_t seg() const { return seg_; }
-    const uint8_t* data() const { return addr_; }
-
-private:
-    xcb_connection_t* c_;
-    int id_ = -1;
-    uint8_t* addr_ = nullptr;
-    uint32_t seg_ = 0;
-};
 
 }  // namespace
 
@@ -77,6 +31,9 @@ OsResult<RgbaImage> X11ScreenGrabber::grab(const Rect& rect) {
     if (!c) return os_error(c.error());
     x11::Connection& conn = **c;
     if (conn_.reopened()) {
+        // The old connection took its attachment with it.
+        if (segment_) segment_->abandon();
+        segment_.reset();
         shared_memory_works_ = true;
         format_.reset();
     }
@@ -120,9 +77,17 @@ std::optional<OsStatus> X11ScreenGrabber::grab_shared(const Source& s, RgbaImage
     if (!ext || !ext->present) return std::nullopt;
 
     const size_t stride = s.format.stride(out.width);
-    SharedSegment segment(c, stride * out.height);
-    // A server on another machine cannot attach our memory.
-    if (!segment.attach()) return std::nullopt;
+    const size_t size = stride * out.height;
+    // The segment is kept for the next grab: a fresh one costs a page fault on both sides for every page,
+    // which takes longer than sending the pixels over the socket.
+    if (!segment_ || segment_->size() < size) {
+        segment_.reset();
+        auto fresh = std::make_unique<x11::SharedSegment>(c, size);
+        // A server on another machine cannot attach our memory.
+        if (!fresh->attach()) return std::nullopt;
+        segment_ = std::move(fresh);
+    }
+    const x11::SharedSegment& segment = *segment_;
 
     xcb_generic_error_t* raw = nullptr;
     x11::Owned<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "pixel_format.hpp"
+#include "shared_segment.hpp"
 #include "platform/screens.hpp"
 #include "xcb_support.hpp"
 
@@ -39,6 +41,7 @@ private:
     bool allow_shared_memory_;
     bool shared_memory_works_ = true;  // for the current connection
     std::optional<x11::PixelFormat> format_;
+    std::unique_ptr<x11::SharedSegment> segment_;  // the largest grab's, reused; declared after conn_
     std::optional<GrabPath> last_path_;
 };
 
