@@ -51,8 +51,8 @@ TEST_P(ReadText, ComesBackAsUtf8UpToTheFirstNul) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ReadText,
-    ::testing::Values(TextCase{"Ascii", u"hello\r\nworld", "hello\r\nworld"},
-                      TextCase{"BeyondTheBasicPlane", u"caf\u00e9 \U0001F600\0", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+    ::testing::Values(TextCase{"Ascii", std::u16string(u"hello\r\nworld") + u'\0', "hello\r\nworld"},
+                      TextCase{"BeyondTheBasicPlane", std::u16string(u"caf\u00e9 \U0001F600") + u'\0', "caf\xc3\xa9 \xf0\x9f\x98\x80"},
                       TextCase{"CutAtTheFirstNul", std::u16string(u"one\0two\0", 8), "one"},
                       TextCase{"UnpairedSurrogates", std::u16string(u"a\xD800" u"b\xDC00", 4) + u'\0',
                                "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
@@ -87,7 +87,7 @@ TEST_F(ReaderFixture, FileListsComeBackInOrderAsUtf8) {
     auto files = reader.read_files();
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, (std::vector<std::string>{"C:\\plain\\file.txt",
-                                                "C:\\\xc3\x9cn\xc3\xafc\xc3\xb6" "d\xc3\xa9\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xf0\x9f\x98\x80.png",
+                                                "C:\\\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xf0\x9f\x98\x80.png",
                                                 "C:\\broken\\x\xef\xbf\xbd.bin"}));
 }
 

@@ -155,7 +155,9 @@ TEST(WinThreads, SpawnedThreadsRunAndCarryTheirName) {
     auto got = name.get_future();
     ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const std::wstring described = got.get();
-    if (described != L"(no thread descriptions here)") EXPECT_EQ(described, L"clipboard-ingest");
+    if (described != L"(no thread descriptions here)") {
+        EXPECT_EQ(described, L"clipboard-ingest");
+    }
 }
 
 TEST(MakePlatform, IsTheWindowsPlatform) {

@@ -7,7 +7,7 @@
 //       --owner opens the clipboard with a window of this process, which then owns the content.
 //       --repeat sets the content N times; --alternate-exclude adds the exclusion marker to every
 //       second one; --step waits for the named event between two settings.
-//   vornic_helper busy                         holds the clipboard open
+//   vornic_helper busy                         holds the clipboard open (with a window of its own)
 //   vornic_helper dump DIR [--only N,N]        DIR/formats.txt ("number name" lines) and DIR/N.bin
 //   vornic_helper window --rect X,Y,W,H [--edit FILE] [--info FILE]
 //       a topmost window painted in four coloured quadrants, or filled with a text field whose text is
@@ -19,8 +19,10 @@
 // writes its arguments to that file, one per line, and ends.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -56,13 +58,13 @@ struct Options {
 }
 
 std::vector<uint8_t> read_file(const std::wstring& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in) die("cannot read " + from_wide(path));
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 void write_file(const std::wstring& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), std::streamsize(size));
     if (!out) die("cannot write " + from_wide(path));
 }
@@ -182,7 +184,8 @@ int cmd_set(const Options& o) {
 }
 
 int cmd_busy(const Options& o) {
-    if (!open_clipboard(nullptr)) die("OpenClipboard");
+    // With a window, as programs usually open it: wine lets a second opener in when both pass no window.
+    if (!open_clipboard(make_owner_window())) die("OpenClipboard");
     signal_ready(o);
     wait_for_quit(o);
     CloseClipboard();
