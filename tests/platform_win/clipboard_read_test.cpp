@@ -51,11 +51,17 @@ TEST_P(ReadText, ComesBackAsUtf8UpToTheFirstNul) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ReadText,
-    ::testing::Values(TextCase{"Ascii", u"hello\r\nworld", "hello\r\nworld"},
-                      TextCase{"BeyondTheBasicPlane", u"caf\u00e9 \U0001F600\0", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+    ::testing::Values(TextCase{"Ascii", std::u16string(u"hello\r\nworld") + u'\0', "hello\r\nworld"},
+                      TextCase{"BeyondTheBasicPlane", std::u16string(u"caf\u00e9 \U0001F600") + u'\0',
+                               "caf\xc3\xa9 \xf0\x9f\x98\x80"},
                       TextCase{"CutAtTheFirstNul", std::u16string(u"one\0two\0", 8), "one"},
-                      TextCase{"UnpairedSurrogates", std::u16string(u"a\xD800" u"b\xDC00", 4) + u'\0',
-                               "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+                      TextCase{"UnpairedSurrogates",
+                               std::u16string(u"a\xD800"
+                                              u"b\xDC00",
+                                              4) +
+                                   u'\0',
+                               "a\xef\xbf\xbd"
+                               "b\xef\xbf\xbd"},
                       TextCase{"EmptyText", std::u16string(1, u'\0'), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,7 +85,8 @@ TEST_F(ReaderFixture, ABusyClipboardIsTriedSixTimesFiveMillisecondsApart) {
 }
 
 TEST_F(ReaderFixture, FileListsComeBackInOrderAsUtf8) {
-    const std::vector<std::u16string> paths{u"C:\\plain\\file.txt", u"C:\\\u00dcn\u00efc\u00f6d\u00e9\\\u0444\u0430\u0439\u043b \U0001F600.png",
+    const std::vector<std::u16string> paths{u"C:\\plain\\file.txt",
+                                            u"C:\\\u00dcn\u00efc\u00f6d\u00e9\\\u0444\u0430\u0439\u043b \U0001F600.png",
                                             std::u16string(u"C:\\broken\\x") + char16_t(0xD800) + u".bin"};
     const auto block = build_dropfiles_utf16(paths);
     ASSERT_TRUE(block);
@@ -87,7 +94,9 @@ TEST_F(ReaderFixture, FileListsComeBackInOrderAsUtf8) {
     auto files = reader.read_files();
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, (std::vector<std::string>{"C:\\plain\\file.txt",
-                                                "C:\\\xc3\x9cn\xc3\xafc\xc3\xb6" "d\xc3\xa9\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xf0\x9f\x98\x80.png",
+                                                "C:\\\xc3\x9cn\xc3\xaf"
+                                                "c\xc3\xb6"
+                                                "d\xc3\xa9\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xf0\x9f\x98\x80.png",
                                                 "C:\\broken\\x\xef\xbf\xbd.bin"}));
 }
 
@@ -193,7 +202,8 @@ TEST_P(ReadDib, DecodesToTheSamePixelsTopRowFirst) {
 INSTANTIATE_TEST_SUITE_P(HeaderSizes, ReadDib,
                          ::testing::Values(DibCase{"Core12", 12, false, false}, DibCase{"Info40", 40, false, false},
                                            DibCase{"Info40BitFields", 40, true, false},
-                                           DibCase{"V2Header52", 52, true, false}, DibCase{"V3Header56", 56, true, true},
+                                           DibCase{"V2Header52", 52, true, false},
+                                           DibCase{"V3Header56", 56, true, true},
                                            DibCase{"V4Header108", 108, true, true},
                                            DibCase{"V5Header124", 124, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -95,17 +95,19 @@ TEST_P(WatcherPrivacy, MarkersDecideWhetherTheContentIsPrivate) {
 const std::wstring kExclude = L"ExcludeClipboardContentFromMonitorProcessing";
 const std::wstring kCanInclude = L"CanIncludeInClipboardHistory";
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, WatcherPrivacy,
-    ::testing::Values(PrivacyCase{"NoMarker", {}, false}, PrivacyCase{"Exclude", {kExclude + L"=hex:00"}, true},
-                      PrivacyCase{"ExcludeEmpty", {kExclude + L"=hex:"}, true},
-                      PrivacyCase{"CanIncludeZero", {kCanInclude + L"=u32:0"}, true},
-                      PrivacyCase{"CanIncludeOne", {kCanInclude + L"=u32:1"}, false},
-                      PrivacyCase{"CanIncludeOtherValue", {kCanInclude + L"=u32:256"}, false},
-                      PrivacyCase{"ExcludeWinsOverCanIncludeOne", {kExclude + L"=hex:00", kCanInclude + L"=u32:1"}, true},
-                      // Two bytes of zeros are no 32-bit value: nothing beyond the block is read.
-                      PrivacyCase{"CanIncludeTooShort", {kCanInclude + L"=hex:0000"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Markers, WatcherPrivacy,
+                         ::testing::Values(PrivacyCase{"NoMarker", {}, false},
+                                           PrivacyCase{"Exclude", {kExclude + L"=hex:00"}, true},
+                                           PrivacyCase{"ExcludeEmpty", {kExclude + L"=hex:"}, true},
+                                           PrivacyCase{"CanIncludeZero", {kCanInclude + L"=u32:0"}, true},
+                                           PrivacyCase{"CanIncludeOne", {kCanInclude + L"=u32:1"}, false},
+                                           PrivacyCase{"CanIncludeOtherValue", {kCanInclude + L"=u32:256"}, false},
+                                           PrivacyCase{"ExcludeWinsOverCanIncludeOne",
+                                                       {kExclude + L"=hex:00", kCanInclude + L"=u32:1"},
+                                                       true},
+                                           // Two bytes of zeros are no 32-bit value: nothing beyond the block is read.
+                                           PrivacyCase{"CanIncludeTooShort", {kCanInclude + L"=hex:0000"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WatcherFixture, ContentWithoutAnOwnerWindowHasNoSource) {
     ASSERT_TRUE(watcher.start(events.sink()));

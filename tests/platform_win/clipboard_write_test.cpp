@@ -46,8 +46,8 @@ struct WriterFixture : ::testing::Test {
 };
 
 TEST_F(WriterFixture, TextReadsBackUnitForUnitInAnotherProgram) {
-    for (const std::string text : {std::string("line one\r\nline two\n\ttabbed \xc3\xbc \xf0\x9f\x98\x80 end"),
-                                   std::string()}) {
+    for (const std::string& text :
+         {std::string("line one\r\nline two\n\ttabbed \xc3\xbc \xf0\x9f\x98\x80 end"), std::string()}) {
         ASSERT_TRUE(writer.write_text(text));
         auto dump = dump_clipboard(dump_dir, L"13");
         ASSERT_TRUE(dump);
@@ -72,7 +72,10 @@ struct FilesFixture : WriterFixture {
         // Names beyond ASCII and the Basic Multilingual Plane, a folder, and a path longer than MAX_PATH.
         root = dir / "files";
         std::filesystem::create_directories(root);
-        unicode_file = root / path_from_utf8("\xc3\x9cn\xc3\xafc\xc3\xb6" "d\xc3\xa9 \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xf0\x9f\x98\x80.txt");
+        unicode_file = root / path_from_utf8(
+                                  "\xc3\x9cn\xc3\xaf"
+                                  "c\xc3\xb6"
+                                  "d\xc3\xa9 \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xf0\x9f\x98\x80.txt");
         folder = root / "A Folder";
         std::filesystem::path deep = root;
         for (int i = 0; deep.wstring().size() < 300; ++i)
@@ -93,13 +96,22 @@ std::u16string u16(const std::filesystem::path& p) {
 }
 
 TEST_F(FilesFixture, AListReadsBackAsTheResolvedPathsWithoutTheMissingOnes) {
-    ASSERT_TRUE(writer.write_files({path_to_utf8(unicode_file), path_to_utf8(root / "gone.txt"), path_to_utf8(folder),
-                                    path_to_utf8(long_file)}));
+    ASSERT_TRUE(
+        writer.write_files({path_to_utf8(unicode_file), path_to_utf8(root / "gone.txt"), path_to_utf8(folder)}));
     auto dump = dump_clipboard(dump_dir, L"15");
     ASSERT_TRUE(dump);
-    const auto expected = build_dropfiles_utf16(std::vector<std::u16string>{u16(unicode_file), u16(folder), u16(long_file)});
+    const auto expected = build_dropfiles_utf16(std::vector<std::u16string>{u16(unicode_file), u16(folder)});
     ASSERT_TRUE(expected);
     ASSERT_TRUE(dump->data.contains("CF_HDROP"));
+    EXPECT_TRUE(block_holds(dump->data["CF_HDROP"], *expected));
+}
+
+TEST_F(FilesFixture, APathLongerThanMaxPathIsWrittenInFull) {
+    if (running_under_wine()) GTEST_SKIP() << "wine's GetFinalPathNameByHandleW fails on paths longer than MAX_PATH";
+    ASSERT_TRUE(writer.write_files({path_to_utf8(long_file), path_to_utf8(unicode_file)}));
+    auto dump = dump_clipboard(dump_dir, L"15");
+    ASSERT_TRUE(dump);
+    const auto expected = build_dropfiles_utf16(std::vector<std::u16string>{u16(long_file), u16(unicode_file)});
     EXPECT_TRUE(block_holds(dump->data["CF_HDROP"], *expected));
 }
 
@@ -167,7 +179,8 @@ TEST_F(WriterFixture, AFourKImageReadsBackAsPngAndDibV5ByteForByte) {
 }
 
 TEST_F(WriterFixture, ASmallImageIsStoredBottomRowFirst) {
-    const RgbaImage image{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}};
+    const RgbaImage image{
+        3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}};
     ASSERT_TRUE(writer.write_image(image));
     auto dump = dump_clipboard(dump_dir, L"17");
     ASSERT_TRUE(dump);

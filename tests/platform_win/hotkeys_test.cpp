@@ -19,13 +19,12 @@ TEST_P(HotkeyMapping, GivesRegisterHotKeyTheModifiersWithoutRepeatAndTheVirtualK
     EXPECT_EQ(win_hotkey(*parsed), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chords, HotkeyMapping,
-    ::testing::Values(ChordCase{"Ctrl+Alt+V", {MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'V'}},
-                      ChordCase{"Ctrl+Alt+A", {MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'A'}},
-                      ChordCase{"Ctrl+Alt+F", {MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'F'}},
-                      ChordCase{"Shift+Super+F13", {MOD_SHIFT | MOD_WIN | MOD_NOREPEAT, VK_F13}},
-                      ChordCase{"Alt+Numpad0", {MOD_ALT | MOD_NOREPEAT, VK_NUMPAD0}}));
+INSTANTIATE_TEST_SUITE_P(Chords, HotkeyMapping,
+                         ::testing::Values(ChordCase{"Ctrl+Alt+V", {MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'V'}},
+                                           ChordCase{"Ctrl+Alt+A", {MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'A'}},
+                                           ChordCase{"Ctrl+Alt+F", {MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'F'}},
+                                           ChordCase{"Shift+Super+F13", {MOD_SHIFT | MOD_WIN | MOD_NOREPEAT, VK_F13}},
+                                           ChordCase{"Alt+Numpad0", {MOD_ALT | MOD_NOREPEAT, VK_NUMPAD0}}));
 
 // Collects what the handlers report, by chord.
 struct Presses {

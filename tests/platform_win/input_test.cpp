@@ -52,7 +52,8 @@ TEST(WinInput, ThePasteChordPastesTheClipboardIntoTheWindowBroughtToTheFront) {
     // The helper writes its text field's content whenever it changes.
     const std::vector<uint8_t> expected(text.begin(), text.end());
     EXPECT_TRUE(eventually([&] { return read_bytes(dir / "edit.txt") == expected; }))
-        << "the text field holds: " << std::string(read_bytes(dir / "edit.txt").begin(), read_bytes(dir / "edit.txt").end());
+        << "the text field holds: "
+        << std::string(read_bytes(dir / "edit.txt").begin(), read_bytes(dir / "edit.txt").end());
     // Control is up again.
     EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
 }

@@ -124,9 +124,9 @@ TEST(WinClock, WallTimeIsUnixMillisecondsAndMonotonicTimeAdvances) {
     EXPECT_EQ(filetime_to_unix_ms(116444736000000000ULL + 1000000000ULL * 10000000ULL), 1000000000000LL);
 
     WinClock clock;
-    const auto system_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    const auto system_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(double(clock.now_ms()), double(system_ms), 2000.0);
     const int64_t before = clock.mono_ms();
     WinSleeper().sleep_ms(50);
@@ -155,7 +155,9 @@ TEST(WinThreads, SpawnedThreadsRunAndCarryTheirName) {
     auto got = name.get_future();
     ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const std::wstring described = got.get();
-    if (described != L"(no thread descriptions here)") EXPECT_EQ(described, L"clipboard-ingest");
+    if (described != L"(no thread descriptions here)") {
+        EXPECT_EQ(described, L"clipboard-ingest");
+    }
 }
 
 TEST(MakePlatform, IsTheWindowsPlatform) {

@@ -7,7 +7,7 @@
 //       --owner opens the clipboard with a window of this process, which then owns the content.
 //       --repeat sets the content N times; --alternate-exclude adds the exclusion marker to every
 //       second one; --step waits for the named event between two settings.
-//   vornic_helper busy                         holds the clipboard open
+//   vornic_helper busy                         holds the clipboard open (with a window of its own)
 //   vornic_helper dump DIR [--only N,N]        DIR/formats.txt ("number name" lines) and DIR/N.bin
 //   vornic_helper window --rect X,Y,W,H [--edit FILE] [--info FILE]
 //       a topmost window painted in four coloured quadrants, or filled with a text field whose text is
@@ -19,8 +19,10 @@
 // writes its arguments to that file, one per line, and ends.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -56,13 +58,13 @@ struct Options {
 }
 
 std::vector<uint8_t> read_file(const std::wstring& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in) die("cannot read " + from_wide(path));
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 void write_file(const std::wstring& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), std::streamsize(size));
     if (!out) die("cannot write " + from_wide(path));
 }
@@ -182,7 +184,8 @@ int cmd_set(const Options& o) {
 }
 
 int cmd_busy(const Options& o) {
-    if (!open_clipboard(nullptr)) die("OpenClipboard");
+    // With a window, as programs usually open it: wine lets a second opener in when both pass no window.
+    if (!open_clipboard(make_owner_window())) die("OpenClipboard");
     signal_ready(o);
     wait_for_quit(o);
     CloseClipboard();
@@ -190,11 +193,17 @@ int cmd_busy(const Options& o) {
 }
 
 std::wstring format_name(UINT id) {
-    static const std::map<UINT, std::wstring> standard{
-        {CF_TEXT, L"CF_TEXT"},     {CF_BITMAP, L"CF_BITMAP"},         {CF_OEMTEXT, L"CF_OEMTEXT"},
-        {CF_DIB, L"CF_DIB"},       {CF_UNICODETEXT, L"CF_UNICODETEXT"}, {CF_HDROP, L"CF_HDROP"},
-        {CF_LOCALE, L"CF_LOCALE"}, {CF_DIBV5, L"CF_DIBV5"},           {CF_METAFILEPICT, L"CF_METAFILEPICT"},
-        {CF_PALETTE, L"CF_PALETTE"}, {CF_ENHMETAFILE, L"CF_ENHMETAFILE"}};
+    static const std::map<UINT, std::wstring> standard{{CF_TEXT, L"CF_TEXT"},
+                                                       {CF_BITMAP, L"CF_BITMAP"},
+                                                       {CF_OEMTEXT, L"CF_OEMTEXT"},
+                                                       {CF_DIB, L"CF_DIB"},
+                                                       {CF_UNICODETEXT, L"CF_UNICODETEXT"},
+                                                       {CF_HDROP, L"CF_HDROP"},
+                                                       {CF_LOCALE, L"CF_LOCALE"},
+                                                       {CF_DIBV5, L"CF_DIBV5"},
+                                                       {CF_METAFILEPICT, L"CF_METAFILEPICT"},
+                                                       {CF_PALETTE, L"CF_PALETTE"},
+                                                       {CF_ENHMETAFILE, L"CF_ENHMETAFILE"}};
     if (auto it = standard.find(id); it != standard.end()) return it->second;
     wchar_t name[256];
     const int n = GetClipboardFormatNameW(id, name, 256);
@@ -203,8 +212,8 @@ std::wstring format_name(UINT id) {
 
 // Formats whose data is a GDI object rather than a memory block.
 bool is_gdi_format(UINT id) {
-    return id == CF_BITMAP || id == CF_PALETTE || id == CF_ENHMETAFILE || id == CF_METAFILEPICT ||
-           id == CF_DSPBITMAP || id == CF_DSPENHMETAFILE || id == CF_DSPMETAFILEPICT;
+    return id == CF_BITMAP || id == CF_PALETTE || id == CF_ENHMETAFILE || id == CF_METAFILEPICT || id == CF_DSPBITMAP ||
+           id == CF_DSPENHMETAFILE || id == CF_DSPMETAFILEPICT;
 }
 
 int cmd_dump(const Options& o) {
@@ -347,19 +356,32 @@ int wmain(int argc, wchar_t** argv) {
             if (i + 1 >= argc) die("missing value after " + from_wide(a));
             return argv[++i];
         };
-        if (a == L"--owner") o.owner = true;
-        else if (a == L"--alternate-exclude") o.alternate_exclude = true;
-        else if (a == L"--repeat") o.repeat = std::stoi(value());
-        else if (a == L"--format") o.formats.push_back(value());
-        else if (a == L"--ready") o.ready = value();
-        else if (a == L"--quit") o.quit = value();
-        else if (a == L"--step") o.step = value();
-        else if (a == L"--timeout") o.timeout_ms = DWORD(std::stoul(value()));
-        else if (a == L"--rect") o.rect = value();
-        else if (a == L"--edit") o.edit_file = value();
-        else if (a == L"--info") o.info_file = value();
-        else if (a == L"--only") o.only = value();
-        else o.positional.push_back(a);
+        if (a == L"--owner")
+            o.owner = true;
+        else if (a == L"--alternate-exclude")
+            o.alternate_exclude = true;
+        else if (a == L"--repeat")
+            o.repeat = std::stoi(value());
+        else if (a == L"--format")
+            o.formats.push_back(value());
+        else if (a == L"--ready")
+            o.ready = value();
+        else if (a == L"--quit")
+            o.quit = value();
+        else if (a == L"--step")
+            o.step = value();
+        else if (a == L"--timeout")
+            o.timeout_ms = DWORD(std::stoul(value()));
+        else if (a == L"--rect")
+            o.rect = value();
+        else if (a == L"--edit")
+            o.edit_file = value();
+        else if (a == L"--info")
+            o.info_file = value();
+        else if (a == L"--only")
+            o.only = value();
+        else
+            o.positional.push_back(a);
     }
     if (o.command == L"set") return cmd_set(o);
     if (o.command == L"busy") return cmd_busy(o);

@@ -29,6 +29,11 @@ inline std::filesystem::path test_program_dir() {
     return std::filesystem::path(std::wstring(path, n)).parent_path();
 }
 
+// Wine names itself through an export of its ntdll; where it behaves unlike Windows, tests say so.
+inline bool running_under_wine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 inline std::filesystem::path helper_program() { return test_program_dir() / "vornic_helper.exe"; }
 
 // An auto-reset event with a name unique to this process.
@@ -62,7 +67,7 @@ public:
         std::wstring command_line = L"\"" + helper_program().wstring() + L"\"";
         for (const auto& a : args)
             command_line += L" " + quote(a);
-        command_line += L" --ready " + ready_.name() + L" --quit " + quit_.name();
+        command_line += L" --ready " + ready_event_.name() + L" --quit " + quit_event_.name();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -85,7 +90,7 @@ public:
     // True once the helper said it is ready; false when it ended first or the time ran out.
     bool ready_within(DWORD ms) {
         if (!started()) return false;
-        HANDLE both[] = {ready_.handle(), process_.hProcess};
+        HANDLE both[] = {ready_event_.handle(), process_.hProcess};
         ready_ = WaitForMultipleObjects(2, both, FALSE, ms) == WAIT_OBJECT_0;
         return ready_;
     }
@@ -94,7 +99,7 @@ public:
     // Tells the helper to end and returns its exit code (or STILL_ACTIVE when it would not end).
     DWORD finish() {
         if (!started()) return DWORD(-1);
-        quit_.set();
+        quit_event_.set();
         if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
         DWORD code = STILL_ACTIVE;
         GetExitCodeProcess(process_.hProcess, &code);
@@ -112,8 +117,8 @@ public:
     }
 
 private:
-    NamedEvent ready_;
-    NamedEvent quit_;
+    NamedEvent ready_event_;
+    NamedEvent quit_event_;
     PROCESS_INFORMATION process_{};
     bool ready_ = false;
 };

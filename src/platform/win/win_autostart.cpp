@@ -25,9 +25,9 @@ WinAutostart::WinAutostart(std::wstring value_name, std::wstring command)
 
 OsStatus WinAutostart::set_enabled(bool enabled) {
     HKEY key = nullptr;
-    LSTATUS status = enabled ? RegCreateKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                               &key, nullptr)
-                             : RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_SET_VALUE, &key);
+    LSTATUS status =
+        enabled ? RegCreateKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
+                : RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_SET_VALUE, &key);
     // Without the key there is no login item to remove.
     if (!enabled && status == ERROR_FILE_NOT_FOUND) return {};
     if (status != ERROR_SUCCESS) return os_error(win_error_text(DWORD(status)));

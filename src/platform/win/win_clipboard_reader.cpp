@@ -75,9 +75,13 @@ ClipboardRead<RgbaImage> WinClipboardReader::read_image() {
         return decoded(decode_clipboard_png(block.bytes()));
     }
     if (IsClipboardFormatAvailable(CF_DIBV5)) {
-        LockedGlobal block(GetClipboardData(CF_DIBV5));
-        if (!block.is_locked()) return read_error(ClipboardReadError::ConversionFailed);
-        return decoded(decode_dibv5(block.bytes()));
+        // A CF_DIBV5 that the system offers but cannot make from the bitmap it holds (wine cannot from a
+        // 12-byte core header) is no answer: the bitmap itself is read below.
+        if (HANDLE data = GetClipboardData(CF_DIBV5)) {
+            LockedGlobal block(data);
+            if (!block.is_locked()) return read_error(ClipboardReadError::ConversionFailed);
+            return decoded(decode_dibv5(block.bytes()));
+        }
     }
     // Windows offers every CF_DIB as CF_DIBV5 too; this serves systems that do not.
     if (IsClipboardFormatAvailable(CF_DIB)) {

@@ -10,6 +10,9 @@ namespace vornic {
 
 namespace {
 
+// The longest path the system handles, in UTF-16 units.
+constexpr size_t kLongestPath = 32768;
+
 // The path as CreateFileW should see it: absolute, and in the extended-length form when it is too long
 // for the plain one.
 std::wstring openable_path(const std::wstring& path) {
@@ -52,7 +55,12 @@ std::optional<std::wstring> resolve_final_path(std::string_view utf8_path) {
     std::wstring final_path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetFinalPathNameByHandleW(file.get(), final_path.data(), DWORD(final_path.size()), 0);
-        if (n == 0) return std::nullopt;
+        if (n == 0) {
+            // wine answers a short buffer with ERROR_MORE_DATA instead of the size it needs.
+            if (GetLastError() != ERROR_MORE_DATA || final_path.size() >= kLongestPath) return std::nullopt;
+            final_path.resize(final_path.size() * 2);
+            continue;
+        }
         if (n < final_path.size()) {
             final_path.resize(n);
             break;

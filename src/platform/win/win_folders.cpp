@@ -66,8 +66,7 @@ OsStatus WinLauncher::open_folder(const std::filesystem::path& folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return os_error(last_error_text());
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

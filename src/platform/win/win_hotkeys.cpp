@@ -89,8 +89,8 @@ void WinHotkeys::run(std::promise<void>& ready) {
     window_class.hInstance = module;
     window_class.lpszClassName = kClassName;
     RegisterClassW(&window_class);
-    HWND window = CreateWindowExW(0, kClassName, L"Vornic hotkeys", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(0, kClassName, L"Vornic hotkeys", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
     if (!window) {
         start_error_ = "could not create the hotkey window: " + last_error_text();
         ready.set_value();

@@ -11,18 +11,16 @@ std::wstring to_wide(std::string_view utf8) {
     return std::wstring(units.begin(), units.end());
 }
 
-std::string from_wide(std::wstring_view wide) {
-    return utf16_to_utf8(std::u16string(wide.begin(), wide.end()));
-}
+std::string from_wide(std::wstring_view wide) { return utf16_to_utf8(std::u16string(wide.begin(), wide.end())); }
 
 std::string win_error_text(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring_view description(buffer ? buffer : L"", n);
-    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
-                                    description.back() == L' '))
+    while (!description.empty() &&
+           (description.back() == L'\r' || description.back() == L'\n' || description.back() == L' '))
         description.remove_suffix(1);
     std::string text = description.empty() ? fmt::format("os error {}", code)
                                            : fmt::format("{} (os error {})", from_wide(description), code);
