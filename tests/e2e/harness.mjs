@@ -79,17 +79,35 @@ async function stopProcess(p, signal = "SIGTERM") {
  * the windows, trayer (unless tray: false) hosts tray icons at the bottom edge.
  */
 export async function startDesktop({ width = 1920, height = 1080, tray = true } = {}) {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "pipe", "pipe"],
-  });
-  const number = await new Promise((resolve, reject) => {
-    let text = "";
-    xvfb.stdio[3].on("data", (d) => {
-      text += d.toString();
-      if (text.includes("\n")) resolve(text.trim());
+  // Xvfb names its display on the pipe as soon as it listens. A server that has not done so within the
+  // deadline (seen once on a loaded machine) is replaced by a fresh one instead of waiting for ever.
+  let xvfb;
+  let number;
+  for (let attempt = 1; number === undefined; attempt++) {
+    xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "pipe", "pipe"],
     });
-    xvfb.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
-  });
+    const server = xvfb;
+    number = await new Promise((resolve, reject) => {
+      let text = "";
+      const timer = setTimeout(() => resolve(undefined), 15000);
+      server.stdio[3].on("data", (d) => {
+        text += d.toString();
+        if (text.includes("\n")) {
+          clearTimeout(timer);
+          resolve(text.trim());
+        }
+      });
+      server.on("exit", (code) => {
+        clearTimeout(timer);
+        reject(new Error(`Xvfb ended with ${code}`));
+      });
+    });
+    if (number === undefined) {
+      server.kill("SIGKILL");
+      if (attempt >= 3) throw new Error("Xvfb did not name its display within 15 s, three times");
+    }
+  }
   const display = `:${number}`;
   const env = { ...process.env, DISPLAY: display };
   delete env.DBUS_SESSION_BUS_ADDRESS;
