@@ -4,7 +4,8 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/autostart.hpp"
@@ -193,43 +194,57 @@ public:
     int counter = 0;
 };
 
-// Starts spawned bodies as the system would (detached threads) or, in Join mode, on threads it joins
-// when asked and when the fake goes away. Names and spawn requests are recorded.
+// Keeps every spawned body until the test runs it: on the test's own thread (run_next, run_all) or on a
+// thread the test starts and joins (take_next). Nothing runs behind the test's back, so no thread can
+// outlive the state it holds. Spawn requests and thread names are recorded.
 class FakeThreads : public Threads {
 public:
-    enum class Mode { Detach, Join };
-    ~FakeThreads() override { join_all(); }
     OsStatus spawn(const std::string& name, std::function<void()> body) override {
         std::lock_guard lock(mutex_);
         spawned.push_back(name);
         if (spawn_error) return os_error(*spawn_error);
-        if (mode == Mode::Detach)
-            std::thread(std::move(body)).detach();
-        else
-            threads_.emplace_back(std::move(body));
+        queue_.push_back(std::move(body));
         return {};
     }
     void name_current(const std::string& name) override {
         std::lock_guard lock(mutex_);
         names.push_back(name);
     }
-    void join_all() {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard lock(mutex_);
-            running.swap(threads_);
-        }
-        for (auto& t : running)
-            if (t.joinable()) t.join();
+
+    // The oldest waiting body, out of the queue; an empty function when none waits.
+    std::function<void()> take_next() {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return {};
+        auto body = std::move(queue_.front());
+        queue_.pop_front();
+        return body;
     }
+    // Runs the oldest waiting body on the calling thread; false when none waits.
+    bool run_next() {
+        auto body = take_next();
+        if (!body) return false;
+        body();
+        return true;
+    }
+    // Runs waiting bodies, also those they spawn, until none is left; how many ran.
+    size_t run_all() {
+        size_t ran = 0;
+        while (run_next())
+            ++ran;
+        return ran;
+    }
+    size_t pending() {
+        std::lock_guard lock(mutex_);
+        return queue_.size();
+    }
+
     std::mutex mutex_;
-    Mode mode = Mode::Detach;
     std::vector<std::string> spawned;
     std::vector<std::string> names;
     std::optional<std::string> spawn_error;
 
 private:
-    std::vector<std::thread> threads_;
+    std::deque<std::function<void()>> queue_;
 };
 
 }  // namespace vornic::testing

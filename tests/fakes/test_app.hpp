@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/app_state.hpp"
+#include "exec/executor.hpp"
 #include "fakes/fake_clipboard.hpp"
 #include "fakes/fake_clock.hpp"
 #include "fakes/fake_platform.hpp"
@@ -30,7 +31,7 @@ struct FakeWorld {
     FakeRandom random;
     FakeThreads threads;
     TestLog log{spdlog::level::debug};  // module tests see the debug lines too
-    Executor executor{2, 2};
+    Executor executor{log.logger, 2, 2};
 
     Services services() {
         return Services{clock,   sleeper, shell,   clipboard, clipboard, watcher, input,      hotkeys,  autostart,
