@@ -8,13 +8,25 @@
 #include "fakes/fake_clock.hpp"
 #include "fakes/fake_platform.hpp"
 #include "fakes/fake_shell.hpp"
+#include "fakes/journal.hpp"
 #include "fakes/temp_dir.hpp"
 #include "fakes/test_log.hpp"
 
 namespace vornic::testing {
 
-// Every seam as a recording fake, plus an executor and a temporary folder tree.
+// Every seam as a recording fake, plus an executor and a temporary folder tree. The fakes share one
+// journal, so a test can assert the order of effects across seams.
 struct FakeWorld {
+    FakeWorld() {
+        for (Journal** j :
+             {&sleeper.journal, &shell.journal, &clipboard.journal, &watcher.journal, &input.journal, &hotkeys.journal,
+              &autostart.journal, &grabber.journal, &launcher.journal, &threads.journal})
+            *j = &journal;
+    }
+    FakeWorld(const FakeWorld&) = delete;
+    FakeWorld& operator=(const FakeWorld&) = delete;
+
+    Journal journal;
     TempDir dir;
     FakeClock clock;
     FakeSleeper sleeper{clock};

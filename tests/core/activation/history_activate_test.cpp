@@ -7,6 +7,7 @@
 #include "app/app_state.hpp"
 #include "clipboard/ingest.hpp"
 #include "core/ingest/scripted_source.hpp"
+#include "fakes/journal_db.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
@@ -63,6 +64,33 @@ TEST_F(Activate, PasteModeWritesClosesRestoresAndPastes) {
     run_clipboard_ingest(source, *state);
     EXPECT_EQ(history_list(*state->history, std::nullopt, 0, 200)->size(), 2u);
     EXPECT_EQ(last_used(older), refreshed_at);
+}
+
+// The order across the seams is the point: the clip is on the clipboard and marked used before the
+// popup closes, and the paste comes last, 80 ms after the target window was brought forward.
+TEST_F(Activate, PasteIsOneSequenceAcrossTheSeams) {
+    const int64_t id = record(ClipText{"hello"});
+    testing::journal_clip_rows(*state->history, world.journal);
+    world.journal.clear();
+    ASSERT_TRUE(history_activate(*state, id, "paste"));
+    const std::vector<std::string> paste = {"write_text:hello", "db:update:clips:" + std::to_string(id),
+                                            "destroy:popup",    "set_foreground:119",
+                                            "sleep:80",         "paste"};
+    EXPECT_EQ(world.journal.entries(), paste);
+
+    // A window that refuses to come forward does not stop the paste.
+    ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
+    world.input.set_foreground_ok = false;
+    world.journal.clear();
+    ASSERT_TRUE(history_activate(*state, id, "paste"));
+    EXPECT_EQ(world.journal.entries(), paste);
+
+    // Copy mode stops after the popup.
+    ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
+    world.journal.clear();
+    ASSERT_TRUE(history_activate(*state, id, "copy"));
+    EXPECT_EQ(world.journal.entries(),
+              (std::vector<std::string>{"write_text:hello", "db:update:clips:" + std::to_string(id), "destroy:popup"}));
 }
 
 TEST_F(Activate, CopyModeAndPasteOnSelectOffOnlyCopy) {
