@@ -12,6 +12,7 @@
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "history/record_clip.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -142,6 +143,11 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
     const int64_t files = record(ClipFiles{{gone.string()}});
     const int64_t image = record(RgbaImage{1, 1, {9, 9, 9, 255}});
     std::filesystem::remove(clip_image_path(*state->history, image));
+    // An image file that cannot be opened for another reason than being gone: a link to itself.
+    const int64_t looping = record(RgbaImage{1, 1, {8, 8, 8, 255}});
+    const auto looping_path = clip_image_path(*state->history, looping);
+    std::filesystem::remove(looping_path);
+    std::filesystem::create_symlink(looping_path.filename(), looping_path);
     const int64_t text = record(ClipText{"busy"});
 
     struct Case {
@@ -149,12 +155,17 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
         int64_t id;
         std::function<void()> arrange;
         const char* code;
+        std::string message;  // empty: not checked
     };
     const Case cases[] = {
-        {"unknown id", 9999, [] {}, "not_found"},
-        {"all files deleted", files, [] {}, "clipboard_write_failed"},
-        {"image file deleted", image, [] {}, "io"},
-        {"busy clipboard", text, [&] { world.clipboard.write_error = AppError::clipboard_busy(); }, "clipboard_busy"},
+        {"unknown id", 9999, [] {}, "not_found", ""},
+        {"all files deleted", files, [] {}, "clipboard_write_failed", ""},
+        {"image file deleted", image, [] {}, "io",
+         "io error: No such file or directory (" + path_to_utf8(clip_image_path(*state->history, image)) + ")"},
+        {"image file unreadable", looping, [] {}, "io",
+         "io error: Too many levels of symbolic links (" + path_to_utf8(looping_path) + ")"},
+        {"busy clipboard", text, [&] { world.clipboard.write_error = AppError::clipboard_busy(); }, "clipboard_busy",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +174,9 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
         auto r = history_activate(*state, c.id, "paste");
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().code(), c.code);
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.error().message(), c.message);
+        }
         EXPECT_EQ(last_used(c.id), before);
         EXPECT_TRUE(popup_open());
     }
