@@ -9,6 +9,7 @@
 #include "fakes/fake_platform.hpp"
 #include "fakes/fake_shell.hpp"
 #include "fakes/journal.hpp"
+#include "history/history_store.hpp"
 #include "fakes/temp_dir.hpp"
 #include "fakes/test_log.hpp"
 
@@ -55,6 +56,12 @@ struct FakeWorld {
         return std::make_unique<AppState>(services(), std::move(history),
                                           dir / "roaming/com.vornic-app.desktop/settings.json",
                                           dir / "local/com.vornic-app.desktop", std::move(settings));
+    }
+    // The same over a real history store in "data"; none when the store cannot be opened.
+    std::unique_ptr<AppState> make_state_with_history(Settings settings = {}) {
+        auto store = open_history_store(dir / "data");
+        if (!store) return nullptr;
+        return make_state(std::move(settings), std::move(*store));
     }
 };
 

@@ -18,13 +18,9 @@ using namespace std::chrono_literals;
 
 struct Monitor : ::testing::Test {
     testing::FakeWorld world;
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<AppState> state = world.make_state_with_history();
 
-    void SetUp() override {
-        auto store = open_history_store(world.dir / "data");
-        ASSERT_TRUE(store) << store.error().message();
-        state = world.make_state(Settings{}, *store);
-    }
+    void SetUp() override { ASSERT_TRUE(state); }
     // Waits, with a generous bound against a hang, until the ingest thread has named itself: from then on
     // it only waits on its channel.
     bool ingest_thread_waiting() {
