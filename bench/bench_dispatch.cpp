@@ -8,7 +8,8 @@
 using namespace vornic;
 
 static void BM_DispatchRoundTrip(benchmark::State& state) {
-    Executor executor(2, 1);
+    Logger log({});
+    Executor executor(log, 2, 1);
     Dispatcher d(executor);
     d.add({.name = "history_list",
            .args = {{"query", ArgType::OptString}, {"offset", ArgType::U32}, {"limit", ArgType::U32}},

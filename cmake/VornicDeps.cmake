@@ -19,9 +19,8 @@ endfunction()
 
 option(VORNIC_LIBFUZZER "Build fuzz targets as libFuzzer binaries (clang)" OFF)
 if(VORNIC_LIBFUZZER)
-  # libstdc++ 12 hides <expected> from compilers that report an older concepts level; clang 16 implements
-  # what <expected> needs, so tell the library so.
-  add_compile_options(-D__cpp_concepts=202002L -Wno-macro-redefined -Wno-builtin-macro-redefined
-                      -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 19 or newer: libstdc++ 12 offers <expected> only to compilers that report the C++20 concepts
+  # level (__cpp_concepts 202002), which clang reports from version 19 on.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -6,6 +6,9 @@ if(NOT TARGET GTest::gtest)
 endif()
 include(GoogleTest)
 
+# Every executable behind a test labelled "unit": the sanitizer trees build this target and nothing else.
+add_custom_target(vornic_unit_tests)
+
 function(vornic_add_core_test module)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABELS)
@@ -19,4 +22,7 @@ function(vornic_add_core_test module)
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600
     ENVIRONMENT "VORNIC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if("unit" IN_LIST ARG_LABELS)
+    add_dependencies(vornic_unit_tests ${target})
+  endif()
 endfunction()

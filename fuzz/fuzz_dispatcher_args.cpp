@@ -9,7 +9,8 @@
 using namespace vornic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Executor executor(1, 1);
+    static Logger log({});
+    static Executor executor(log, 1, 1);
     static Dispatcher dispatcher = [] {
         Dispatcher d(executor);
         auto echo = [](const Invocation&) -> Result<Json> { return Json(); };

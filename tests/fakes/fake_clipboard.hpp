@@ -4,29 +4,33 @@
 #include <mutex>
 #include <variant>
 
+#include "fakes/journal.hpp"
 #include "platform/clipboard.hpp"
 
 namespace vornic::testing {
 
 // A clipboard with a file list, a text and an image slot. Reads answer from the slots, or from
-// queued scripted results first (to play a busy clipboard); writes replace all slots and are recorded.
+// queued scripted results first (to play a busy clipboard), and every read is counted; writes replace
+// all slots and are recorded.
 class FakeClipboard : public ClipboardReader, public ClipboardWriter {
 public:
     ClipboardRead<std::vector<std::string>> read_files() override {
         std::lock_guard lock(mutex_);
-        ++reads;
+        count_read("read_files");
         if (auto e = scripted(files_errors)) return std::unexpected(*e);
         if (!files) return std::unexpected(ClipboardReadError::NotAvailable);
         return *files;
     }
     ClipboardRead<std::string> read_text() override {
         std::lock_guard lock(mutex_);
+        count_read("read_text");
         if (auto e = scripted(text_errors)) return std::unexpected(*e);
         if (!text) return std::unexpected(ClipboardReadError::NotAvailable);
         return *text;
     }
     ClipboardRead<RgbaImage> read_image() override {
         std::lock_guard lock(mutex_);
+        count_read("read_image");
         if (auto e = scripted(image_errors)) return std::unexpected(*e);
         if (!image) return std::unexpected(ClipboardReadError::NotAvailable);
         return *image;
@@ -34,6 +38,7 @@ public:
 
     Status write_text(const std::string& t) override {
         std::lock_guard lock(mutex_);
+        note(journal, "write_text:" + t);
         if (write_error) return fail(*write_error);
         clear_locked();
         text = t;
@@ -42,6 +47,7 @@ public:
     }
     Status write_files(const std::vector<std::string>& paths) override {
         std::lock_guard lock(mutex_);
+        note(journal, "write_files:" + std::to_string(paths.size()));
         if (write_error) return fail(*write_error);
         clear_locked();
         files = paths;
@@ -50,6 +56,7 @@ public:
     }
     Status write_image(const RgbaImage& img) override {
         std::lock_guard lock(mutex_);
+        note(journal, "write_image:" + std::to_string(img.width) + "x" + std::to_string(img.height));
         if (write_error) return fail(*write_error);
         clear_locked();
         image = img;
@@ -70,9 +77,14 @@ public:
     std::deque<ClipboardReadError> files_errors, text_errors, image_errors;
     std::optional<AppError> write_error;
     std::vector<std::variant<std::string, std::vector<std::string>, RgbaImage>> writes;
-    int reads = 0;
+    int reads = 0;  // of every format
+    Journal* journal = nullptr;
 
 private:
+    void count_read(const char* what) {
+        ++reads;
+        note(journal, what);
+    }
     static std::optional<ClipboardReadError> scripted(std::deque<ClipboardReadError>& q) {
         if (q.empty()) return std::nullopt;
         auto e = q.front();
@@ -90,6 +102,7 @@ class FakeClipboardWatcher : public ClipboardWatcher {
 public:
     OsStatus start(std::function<void(ClipboardEvent)> s) override {
         std::lock_guard lock(mutex_);
+        note(journal, "watch_clipboard");
         if (start_error) return os_error(*start_error);
         sink = std::move(s);
         return {};
@@ -105,6 +118,7 @@ public:
     std::mutex mutex_;
     std::function<void(ClipboardEvent)> sink;
     std::optional<std::string> start_error;
+    Journal* journal = nullptr;
 };
 
 }  // namespace vornic::testing

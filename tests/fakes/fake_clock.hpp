@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "fakes/journal.hpp"
 #include "platform/clock.hpp"
 
 namespace vornic::testing {
@@ -43,12 +44,15 @@ public:
             std::lock_guard lock(mutex_);
             sleeps_.push_back(ms);
         }
+        note(journal, "sleep:" + std::to_string(ms));
         clock_.advance(ms);
     }
     std::vector<int64_t> sleeps() {
         std::lock_guard lock(mutex_);
         return sleeps_;
     }
+
+    Journal* journal = nullptr;
 
 private:
     FakeClock& clock_;

@@ -4,9 +4,11 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <deque>
+#include <functional>
 #include <vector>
 
+#include "fakes/journal.hpp"
 #include "platform/autostart.hpp"
 #include "platform/folders.hpp"
 #include "platform/hotkeys.hpp"
@@ -27,17 +29,17 @@ class FakeInput : public Input {
 public:
     std::optional<WindowHandle> foreground_window() override {
         std::lock_guard lock(mutex_);
-        calls.push_back("foreground_window");
+        record("foreground_window");
         return foreground;
     }
     bool set_foreground(WindowHandle w) override {
         std::lock_guard lock(mutex_);
-        calls.push_back("set_foreground:" + std::to_string(w));
+        record("set_foreground:" + std::to_string(w));
         return set_foreground_ok;
     }
     OsStatus send_paste_chord() override {
         std::lock_guard lock(mutex_);
-        calls.push_back("paste");
+        record("paste");
         return status_of(paste_error);
     }
     std::mutex mutex_;
@@ -45,6 +47,13 @@ public:
     std::optional<WindowHandle> foreground = 0x1234;
     bool set_foreground_ok = true;
     std::optional<std::string> paste_error;
+    Journal* journal = nullptr;
+
+private:
+    void record(std::string call) {
+        note(journal, call);
+        calls.push_back(std::move(call));
+    }
 };
 
 // Keeps the registered accelerators; a combination listed in `taken` fails as if another program held it.
@@ -52,14 +61,14 @@ class FakeHotkeys : public HotkeyRegistrar {
 public:
     OsStatus unregister_all() override {
         std::lock_guard lock(mutex_);
-        calls.push_back("unregister_all");
+        record("unregister_all");
         if (unregister_error) return os_error(*unregister_error);
         registered.clear();
         return {};
     }
     OsStatus register_hotkey(const std::string& accel, std::function<void(HotkeyState)> handler) override {
         std::lock_guard lock(mutex_);
-        calls.push_back("register:" + accel);
+        record("register:" + accel);
         for (const auto& t : taken)
             if (t == accel) return os_error("HotKey already registered");
         registered[accel] = std::move(handler);
@@ -80,6 +89,13 @@ public:
     std::vector<std::string> taken;
     std::optional<std::string> unregister_error;
     std::map<std::string, std::function<void(HotkeyState)>> registered;
+    Journal* journal = nullptr;
+
+private:
+    void record(std::string call) {
+        note(journal, call);
+        calls.push_back(std::move(call));
+    }
 };
 
 class FakeAutostart : public Autostart {
@@ -87,6 +103,7 @@ public:
     OsStatus set_enabled(bool on) override {
         std::lock_guard lock(mutex_);
         calls.push_back(on);
+        note(journal, on ? "autostart:on" : "autostart:off");
         if (error) return os_error(*error);
         enabled = on;
         return {};
@@ -95,6 +112,7 @@ public:
     std::vector<bool> calls;
     bool enabled = false;
     std::optional<std::string> error;
+    Journal* journal = nullptr;
 };
 
 class FakeScreens : public Screens {
@@ -128,6 +146,7 @@ public:
     OsResult<RgbaImage> grab(const Rect& r) override {
         std::lock_guard lock(mutex_);
         grabs.push_back(r);
+        note(journal, "grab:" + std::to_string(r.width) + "x" + std::to_string(r.height));
         if (error) return std::unexpected(*error);
         RgbaImage img{static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height), {}};
         img.pixels.resize(size_t(r.width) * r.height * 4);
@@ -143,6 +162,7 @@ public:
     std::vector<Rect> grabs;
     std::optional<std::string> error;
     uint8_t alpha = 255;
+    Journal* journal = nullptr;
 };
 
 // Per-user folders below one temporary root.
@@ -153,11 +173,13 @@ public:
     OsResult<std::filesystem::path> roaming_config() override { return pick("roaming"); }
     OsResult<std::filesystem::path> pictures() override { return pick("pictures"); }
     OsResult<std::filesystem::path> log_dir() override { return pick("logs"); }
-    std::map<std::string, std::string> errors;  // folder name -> error text
+    std::map<std::string, std::string> errors;           // folder name -> error text
+    std::map<std::string, std::filesystem::path> paths;  // folder name -> a folder of the test's choice
 
 private:
     OsResult<std::filesystem::path> pick(const std::string& name) {
         if (auto it = errors.find(name); it != errors.end()) return std::unexpected(it->second);
+        if (auto it = paths.find(name); it != paths.end()) return it->second;
         return root_ / name;
     }
     std::filesystem::path root_;
@@ -168,11 +190,13 @@ public:
     OsStatus open_folder(const std::filesystem::path& f) override {
         std::lock_guard lock(mutex_);
         opened.push_back(f);
+        note(journal, "open_folder");
         return status_of(error);
     }
     std::mutex mutex_;
     std::vector<std::filesystem::path> opened;
     std::optional<std::string> error;
+    Journal* journal = nullptr;
 };
 
 // Deterministic bytes: a counter, so consecutive ids differ.
@@ -193,43 +217,59 @@ public:
     int counter = 0;
 };
 
-// Starts spawned bodies as the system would (detached threads) or, in Join mode, on threads it joins
-// when asked and when the fake goes away. Names and spawn requests are recorded.
+// Keeps every spawned body until the test runs it: on the test's own thread (run_next, run_all) or on a
+// thread the test starts and joins (take_next). Nothing runs behind the test's back, so no thread can
+// outlive the state it holds. Spawn requests and thread names are recorded.
 class FakeThreads : public Threads {
 public:
-    enum class Mode { Detach, Join };
-    ~FakeThreads() override { join_all(); }
     OsStatus spawn(const std::string& name, std::function<void()> body) override {
         std::lock_guard lock(mutex_);
         spawned.push_back(name);
+        note(journal, "spawn:" + name);
         if (spawn_error) return os_error(*spawn_error);
-        if (mode == Mode::Detach)
-            std::thread(std::move(body)).detach();
-        else
-            threads_.emplace_back(std::move(body));
+        queue_.push_back(std::move(body));
         return {};
     }
     void name_current(const std::string& name) override {
         std::lock_guard lock(mutex_);
         names.push_back(name);
     }
-    void join_all() {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard lock(mutex_);
-            running.swap(threads_);
-        }
-        for (auto& t : running)
-            if (t.joinable()) t.join();
+
+    // The oldest waiting body, out of the queue; an empty function when none waits.
+    std::function<void()> take_next() {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return {};
+        auto body = std::move(queue_.front());
+        queue_.pop_front();
+        return body;
     }
+    // Runs the oldest waiting body on the calling thread; false when none waits.
+    bool run_next() {
+        auto body = take_next();
+        if (!body) return false;
+        body();
+        return true;
+    }
+    // Runs waiting bodies, also those they spawn, until none is left; how many ran.
+    size_t run_all() {
+        size_t ran = 0;
+        while (run_next())
+            ++ran;
+        return ran;
+    }
+    size_t pending() {
+        std::lock_guard lock(mutex_);
+        return queue_.size();
+    }
+
     std::mutex mutex_;
-    Mode mode = Mode::Detach;
     std::vector<std::string> spawned;
     std::vector<std::string> names;
     std::optional<std::string> spawn_error;
+    Journal* journal = nullptr;
 
 private:
-    std::vector<std::thread> threads_;
+    std::deque<std::function<void()>> queue_;
 };
 
 }  // namespace vornic::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -7,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/journal.hpp"
 #include "platform/shell.hpp"
 
 namespace vornic::testing {
 
 // Records every event and window operation; windows exist in a map. Any operation can be made to
-// fail by putting its name ("create_window", "show", ...) into fail_ops.
+// fail by putting its name ("create_window", "show", ...) into fail_ops. UI-thread work (run_on_ui and
+// the delivery of window events) runs at once, or in Queued mode when the test calls run_ui.
 class FakeShell : public Shell {
 public:
     struct Window {
@@ -28,6 +31,7 @@ public:
     bool emit(const std::string& event, const Json& payload) override {
         std::lock_guard lock(mutex_);
         events.emplace_back(event, payload);
+        note(journal, "emit:" + event);
         return !fail_ops.count("emit");
     }
     bool window_exists(const std::string& label) override {
@@ -36,7 +40,7 @@ public:
     }
     OsStatus create_window(const std::string& label, WindowKind kind) override {
         std::lock_guard lock(mutex_);
-        ops.push_back("create_window:" + label);
+        record("create_window:" + label);
         if (fail_ops.count("create_window")) return os_error("create failed");
         windows[label] = Window{kind};
         return {};
@@ -60,13 +64,13 @@ public:
         std::function<void(WindowEvent)> handler;
         {
             std::lock_guard lock(mutex_);
-            ops.push_back("destroy:" + label);
+            record("destroy:" + label);
             auto it = windows.find(label);
             if (it == windows.end()) return os_error("window not found");
             handler = it->second.handler;
             windows.erase(it);
         }
-        if (handler) handler(WindowEvent::Destroyed);
+        if (handler) run_on_ui([handler] { handler(WindowEvent::Destroyed); });
         return {};
     }
     bool is_visible(const std::string& label) override {
@@ -79,13 +83,39 @@ public:
         auto it = windows.find(label);
         if (it != windows.end()) it->second.handler = std::move(handler);
     }
-    void run_on_ui(std::function<void()> fn) override { fn(); }
+    void run_on_ui(std::function<void()> fn) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (ui == Ui::Queued) {
+                ui_queue_.push_back(std::move(fn));
+                return;
+            }
+        }
+        fn();
+    }
+    // Runs the queued UI work in order, also work queued meanwhile; how much ran.
+    size_t run_ui() {
+        size_t ran = 0;
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::lock_guard lock(mutex_);
+                if (ui_queue_.empty()) return ran;
+                fn = std::move(ui_queue_.front());
+                ui_queue_.pop_front();
+            }
+            fn();
+            ++ran;
+        }
+    }
     void exit(int code) override {
         std::lock_guard lock(mutex_);
         exit_codes.push_back(code);
+        note(journal, "exit:" + std::to_string(code));
     }
     OsStatus build_tray(const TrayMenu& menu, std::function<void(const std::string&, bool)> on_click) override {
         std::lock_guard lock(mutex_);
+        note(journal, "build_tray");
         if (fail_ops.count("build_tray")) return os_error("tray failed");
         tray = menu;
         tray_click = std::move(on_click);
@@ -101,7 +131,7 @@ public:
             if (it == windows.end()) return;
             handler = it->second.handler;
         }
-        if (handler) handler(e);
+        if (handler) run_on_ui([handler, e] { handler(e); });
     }
     std::vector<std::pair<std::string, Json>> events_snapshot() {
         std::lock_guard lock(mutex_);
@@ -116,12 +146,21 @@ public:
     std::vector<int> exit_codes;
     std::optional<TrayMenu> tray;
     std::function<void(const std::string&, bool)> tray_click;
+    enum class Ui { Inline, Queued };
+    Ui ui = Ui::Inline;
+    Journal* journal = nullptr;
 
 private:
+    void record(std::string op) {
+        note(journal, op);
+        ops.push_back(std::move(op));
+    }
+    std::deque<std::function<void()>> ui_queue_;
+
     template <typename F>
     OsStatus window_op(const char* name, const std::string& label, F&& f) {
         std::lock_guard lock(mutex_);
-        ops.push_back(std::string(name) + ":" + label);
+        record(std::string(name) + ":" + label);
         if (fail_ops.count(name)) return os_error(std::string(name) + " failed");
         auto it = windows.find(label);
         if (it == windows.end()) return os_error("window not found");

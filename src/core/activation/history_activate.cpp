@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "app/app_state.hpp"
@@ -13,6 +11,7 @@
 #include "history/file_list.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "util/file_io.hpp"
 #include "util/png.hpp"
 #include "util/utf8_path.hpp"
 #include "wins/window_labels.hpp"
@@ -22,12 +21,9 @@ namespace vornic {
 namespace {
 
 Result<RgbaImage> read_clip_image(const HistoryStore& store, int64_t id) {
-    const auto path = clip_image_path(store, id);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(AppError::io(std::make_error_code(std::errc::no_such_file_or_directory), path.string()));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(AppError::io(std::make_error_code(std::errc::io_error), path.string()));
-    return decode_png(bytes);
+    auto bytes = read_file(clip_image_path(store, id));
+    if (!bytes) return fail(bytes.error());
+    return decode_png(*bytes);
 }
 
 Status write_clip(AppState& state, const StoredClip& clip) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <stop_token>
 
 #include "app/self_write_mark.hpp"
 #include "app/services.hpp"
@@ -26,6 +27,9 @@ struct AppState {
           settings_path(std::move(settings_path)),
           data_dir(std::move(data_dir)),
           settings(std::move(settings)) {}
+    ~AppState() { stopping.request_stop(); }
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
 
     Services services;
 
@@ -51,6 +55,10 @@ struct AppState {
 
     // Set by the first start of the clipboard threads; a second start is refused.
     std::atomic<bool> clipboard_monitor_started{false};
+
+    // Asked to stop when the state goes away: the threads that wait for work on its behalf (the
+    // clipboard ingest loop) end instead of outliving it.
+    std::stop_source stopping;
 
     Settings settings_snapshot() const {
         std::shared_lock lock(settings_mutex);

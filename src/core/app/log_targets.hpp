@@ -14,6 +14,7 @@ inline constexpr std::string_view clipboard = "vornic_lib::clipboard";
 inline constexpr std::string_view shortcuts = "vornic_lib::shortcuts";
 inline constexpr std::string_view commands = "vornic_lib::commands";
 inline constexpr std::string_view capture = "vornic_lib::capture";
+inline constexpr std::string_view exec = "vornic_lib::exec";
 
 // The platform's own target: the watcher's lines name the system they come from.
 constexpr std::string_view platform(std::string_view os_name) {

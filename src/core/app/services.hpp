@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "app/logger.hpp"
-#include "exec/executor.hpp"
 #include "platform/autostart.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
@@ -16,6 +15,8 @@
 #include "platform/threads.hpp"
 
 namespace vornic {
+
+class Executor;  // exec/executor.hpp: the pools stand on the logger, so they are known here by name only
 
 // The outside world as the core sees it. Every member is owned elsewhere (main wires the real ones,
 // tests the recording fakes) and outlives the AppState that refers to it.

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <mutex>
 
 #include "app/app_state.hpp"
@@ -13,6 +12,7 @@
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
+#include "util/file_io.hpp"
 #include "util/png.hpp"
 #include "util/utf8_path.hpp"
 
@@ -46,16 +46,14 @@ Result<std::optional<std::string>> save_picture(AppState& state, const CaptureSe
 
     std::error_code ec;
     std::filesystem::create_directories(*folder, ec);
-    if (ec) return fail(AppError::io(ec, path_to_utf8(*folder)));
+    if (ec) return fail(AppError::io(ec, path_to_valid_utf8(*folder)));
 
     const std::string name = expand_file_name_pattern(capture.file_name_pattern, state.services.clock.local_now());
     const auto path = unused_capture_path(*folder, name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(AppError::io(std::make_error_code(std::errc::permission_denied), path_to_utf8(path)));
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) return fail(AppError::io(std::make_error_code(std::errc::io_error), path_to_utf8(path)));
-    return std::optional<std::string>(path_to_utf8(path));
+    if (auto written = write_file(path, png); !written) return fail(written.error());
+    // The answer is JSON text: a folder named in a legacy encoding must not make it unwritable after the
+    // file and the clip exist, so invalid sequences of the name become U+FFFD there.
+    return std::optional<std::string>(path_to_valid_utf8(path));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ inline constexpr uint64_t kCaptureDecodeLimitBytes = 512ull * 1024 * 1024;
 
 struct CommitResult {
     std::optional<int64_t> clip_id;
-    std::optional<std::string> file_path;
+    std::optional<std::string> file_path;  // valid UTF-8; a name that is not has U+FFFD in place
 };
 
 // Ends the session the picture belongs to, then copies, saves and records the picture as the capture

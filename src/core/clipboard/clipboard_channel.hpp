@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 #include "platform/clipboard.hpp"
 
@@ -30,6 +31,12 @@ public:
 // queued and then see the end.
 class ClipboardChannel : public ClipboardEventSource {
 public:
+    ClipboardChannel() = default;
+    // A channel that closes itself when a stop is requested on the token.
+    explicit ClipboardChannel(std::stop_token stop) : close_on_stop_(std::in_place, std::move(stop), Closer{this}) {}
+    ClipboardChannel(const ClipboardChannel&) = delete;
+    ClipboardChannel& operator=(const ClipboardChannel&) = delete;
+
     void send(ClipboardEvent event);
     void close();
     std::optional<ClipboardEvent> recv() override;
@@ -40,6 +47,13 @@ private:
     std::condition_variable cv_;
     std::deque<ClipboardEvent> queue_;
     bool closed_ = false;
+
+    struct Closer {
+        ClipboardChannel* channel;
+        void operator()() const { channel->close(); }
+    };
+    // Last, so everything close() touches exists before a stop that was already requested runs it.
+    std::optional<std::stop_callback<Closer>> close_on_stop_;
 };
 
 }  // namespace vornic

@@ -13,7 +13,8 @@ void start_clipboard_monitor(AppState& state) {
         return;
     }
 
-    auto channel = std::make_shared<ClipboardChannel>();
+    // The state's end closes the channel, and the ingest loop ends with it.
+    auto channel = std::make_shared<ClipboardChannel>(state.stopping.get_token());
     std::weak_ptr<ClipboardChannel> sender = channel;
     auto started = state.services.clipboard_watcher.start([sender](ClipboardEvent e) {
         if (auto ch = sender.lock()) ch->send(std::move(e));

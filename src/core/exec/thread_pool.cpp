@@ -1,10 +1,12 @@
 #include "exec/thread_pool.hpp"
 
 #include <algorithm>
+#include <exception>
 
 namespace vornic {
 
-ThreadPool::ThreadPool(std::string name, size_t threads, ThreadNamer namer) {
+ThreadPool::ThreadPool(std::string name, size_t threads, ThreadNamer namer, TaskFailureHandler on_failure)
+    : on_failure_(std::move(on_failure)) {
     threads = std::max<size_t>(threads, 1);
     threads_.reserve(threads);
     for (size_t i = 0; i < threads; ++i) {
@@ -43,7 +45,25 @@ void ThreadPool::worker_loop() {
             task = std::move(queue_.front());
             queue_.pop_front();
         }
+        run(task);
+    }
+}
+
+void ThreadPool::run(const std::function<void()>& task) {
+    std::string what;
+    try {
         task();
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    if (!on_failure_) return;
+    try {
+        on_failure_(what);
+    } catch (...) {
+        // Reporting must not end the process either.
     }
 }
 

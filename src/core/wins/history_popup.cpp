@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.hpp"
+#include "exec/executor.hpp"
 #include "wins/popup_placement.hpp"
 #include "wins/window_labels.hpp"
 #include "wins/windows.hpp"

@@ -7,10 +7,12 @@
 #include "app/app_state.hpp"
 #include "clipboard/ingest.hpp"
 #include "core/ingest/scripted_source.hpp"
+#include "fakes/journal_db.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "history/record_clip.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -65,6 +67,33 @@ TEST_F(Activate, PasteModeWritesClosesRestoresAndPastes) {
     EXPECT_EQ(last_used(older), refreshed_at);
 }
 
+// The order across the seams is the point: the clip is on the clipboard and marked used before the
+// popup closes, and the paste comes last, 80 ms after the target window was brought forward.
+TEST_F(Activate, PasteIsOneSequenceAcrossTheSeams) {
+    const int64_t id = record(ClipText{"hello"});
+    testing::journal_clip_rows(*state->history, world.journal);
+    world.journal.clear();
+    ASSERT_TRUE(history_activate(*state, id, "paste"));
+    const std::vector<std::string> paste = {"write_text:hello", "db:update:clips:" + std::to_string(id),
+                                            "destroy:popup",    "set_foreground:119",
+                                            "sleep:80",         "paste"};
+    EXPECT_EQ(world.journal.entries(), paste);
+
+    // A window that refuses to come forward does not stop the paste.
+    ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
+    world.input.set_foreground_ok = false;
+    world.journal.clear();
+    ASSERT_TRUE(history_activate(*state, id, "paste"));
+    EXPECT_EQ(world.journal.entries(), paste);
+
+    // Copy mode stops after the popup.
+    ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
+    world.journal.clear();
+    ASSERT_TRUE(history_activate(*state, id, "copy"));
+    EXPECT_EQ(world.journal.entries(),
+              (std::vector<std::string>{"write_text:hello", "db:update:clips:" + std::to_string(id), "destroy:popup"}));
+}
+
 TEST_F(Activate, CopyModeAndPasteOnSelectOffOnlyCopy) {
     const int64_t id = record(ClipText{"x"});
     state->settings.history.paste_on_select = false;
@@ -114,6 +143,11 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
     const int64_t files = record(ClipFiles{{gone.string()}});
     const int64_t image = record(RgbaImage{1, 1, {9, 9, 9, 255}});
     std::filesystem::remove(clip_image_path(*state->history, image));
+    // An image file that cannot be opened for another reason than being gone: a link to itself.
+    const int64_t looping = record(RgbaImage{1, 1, {8, 8, 8, 255}});
+    const auto looping_path = clip_image_path(*state->history, looping);
+    std::filesystem::remove(looping_path);
+    std::filesystem::create_symlink(looping_path.filename(), looping_path);
     const int64_t text = record(ClipText{"busy"});
 
     struct Case {
@@ -121,12 +155,17 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
         int64_t id;
         std::function<void()> arrange;
         const char* code;
+        std::string message;  // empty: not checked
     };
     const Case cases[] = {
-        {"unknown id", 9999, [] {}, "not_found"},
-        {"all files deleted", files, [] {}, "clipboard_write_failed"},
-        {"image file deleted", image, [] {}, "io"},
-        {"busy clipboard", text, [&] { world.clipboard.write_error = AppError::clipboard_busy(); }, "clipboard_busy"},
+        {"unknown id", 9999, [] {}, "not_found", ""},
+        {"all files deleted", files, [] {}, "clipboard_write_failed", ""},
+        {"image file deleted", image, [] {}, "io",
+         "io error: No such file or directory (" + path_to_utf8(clip_image_path(*state->history, image)) + ")"},
+        {"image file unreadable", looping, [] {}, "io",
+         "io error: Too many levels of symbolic links (" + path_to_utf8(looping_path) + ")"},
+        {"busy clipboard", text, [&] { world.clipboard.write_error = AppError::clipboard_busy(); }, "clipboard_busy",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +174,9 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
         auto r = history_activate(*state, c.id, "paste");
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().code(), c.code);
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.error().message(), c.message);
+        }
         EXPECT_EQ(last_used(c.id), before);
         EXPECT_TRUE(popup_open());
     }

@@ -17,7 +17,6 @@ TEST_F(StartCapture, FreezesTheMonitorUnderThePointerAndOpensTheOverlayOverIt) {
     world.screens.monitors = {primary, second};
     world.screens.pointer = Point{700, -10};
     world.grabber.alpha = 0;
-    const size_t parked = ParkedSleeper::instance().count();
 
     ASSERT_TRUE(start("region"));
 
@@ -39,10 +38,13 @@ TEST_F(StartCapture, FreezesTheMonitorUnderThePointerAndOpensTheOverlayOverIt) {
     EXPECT_EQ(overlay.position, (Point{640, -200}));
     EXPECT_EQ(overlay.inner_size, (std::pair<uint32_t, uint32_t>{960, 540}));
 
-    // A watchdog now waits six seconds for the overlay to show itself.
-    const auto sleeps = ParkedSleeper::instance().wait_for(parked + 1);
-    ASSERT_EQ(sleeps.size(), parked + 1);
-    EXPECT_EQ(sleeps.back(), 6000);
+    // A watchdog now waits six seconds for the overlay to show itself, on a thread of its own.
+    EXPECT_EQ(world.threads.spawned, std::vector<std::string>{"capture-watchdog"});
+    world.shell.show("overlay");
+    ASSERT_TRUE(world.threads.run_next());
+    EXPECT_EQ(world.threads.names, std::vector<std::string>{"capture-watchdog"});
+    EXPECT_EQ(world.sleeper.sleeps(), std::vector<int64_t>{6000});
+    EXPECT_EQ(session(), s) << "the overlay showed itself in time";
 }
 
 TEST_F(StartCapture, SecondPressCancelsWhateverTheModesAndAThirdStartsAfresh) {
@@ -79,7 +81,6 @@ TEST_F(StartCapture, SessionIdsAreVersion4UuidText) {
         ASSERT_TRUE(start(*st, "region"));
         ids.push_back(st->capture_session->id);
         world.shell.windows.clear();
-        wait_parked();
     }
     for (int i = 0; i < 8; ++i) {  // the counting fake: a different id every time
         ASSERT_TRUE(start("region"));
@@ -145,10 +146,8 @@ TEST_F(StartCapture, FailuresLeaveNoSession) {
     };
     for (const auto& c : cases) {
         FakeWorld w;
-        auto st = std::make_unique<AppState>(services_with(w, ParkedSleeper::instance(), w.random), nullptr,
-                                             w.dir / "s.json", w.dir / "data", Settings{});
+        auto st = std::make_unique<AppState>(w.services(), nullptr, w.dir / "s.json", w.dir / "data", Settings{});
         c.arrange(w);
-        const size_t parked = ParkedSleeper::instance().count();
         const auto started = start(*st, "region");
         ASSERT_FALSE(started) << c.name;
         EXPECT_EQ(started.error().kind(), c.kind) << c.name;
@@ -158,7 +157,7 @@ TEST_F(StartCapture, FailuresLeaveNoSession) {
         EXPECT_EQ(st->capture_session, nullptr) << c.name;
         EXPECT_EQ(!w.grabber.grabs.empty(), c.grabbed) << c.name;
         EXPECT_EQ(w.shell.window_exists("overlay"), c.overlay_left) << c.name;
-        EXPECT_EQ(ParkedSleeper::instance().count(), parked) << c.name << ": no watchdog without a session";
+        EXPECT_TRUE(w.threads.spawned.empty()) << c.name << ": no watchdog without a session";
     }
 }
 
@@ -170,11 +169,10 @@ TEST_F(StartCapture, GrabWithAMismatchedBufferIsACaptureFailure) {
         }
     } grabber;
     FakeWorld& w = world;
-    auto st =
-        std::make_unique<AppState>(Services{w.clock, ParkedSleeper::instance(), w.shell, w.clipboard, w.clipboard,
-                                            w.watcher, w.input, w.hotkeys, w.autostart, w.screens, grabber, w.folders,
-                                            w.launcher, w.random, w.threads, w.log.logger, w.executor, "linux"},
-                                   nullptr, w.dir / "s.json", w.dir / "data", Settings{});
+    auto st = std::make_unique<AppState>(
+        Services{w.clock, w.sleeper, w.shell, w.clipboard, w.clipboard, w.watcher, w.input, w.hotkeys, w.autostart,
+                 w.screens, grabber, w.folders, w.launcher, w.random, w.threads, w.log.logger, w.executor, "linux"},
+        nullptr, w.dir / "s.json", w.dir / "data", Settings{});
     const auto started = start(*st, "region");
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().kind(), AppError::Kind::Capture);

@@ -99,23 +99,34 @@ TEST(OverlayWatchdog, LeavesASessionThatWasReplacedWhileTheShellAnswered) {
     EXPECT_TRUE(w.log.sink->matching(kWarning).empty());
 }
 
-// The real watchdog thread started by a capture, with a sleeper that returns at once: the page never
-// called window_ready, so the capture is abandoned. The world is kept for the rest of the process
-// because the detached thread may still be finishing when the test has seen the outcome.
+// The watchdog thread a capture starts, run by the test on its own thread with a sleeper that returns
+// at once: the page never called window_ready, so the capture is abandoned.
 TEST(OverlayWatchdog, StartedByACaptureAbandonsAnOverlayThatNeverShows) {
-    static auto* w = new FakeWorld;
-    static auto state = w->make_state();
+    FakeWorld w;
+    auto state = w.make_state();
     ASSERT_TRUE(start_capture(*state, "region"));
+    EXPECT_EQ(w.threads.spawned, std::vector<std::string>{"capture-watchdog"});
+    ASSERT_TRUE(w.threads.run_next());
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (w->log.sink->matching(kWarning).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-
-    ASSERT_EQ(w->log.sink->matching(kWarning).size(), 1u);
-    EXPECT_EQ(w->sleeper.sleeps(), std::vector<int64_t>{6000});
+    ASSERT_EQ(w.log.sink->matching(kWarning).size(), 1u);
+    EXPECT_EQ(w.sleeper.sleeps(), std::vector<int64_t>{6000});
     std::lock_guard lock(state->capture_session_mutex);
     EXPECT_EQ(state->capture_session, nullptr);
-    EXPECT_FALSE(w->shell.window_exists("overlay"));
+    EXPECT_FALSE(w.shell.window_exists("overlay"));
+}
+
+TEST(OverlayWatchdog, AWatchdogThatCannotStartIsLoggedAndTheCaptureGoesOn) {
+    FakeWorld w;
+    auto state = w.make_state();
+    w.threads.spawn_error = "Resource temporarily unavailable";
+    ASSERT_TRUE(start_capture(*state, "region"));
+    EXPECT_EQ(w.log.sink
+                  ->matching("[WARN][vornic_lib::capture] could not start the overlay watchdog: Resource temporarily "
+                             "unavailable")
+                  .size(),
+              1u);
+    std::lock_guard lock(state->capture_session_mutex);
+    EXPECT_NE(state->capture_session, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
@@ -11,7 +12,10 @@
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "commands/capture_commands.hpp"
+#include "commands/dispatcher.hpp"
 #include "util/png.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -102,6 +106,51 @@ TEST_F(Commit, SaveFolderRules) {
     auto none = commit_capture(*state, open_session(), "save", png);
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->file_path);
+}
+
+// The file's own error reaches the page, not a guess at it.
+TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
+    const std::string long_name(300, 'x');
+    state->settings.capture.file_name_pattern = long_name;
+    auto too_long = commit_capture(*state, open_session(), "save", png);
+    ASSERT_FALSE(too_long);
+    EXPECT_EQ(too_long.error().code(), "io");
+    EXPECT_EQ(too_long.error().message(),
+              "io error: File name too long (" + path_to_utf8(world.dir / "pictures" / "Vornic" / long_name) + ".png)");
+
+    std::filesystem::create_directories(world.dir / "blocked");
+    std::ofstream(world.dir / "blocked" / "folder") << "a file where the folder should be";
+    state->settings.capture.save_dir = path_to_utf8(world.dir / "blocked" / "folder");
+    auto blocked = commit_capture(*state, open_session(), "save", png);
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().code(), "io");
+    EXPECT_NE(blocked.error().message().find("(" + path_to_utf8(world.dir / "blocked" / "folder") + ")"),
+              std::string::npos)
+        << blocked.error().message();
+    EXPECT_TRUE(clips().empty());
+}
+
+// A Pictures folder named in Latin-1 (possible on Linux) used to make the answer unwritable after the
+// file and the clip had been written; the answer now shows the name with U+FFFD.
+TEST_F(Commit, APicturesFolderThatIsNotUtf8StillGetsItsAnswer) {
+    const auto pictures = world.dir / std::string("Bilder-\xE9t\xE9");
+    world.folders.paths["pictures"] = pictures;
+    state->settings.capture.save_to_disk = true;
+    Dispatcher d(world.executor);
+    register_capture_commands(d, *state);
+    const std::string id = open_session();
+    std::promise<Reply> reply;
+    d.dispatch(Call{"capture_commit", png, {{"X-Session-Id", id}, {"X-Action", "copy"}}, "overlay"},
+               [&reply](Reply r) { reply.set_value(std::move(r)); });
+    const std::string wire = reply.get_future().get().to_wire();
+
+    const Json answer = Json::parse(wire);
+    ASSERT_TRUE(answer.contains("ok")) << wire;
+    EXPECT_EQ(answer["ok"]["filePath"],
+              path_to_utf8(world.dir.path()) + "/Bilder-\uFFFDt\uFFFD/Vornic/Vornic_2025-03-05_14-07-09.png");
+    EXPECT_EQ(answer["ok"]["clipId"], clips()[0]["id"]);
+    std::ifstream in(pictures / "Vornic" / "Vornic_2025-03-05_14-07-09.png", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), png) << "saved under its real name";
 }
 
 TEST_F(Commit, EverythingOffWritesNothing) {

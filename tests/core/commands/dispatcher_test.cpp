@@ -7,6 +7,7 @@
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "fakes/test_app.hpp"
+#include "fakes/test_log.hpp"
 
 namespace vornic {
 namespace {
@@ -22,7 +23,8 @@ Call json_call(std::string name, std::string args) { return Call{std::move(name)
 
 // A table with one command per argument type that echoes what it decoded.
 struct EchoTable : ::testing::Test {
-    Executor executor{2, 2};
+    testing::TestLog log;
+    Executor executor{log.logger, 2, 2};
     Dispatcher d{executor};
     std::atomic<int> runs{0};
     std::atomic<bool> ran_on_caller{false};

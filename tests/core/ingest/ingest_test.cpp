@@ -80,12 +80,16 @@ TEST_F(Ingest, FilesWinOverTextAndBlankTextFallsThroughToTheImage) {
     world.clipboard.text = "/home/u/a.txt";
     copy();
     EXPECT_EQ(clips()[0]["kind"], "files");
+    EXPECT_EQ(world.journal.only({"read_"}), std::vector<std::string>{"read_files"}) << "nothing else is read";
 
     world.clipboard.clear();
     world.clipboard.text = " \r\n\t\u3000";
     world.clipboard.image = small_image(7);
+    world.journal.clear();
     copy();
     EXPECT_EQ(clips()[0]["kind"], "image");
+    EXPECT_EQ(world.journal.only({"read_"}), (std::vector<std::string>{"read_files", "read_text", "read_image"}));
+    EXPECT_EQ(world.clipboard.reads, 4);
 }
 
 TEST_F(Ingest, TextLimitIsInclusive) {
@@ -262,6 +266,15 @@ TEST_F(Ingest, EventsSayAddedThenUpdated) {
     EXPECT_EQ(events[0], Json({{"reason", "added"}, {"id", id}}).dump());
     EXPECT_EQ(events[1], Json({{"reason", "updated"}, {"id", id}}).dump());
     EXPECT_NE(world.log.sink->matching(fmt::format("recorded clip {} (text, 4 bytes, new: true)", id)).size(), 0u);
+}
+
+TEST_F(Ingest, AnEventThatCannotBeSentLosesNothingButTheEvent) {
+    world.shell.fail_ops.insert("emit");
+    world.clipboard.text = "kept";
+    copy();
+    ASSERT_EQ(clips().size(), 1u);
+    EXPECT_EQ(clips()[0]["preview"], "kept");
+    EXPECT_EQ(world.journal.only({"emit:"}), std::vector<std::string>{"emit:history:changed"});
 }
 
 TEST_F(Ingest, RecordFailureIsLoggedAndTheLoopGoesOn) {

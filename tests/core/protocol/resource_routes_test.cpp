@@ -38,13 +38,19 @@ protected:
         write_file(state->history->images_dir() / "42.png", "image of 42");
     }
 
-    // Answers the raw path through the scheme handler and waits for the response from its thread.
+    // Answers the raw path through the scheme handler: the request thread it starts runs here on a thread
+    // of the test's, and the response comes from there.
     ResourceResponse serve(const std::string& raw) {
         std::promise<std::pair<ResourceResponse, std::thread::id>> answer;
         auto got = answer.get_future();
         handle_resource_request(*state, raw, [&answer](ResourceResponse r) {
             answer.set_value({std::move(r), std::this_thread::get_id()});
         });
+        EXPECT_EQ(got.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "answered on the shell's thread: " << raw;
+        EXPECT_EQ(world.threads.spawned.back(), "resource-request");
+        std::thread request(world.threads.take_next());
+        request.join();
         auto [response, thread] = got.get();
         EXPECT_NE(thread, std::this_thread::get_id()) << "answered on the shell's thread: " << raw;
         return response;
@@ -132,6 +138,14 @@ TEST_F(ResourceRoutes, AnswersNotFoundForEverythingElse) {
     };
     for (const auto& raw : cases)
         expect_not_found(serve(raw), raw);
+}
+
+TEST_F(ResourceRoutes, WithoutARequestThreadTheAnswerIsNotFoundAtOnce) {
+    world.threads.spawn_error = "Resource temporarily unavailable";
+    std::optional<ResourceResponse> answer;
+    handle_resource_request(*state, "/thumb%2F42", [&answer](ResourceResponse r) { answer = std::move(r); });
+    ASSERT_TRUE(answer);
+    expect_not_found(*answer, "no thread");
 }
 
 TEST_F(ResourceRoutes, NegativeIdsReadTheirOwnFile) {

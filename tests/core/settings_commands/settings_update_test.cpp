@@ -124,6 +124,26 @@ TEST_F(SettingsUpdate, TakenShortcutRollsBackToTheOldSet) {
     EXPECT_TRUE(world.hotkeys.registered.count("Ctrl+Alt+V"));
 }
 
+TEST_F(SettingsUpdate, ShortcutsThatCannotBeClearedChangeNothing) {
+    world.hotkeys.unregister_error = "XUngrabKey failed";
+    const std::string before = file();
+    auto r = update(R"({"shortcuts": {"openHistory": "Ctrl+Shift+H"}})");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "shortcut unavailable: XUngrabKey failed");
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(state->settings_snapshot(), Settings{});
+    EXPECT_TRUE(world.shell.events_snapshot().empty());
+}
+
+TEST_F(SettingsUpdate, AnEventThatCannotBeSentStillSaves) {
+    world.shell.fail_ops.insert("emit");
+    auto r = update(R"({"general": {"theme": "dark"}})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Json::parse(file())["general"]["theme"], "dark");
+    EXPECT_EQ(state->settings_snapshot().general.theme, "dark");
+    EXPECT_EQ(world.journal.only({"emit:"}), std::vector<std::string>{"emit:settings:changed"});
+}
+
 TEST_F(SettingsUpdate, UnparsableShortcutNamesTheString) {
     auto r = update(R"({"shortcuts": {"captureFullscreen": "Ctrl+Alt+"}})");
     ASSERT_FALSE(r);

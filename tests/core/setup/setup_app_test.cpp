@@ -28,12 +28,25 @@ TEST(SetupApp, FirstStartCreatesEverything) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], world.log.sink->lines().back());
 
-    // The clipboard threads run: an update on the watcher ends up in the history.
+    // The clipboard threads run: an update on the watcher ends up in the history. The ingest thread runs
+    // on a thread of the test's, which ends it (as the state's end would) and joins it before the state
+    // and the fakes go away, whatever the outcome.
+    ASSERT_EQ(world.threads.spawned, std::vector<std::string>{"clipboard-ingest"});
+    std::thread ingest(world.threads.take_next());
+    struct StopAndJoin {
+        AppState& state;
+        std::thread& thread;
+        ~StopAndJoin() {
+            state.stopping.request_stop();
+            thread.join();
+        }
+    } stop_and_join{**state, ingest};
     world.clipboard.text = "from the watcher";
     world.watcher.send({"editor.exe", false});
     // The event is the ingest worker's last step for this update; after it the worker only waits.
-    for (int i = 0; i < 500 && world.shell.events_snapshot().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         world.shell.events_snapshot().empty() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(world.shell.events_snapshot().size(), 1u);
     Json list = *history_list(*(*state)->history, std::nullopt, 0, 10);
     ASSERT_EQ(list.size(), 1u);
@@ -98,7 +111,9 @@ TEST(SetupApp, FailuresThatEndStartUp) {
         ASSERT_FALSE(state);
         EXPECT_EQ(state.error().code(), c.code);
         EXPECT_TRUE(world.log.sink->matching("Vornic started").empty());
-        if (std::string(c.name) != "tray") EXPECT_FALSE(world.shell.tray);
+        if (std::string(c.name) != "tray") {
+            EXPECT_FALSE(world.shell.tray);
+        }
     }
 }
 

@@ -236,6 +236,25 @@ TEST_F(Windows, OverlayCoversTheCapturedMonitorAndItsDestructionEndsTheSession) 
     EXPECT_EQ(state->capture_session, nullptr);
 }
 
+// Window events arrive on the UI thread; until it runs, destroying the overlay from elsewhere has not
+// yet ended the capture.
+TEST_F(Windows, OverlayDestructionEndsTheSessionWhenTheUiThreadDeliversIt) {
+    world.shell.ui = FakeShell::Ui::Queued;
+    ASSERT_TRUE(open_overlay_window(*state, 0, 0, 10, 10));
+    {
+        std::lock_guard lock(state->capture_session_mutex);
+        state->capture_session = std::make_shared<CaptureSession>();
+    }
+    world.shell.destroy("overlay");
+    {
+        std::lock_guard lock(state->capture_session_mutex);
+        EXPECT_NE(state->capture_session, nullptr);
+    }
+    EXPECT_EQ(world.shell.run_ui(), 1u);
+    std::lock_guard lock(state->capture_session_mutex);
+    EXPECT_EQ(state->capture_session, nullptr);
+}
+
 TEST_F(Windows, OverlayFailuresAreInternalWithTheShellsText) {
     for (const std::string op : {"create_window", "set_position", "set_inner_size"}) {
         world.shell.windows.clear();
