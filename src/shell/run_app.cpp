@@ -78,7 +78,7 @@ int run_app(int argc, char** argv) {
     QWebEngineProfile* profile = make_web_profile(&app);
     QtShell shell(profile, log);
     Threads& threads = platform->threads();
-    Executor executor(2, 4, [&threads](const std::string& name) { threads.name_current(name); });
+    Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
 
     Services services{platform->clock(),
                       platform->sleeper(),

@@ -8,6 +8,7 @@
 #include "bridge.hpp"
 #include "bridge_call.hpp"
 #include "exec/executor.hpp"
+#include "fakes/test_log.hpp"
 #include "qt_app.hpp"
 
 namespace vornic {
@@ -119,7 +120,8 @@ protected:
         return future.result().toStdString();
     }
 
-    Executor executor_{2, 1};
+    testing::TestLog log_;
+    Executor executor_{log_.logger, 2, 1};
     Dispatcher dispatcher_{executor_};
     Bridge bridge_{"popup", dispatcher_};
     std::thread::id ran_on_;
