@@ -77,6 +77,8 @@ Settings load_settings(const std::filesystem::path& path, Logger& log) {
 
     log.warn(log_target::settings, "settings.json is invalid ({}); backing up and using defaults", read.error());
     std::error_code ec;
+    // The old backup is removed first: libstdc++ on Windows refuses to overwrite with copy_file.
+    std::filesystem::remove(sibling(path, ".bak"), ec);
     std::filesystem::copy_file(path, sibling(path, ".bak"), std::filesystem::copy_options::overwrite_existing, ec);
     return defaults_saved(path);
 }
