@@ -44,6 +44,8 @@ LoadedSettings load_settings(const std::filesystem::path& path) {
     if (read) return {clamp_history_limits(std::move(*read)), std::nullopt};
 
     std::error_code ec;
+    // The old backup is removed first: libstdc++ on Windows refuses to overwrite with copy_file.
+    std::filesystem::remove(sibling(path, ".bak"), ec);
     std::filesystem::copy_file(path, sibling(path, ".bak"), std::filesystem::copy_options::overwrite_existing, ec);
     return {defaults_saved(path), std::move(read.error())};
 }
