@@ -18,13 +18,13 @@
 namespace vornic {
 namespace {
 
-Qt::WindowFlags flags_for(const WindowSpec& spec) {
+Qt::WindowFlags flags_for(const WindowStyle& style) {
     Qt::WindowFlags flags = Qt::Window;
-    if (!spec.decorations) flags |= Qt::FramelessWindowHint;
-    if (spec.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+    if (!style.decorations) flags |= Qt::FramelessWindowHint;
+    if (style.always_on_top) flags |= Qt::WindowStaysOnTopHint;
     // A tool window is left out of the taskbar and the window switcher, and still takes the focus.
-    if (!spec.in_taskbar) flags = (flags & ~Qt::Window) | Qt::Tool;
-    if (!spec.shadow) flags |= Qt::NoDropShadowWindowHint;
+    if (!style.in_taskbar) flags = (flags & ~Qt::Window) | Qt::Tool;
+    if (!style.shadow) flags |= Qt::NoDropShadowWindowHint;
     return flags;
 }
 
@@ -38,9 +38,9 @@ QUrl page_url(std::string_view page) {
 
 PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher)
     : QWidget(nullptr), label_(std::move(label)), kind_(kind) {
-    const WindowSpec& spec = window_spec(kind);
-    setWindowFlags(flags_for(spec));
-    setWindowTitle(QString::fromUtf8(spec.title.data(), qsizetype(spec.title.size())));
+    const WindowStyle& style = window_style(kind);
+    setWindowFlags(flags_for(style));
+    setWindowTitle(QString::fromUtf8(style.title.data(), qsizetype(style.title.size())));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,14 +57,14 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     // The popup and the overlay are the program's own surfaces, not documents.
     if (kind != WindowKind::Settings) view_->setContextMenuPolicy(Qt::NoContextMenu);
 
-    if (spec.size) {
-        if (spec.resizable)
-            resize(spec.size->first, spec.size->second);
+    if (style.size) {
+        if (style.resizable)
+            resize(style.size->first, style.size->second);
         else
-            setFixedSize(spec.size->first, spec.size->second);
+            setFixedSize(style.size->first, style.size->second);
     }
-    if (spec.min_size) setMinimumSize(spec.min_size->first, spec.min_size->second);
-    if (spec.centred) place_on_pointer_monitor(spec);
+    if (style.min_size) setMinimumSize(style.min_size->first, style.min_size->second);
+    if (style.centred) place_on_pointer_monitor(style);
 
     // The overlay's page decodes the frozen frame before it says it is ready, which a page in a hidden
     // view never gets to do: that window runs as if shown while it is still off the screen, until
@@ -73,7 +73,7 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
         setAttribute(Qt::WA_DontShowOnScreen, true);
         QWidget::show();
     }
-    page->load(page_url(spec.page));
+    page->load(page_url(style.page));
 }
 
 PageWindow::~PageWindow() { notify_destroyed(); }
@@ -107,10 +107,10 @@ void PageWindow::activate() {
     activateWindow();
 }
 
-void PageWindow::place_on_pointer_monitor(const WindowSpec& spec) {
+void PageWindow::place_on_pointer_monitor(const WindowStyle& style) {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen || !spec.size) return;
+    if (!screen || !style.size) return;
     const QRect area = screen->availableGeometry();
     const QSize size = this->size();
     move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);

@@ -14,7 +14,7 @@ namespace vornic {
 
 class Bridge;
 class Dispatcher;
-struct WindowSpec;
+struct WindowStyle;
 
 // One window of the program: a web view with its page, channel and bridge, built from the window
 // table. Created hidden. Focus changes go to the attached handler on the UI thread; closing it from
@@ -47,7 +47,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void place_on_pointer_monitor(const WindowSpec& spec);
+    void place_on_pointer_monitor(const WindowStyle& style);
 
     std::string label_;
     WindowKind kind_;

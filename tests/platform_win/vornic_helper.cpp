@@ -1,8 +1,8 @@
 // Another application for the Windows tests: it puts formats on the clipboard, holds the clipboard open,
 // dumps what the clipboard holds, owns a painted window or a text field, and holds a hotkey.
 //
-//   vornic_helper set [--owner] [--repeat N] [--alternate-exclude] [--step EVENT] --format SPEC...
-//       SPEC is FORMAT=@FILE (the file's bytes), FORMAT=hex:HEX, FORMAT=text:UTF8 (UTF-16 with a NUL)
+//   vornic_helper set [--owner] [--repeat N] [--alternate-exclude] [--step EVENT] --format ITEM...
+//       ITEM is FORMAT=@FILE (the file's bytes), FORMAT=hex:HEX, FORMAT=text:UTF8 (UTF-16 with a NUL)
 //       or FORMAT=u32:N (four bytes); FORMAT is a number (13) or a registered name ("PNG").
 //       --owner opens the clipboard with a window of this process, which then owns the content.
 //       --repeat sets the content N times; --alternate-exclude adds the exclusion marker to every
@@ -78,11 +78,11 @@ UINT format_id(const std::wstring& name) {
     return id;
 }
 
-Format parse_format(const std::wstring& spec) {
-    const size_t eq = spec.find(L'=');
-    if (eq == std::wstring::npos) die("bad format " + from_wide(spec));
-    Format f{format_id(spec.substr(0, eq)), {}};
-    const std::wstring value = spec.substr(eq + 1);
+Format parse_format(const std::wstring& item) {
+    const size_t eq = item.find(L'=');
+    if (eq == std::wstring::npos) die("bad format " + from_wide(item));
+    Format f{format_id(item.substr(0, eq)), {}};
+    const std::wstring value = item.substr(eq + 1);
     if (value.starts_with(L"@")) {
         f.bytes = read_file(value.substr(1));
     } else if (value.starts_with(L"hex:")) {
@@ -164,8 +164,8 @@ void put(const Format& f) {
 
 int cmd_set(const Options& o) {
     std::vector<Format> formats;
-    for (const auto& spec : o.formats)
-        formats.push_back(parse_format(spec));
+    for (const auto& item : o.formats)
+        formats.push_back(parse_format(item));
     HWND owner = o.owner ? make_owner_window() : nullptr;
     HANDLE step = open_event(o.step);
     const Format exclude{format_id(L"ExcludeClipboardContentFromMonitorProcessing"), {0}};

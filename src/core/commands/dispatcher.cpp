@@ -123,7 +123,7 @@ std::string Reply::to_wire() const {
     }
 }
 
-void Dispatcher::add(CommandSpec command) {
+void Dispatcher::add(CommandEntry command) {
     auto name = command.name;
     table_.insert_or_assign(std::move(name), std::move(command));
 }
@@ -134,7 +134,7 @@ void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
         done(shell_error(fmt::format("command {} not found", call.command)));
         return;
     }
-    const CommandSpec& command = it->second;
+    const CommandEntry& command = it->second;
 
     Invocation inv;
     inv.window_label_ = std::move(call.window_label);
@@ -160,7 +160,7 @@ void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
                                          command.name, describe(*args))));
             return;
         }
-        for (const ArgSpec& a : command.args) {
+        for (const ArgRule& a : command.args) {
             const Json* value = nullptr;
             if (args->is_object()) {
                 auto m = args->find(a.name);

@@ -25,7 +25,7 @@ enum class ArgType {
     AnyJson,    // any JSON value
 };
 
-struct ArgSpec {
+struct ArgRule {
     std::string name;
     ArgType type;
 };
@@ -72,9 +72,9 @@ using CommandBody = std::function<Result<Json>(const Invocation&)>;
 
 enum class CommandPool { Worker, Blocking };
 
-struct CommandSpec {
+struct CommandEntry {
     std::string name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgRule> args;
     CommandBody body;
     bool raw_body = false;                   // takes raw bytes and headers instead of a JSON object
     CommandPool pool = CommandPool::Worker;  // where the body runs
@@ -97,7 +97,7 @@ class Dispatcher {
 public:
     explicit Dispatcher(Executor& executor) : executor_(executor) {}
 
-    void add(CommandSpec command);
+    void add(CommandEntry command);
     bool has(std::string_view name) const { return table_.find(name) != table_.end(); }
 
     // Decodes the call on the caller's thread, runs the body as a task and answers through done, on
@@ -106,7 +106,7 @@ public:
 
 private:
     Executor& executor_;
-    std::map<std::string, CommandSpec, std::less<>> table_;
+    std::map<std::string, CommandEntry, std::less<>> table_;
 };
 
 // Reads one argument member by its type; the error text says what was expected and what was found.

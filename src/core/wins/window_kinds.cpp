@@ -5,26 +5,26 @@
 namespace vornic {
 namespace {
 
-const WindowSpec kPopup{
+const WindowStyle kPopup{
     .label = kPopupLabel, .page = "popup.html", .title = "Vornic", .size = kPopupLogicalSize, .always_on_top = true};
 
-const WindowSpec kOverlay{
+const WindowStyle kOverlay{
     .label = kOverlayLabel, .page = "overlay.html", .title = "Vornic capture", .always_on_top = true};
 
-const WindowSpec kSettings{.label = kSettingsLabel,
-                           .page = "settings.html",
-                           .title = "Vornic: Settings",
-                           .size = std::pair{700, 540},
-                           .min_size = std::pair{600, 460},
-                           .centred = true,
-                           .decorations = true,
-                           .resizable = true,
-                           .in_taskbar = true,
-                           .shadow = true};
+const WindowStyle kSettings{.label = kSettingsLabel,
+                            .page = "settings.html",
+                            .title = "Vornic: Settings",
+                            .size = std::pair{700, 540},
+                            .min_size = std::pair{600, 460},
+                            .centred = true,
+                            .decorations = true,
+                            .resizable = true,
+                            .in_taskbar = true,
+                            .shadow = true};
 
 }  // namespace
 
-const WindowSpec& window_spec(WindowKind kind) {
+const WindowStyle& window_style(WindowKind kind) {
     switch (kind) {
         case WindowKind::Popup: return kPopup;
         case WindowKind::Overlay: return kOverlay;

@@ -10,7 +10,7 @@ namespace vornic {
 
 // How the shell builds a window of each kind. Sizes are logical pixels, which the shell scales by
 // the monitor's scale factor. Every window starts hidden and is shown by its page's window_ready.
-struct WindowSpec {
+struct WindowStyle {
     std::string_view label;
     std::string_view page;
     std::string_view title;
@@ -25,7 +25,7 @@ struct WindowSpec {
     bool shadow = false;
 };
 
-const WindowSpec& window_spec(WindowKind kind);
+const WindowStyle& window_style(WindowKind kind);
 
 // The popup's size in logical pixels; placement scales it to the monitor it opens on.
 inline constexpr std::pair<int, int> kPopupLogicalSize{380, 480};
