@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -233,6 +235,12 @@ public:
     void name_current(const std::string& name) override {
         std::lock_guard lock(mutex_);
         names.push_back(name);
+        named_.notify_all();
+    }
+    // Waits until at least `count` threads have named themselves; false when the timeout passes first.
+    bool wait_for_names(size_t count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return named_.wait_for(lock, timeout, [&] { return names.size() >= count; });
     }
 
     // The oldest waiting body, out of the queue; an empty function when none waits.
@@ -265,6 +273,7 @@ public:
     std::mutex mutex_;
     std::vector<std::string> spawned;
     std::vector<std::string> names;
+    std::condition_variable named_;
     std::optional<std::string> spawn_error;
     Journal* journal = nullptr;
 

@@ -57,13 +57,4 @@ bool is_running(pid_t pid) {
     return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
 }
 
-bool wait_until_reaped(pid_t pid, Deadline deadline) {
-    // No event tells a parent's reaping to anyone else; the process table is looked at until the deadline.
-    while (std::filesystem::exists("/proc/" + std::to_string(pid))) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 }  // namespace vornic::testing

@@ -29,8 +29,6 @@ private:
     int fd_ = -1;
 };
 
-// Waits until the process has ended and been reaped by its parent; false at the deadline.
-bool wait_until_reaped(pid_t pid, Deadline deadline);
 // The process exists and has not ended.
 bool is_running(pid_t pid);
 

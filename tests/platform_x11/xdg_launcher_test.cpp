@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "fakes/fake_platform.hpp"
 #include "fakes/temp_dir.hpp"
 #include "named_pipe.hpp"
 #include "xdg_launcher.hpp"
@@ -52,7 +53,8 @@ TEST(XdgLauncher, PassesTheFolderAsOneArgumentAndReapsTheOpener) {
         TempDir dir;
         NamedPipe report(dir / "report");
         NamedPipe release(dir / "release", NamedPipe::Direction::ToProgram);
-        XdgLauncher launcher(opener(dir, report, release).string());
+        FakeThreads threads;
+        XdgLauncher launcher(threads, opener(dir, report, release).string());
 
         ASSERT_TRUE(launcher.open_folder(folder)) << folder;
         auto opened = parse(report.read_all(deadline_in(10s)));
@@ -61,15 +63,19 @@ TEST(XdgLauncher, PassesTheFolderAsOneArgumentAndReapsTheOpener) {
         EXPECT_EQ(opened->argv, std::vector<std::string>{want.string()}) << folder;
         EXPECT_FALSE(std::filesystem::exists("pwned"));
 
-        // open_folder came back while the opener still runs; once it ends it does not stay a zombie.
+        // open_folder came back while the opener still runs, leaving a reaper; once the opener ends the
+        // reaper collects it, so no zombie stays behind.
         EXPECT_TRUE(is_running(opened->pid)) << folder;
+        ASSERT_EQ(threads.spawned, std::vector<std::string>{"opener-reaper"}) << folder;
         ASSERT_TRUE(release.write("done\n"));
-        EXPECT_TRUE(wait_until_reaped(opened->pid, deadline_in(10s))) << folder;
+        threads.take_next()();
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(opened->pid))) << folder;
     }
 }
 
 TEST(XdgLauncher, ReportsAnOpenerThatCannotStart) {
-    XdgLauncher missing("/nonexistent/xdg-open");
+    FakeThreads threads;
+    XdgLauncher missing(threads, "/nonexistent/xdg-open");
     auto r = missing.open_folder("/tmp");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("/nonexistent/xdg-open"), std::string::npos) << r.error();

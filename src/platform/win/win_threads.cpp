@@ -2,21 +2,9 @@
 
 #include <windows.h>
 
-#include <system_error>
-#include <thread>
-
 #include "win_text.hpp"
 
 namespace vornic {
-
-OsStatus WinThreads::spawn(const std::string& name, std::function<void()> body) {
-    try {
-        std::thread(std::move(body)).detach();
-    } catch (const std::system_error& e) {
-        return os_error("could not start thread " + name + ": " + e.code().message());
-    }
-    return {};
-}
 
 void WinThreads::name_current(const std::string& name) { set_current_thread_name(name); }
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "platform/threads.hpp"
+#include "detached_threads.hpp"
 
 namespace vornic {
 
 // Detached std::threads, named with SetThreadDescription where the system has it.
-class WinThreads : public Threads {
+class WinThreads : public DetachedThreads {
 public:
-    OsStatus spawn(const std::string& name, std::function<void()> body) override;
     void name_current(const std::string& name) override;
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/threads.hpp"
+#include "detached_threads.hpp"
 
 namespace vornic {
 
 // Detached std::threads, named with pthread_setname_np.
-class PosixThreads : public Threads {
+class PosixThreads : public DetachedThreads {
 public:
-    OsStatus spawn(const std::string& name, std::function<void()> body) override;
     void name_current(const std::string& name) override;
 };
 

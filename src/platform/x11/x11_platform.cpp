@@ -25,7 +25,8 @@ public:
           clipboard_writer_(make_x11_clipboard_writer(log)),
           clipboard_watcher_(make_x11_clipboard_watcher(log)),
           hotkeys_(log),
-          autostart_(folders_, own_executable()) {}
+          autostart_(folders_, own_executable()),
+          launcher_(threads_) {}
 
     std::string_view os_name() const override { return "linux"; }
     Clock& clock() override { return clock_; }
@@ -44,6 +45,7 @@ public:
     Threads& threads() override { return threads_; }
 
 private:
+    PosixThreads threads_;  // first: the launcher starts its reapers through it
     LinuxClock clock_;
     LinuxSleeper sleeper_;
     std::unique_ptr<ClipboardReader> clipboard_reader_;
@@ -57,7 +59,6 @@ private:
     X11ScreenGrabber grabber_;
     XdgLauncher launcher_;
     LinuxRandom random_;
-    PosixThreads threads_;
 };
 
 }  // namespace

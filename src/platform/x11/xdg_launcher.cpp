@@ -6,14 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 extern char** environ;
 
 namespace vornic {
 
-XdgLauncher::XdgLauncher(std::string program) : program_(std::move(program)) {}
+XdgLauncher::XdgLauncher(Threads& threads, std::string program) : threads_(threads), program_(std::move(program)) {}
 
 OsStatus XdgLauncher::open_folder(const std::filesystem::path& folder) {
     // An absolute path never reads as an option of the opener, whatever its name.
@@ -38,15 +36,12 @@ OsStatus XdgLauncher::open_folder(const std::filesystem::path& folder) {
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return os_error("could not start " + program_ + ": " + std::strerror(rc));
 
-    try {
-        std::thread([pid] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // Without a thread the child is reaped if it has already ended; the folder opens either way.
-        waitpid(pid, nullptr, WNOHANG);
-    }
+    auto reaper = threads_.spawn("opener-reaper", [pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    });
+    // Without a thread the child is reaped if it has already ended; the folder opens either way.
+    if (!reaper) waitpid(pid, nullptr, WNOHANG);
     return {};
 }
 

@@ -3,17 +3,20 @@
 #include <string>
 
 #include "platform/folders.hpp"
+#include "platform/threads.hpp"
 
 namespace vornic {
 
 // Opens a folder with the desktop's opener (xdg-open): the folder travels as one argument, no shell parses
-// it, and the child is reaped on a thread of its own so that it never lingers as a zombie.
+// it, and the child is reaped on a thread of its own (started through the program's Threads) so that it
+// never lingers as a zombie.
 class XdgLauncher : public Launcher {
 public:
-    explicit XdgLauncher(std::string program = "xdg-open");
+    explicit XdgLauncher(Threads& threads, std::string program = "xdg-open");
     OsStatus open_folder(const std::filesystem::path& folder) override;
 
 private:
+    Threads& threads_;
     std::string program_;
 };
 
