@@ -6,19 +6,15 @@
 #include <condition_variable>
 
 namespace vornic {
-namespace {
 
-// One blocking call in flight. The waiter owns the work's captures (they live on its stack), so the
-// work runs only if it starts before the waiter gives up, and the waiter never gives up once it has.
-struct Pending {
-    std::mutex mutex;
-    std::condition_variable cv;
+// One blocking call in flight, guarded by the shared mutex. The waiter owns the work's captures (they
+// live on its stack), so the work runs only if it starts before the waiter gives up, and the waiter
+// never gives up once it has.
+struct UiThread::Pending {
     bool started = false;
     bool finished = false;
     bool abandoned = false;
 };
-
-}  // namespace
 
 UiThread::UiThread(QObject* context) : shared_(std::make_shared<Shared>()), ui_thread_(QThread::currentThreadId()) {
     shared_->context = context;
@@ -37,42 +33,43 @@ bool UiThread::post(std::function<void()> fn) {
 
 bool UiThread::wait(const std::function<void()>& work) {
     auto pending = std::make_shared<Pending>();
-    const bool queued = post([pending, &work] {
+    const bool queued = post([shared = shared_, pending, &work] {
         {
-            std::lock_guard lock(pending->mutex);
+            std::lock_guard lock(shared->mutex);
             if (pending->abandoned) return;
             pending->started = true;
         }
         work();
         {
-            std::lock_guard lock(pending->mutex);
+            std::lock_guard lock(shared->mutex);
             pending->finished = true;
         }
-        pending->cv.notify_all();
+        shared->changed.notify_all();
     });
     if (!queued) return false;
 
-    std::unique_lock lock(pending->mutex);
-    for (;;) {
-        if (pending->finished) return true;
-        bool closed = false;
-        {
-            std::lock_guard shared_lock(shared_->mutex);
-            closed = shared_->closed;
-        }
-        if (closed && !pending->started) {
-            pending->abandoned = true;
-            return false;
-        }
-        // close() cannot reach this waiter's condition variable, so it is polled while waiting; the
-        // queued work normally wakes it long before.
-        pending->cv.wait_for(lock, std::chrono::milliseconds(50));
-    }
+    std::unique_lock lock(shared_->mutex);
+    ++shared_->blocked;
+    shared_->changed.notify_all();
+    // Woken by the work's end or by close(); work that has started is always waited for.
+    shared_->changed.wait(lock, [&] { return pending->finished || (shared_->closed && !pending->started); });
+    --shared_->blocked;
+    if (pending->finished) return true;
+    pending->abandoned = true;
+    return false;
+}
+
+bool UiThread::wait_for_blocked_calls(size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->changed.wait_for(lock, timeout, [&] { return shared_->blocked >= count; });
 }
 
 void UiThread::close() {
-    std::lock_guard lock(shared_->mutex);
-    shared_->closed = true;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->closed = true;
+    }
+    shared_->changed.notify_all();
 }
 
 }  // namespace vornic

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,14 +38,20 @@ public:
     // From now on nothing more runs; callers blocked in call() whose work has not started return none.
     void close();
 
+    // Waits until at least `count` callers are blocked in call(); false when the timeout passes first.
+    bool wait_for_blocked_calls(size_t count, std::chrono::milliseconds timeout);
+
 private:
     // Queues work and blocks until it has run; false when it never started because of close().
     bool wait(const std::function<void()>& work);
 
+    struct Pending;
     struct Shared {
         std::mutex mutex;
-        QObject* context = nullptr;  // close() comes before its destruction
+        std::condition_variable changed;  // a call finished, a caller blocked, or close()
+        QObject* context = nullptr;       // close() comes before its destruction
         bool closed = false;
+        size_t blocked = 0;
     };
     std::shared_ptr<Shared> shared_;
     Qt::HANDLE ui_thread_;

@@ -66,12 +66,18 @@ function startProcess(cmd, args, env, logName) {
   return { child, exited, output: () => Buffer.concat(out).toString(), name: logName };
 }
 
+const hasExited = (child) => child.exitCode !== null || child.signalCode !== null;
+
+/** Asks a process to end; one that is still there after five seconds is killed. */
 async function stopProcess(p, signal = "SIGTERM") {
-  if (!p || p.child.exitCode !== null || p.child.signalCode !== null) return;
+  if (!p || hasExited(p.child)) return;
   p.child.kill(signal);
-  const timer = setTimeout(() => p.child.kill("SIGKILL"), 5000);
+  try {
+    await waitFor(() => hasExited(p.child), { timeout: 5000, what: `${p.name ?? "a process"} to end` });
+  } catch {
+    p.child.kill("SIGKILL");
+  }
   await p.exited;
-  clearTimeout(timer);
 }
 
 /**
@@ -88,24 +94,20 @@ export async function startDesktop({ width = 1920, height = 1080, tray = true } 
       stdio: ["ignore", "ignore", "pipe", "pipe"],
     });
     const server = xvfb;
-    number = await new Promise((resolve, reject) => {
-      let text = "";
-      const timer = setTimeout(() => resolve(undefined), 15000);
-      server.stdio[3].on("data", (d) => {
-        text += d.toString();
-        if (text.includes("\n")) {
-          clearTimeout(timer);
-          resolve(text.trim());
-        }
-      });
-      server.on("exit", (code) => {
-        clearTimeout(timer);
-        reject(new Error(`Xvfb ended with ${code}`));
-      });
-    });
-    if (number === undefined) {
+    let text = "";
+    server.stdio[3].on("data", (d) => (text += d.toString()));
+    try {
+      await waitFor(
+        () => {
+          if (hasExited(server)) throw new Error(`Xvfb ended with ${server.exitCode ?? server.signalCode}`);
+          return text.includes("\n");
+        },
+        { timeout: 15000, what: "Xvfb to name its display" },
+      );
+      number = text.trim();
+    } catch (e) {
       server.kill("SIGKILL");
-      if (attempt >= 3) throw new Error("Xvfb did not name its display within 15 s, three times");
+      if (hasExited(server) || attempt >= 3) throw e;
     }
   }
   const display = `:${number}`;

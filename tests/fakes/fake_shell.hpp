@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -32,6 +34,7 @@ public:
         std::lock_guard lock(mutex_);
         events.emplace_back(event, payload);
         note(journal, "emit:" + event);
+        emitted_.notify_all();
         return !fail_ops.count("emit");
     }
     bool window_exists(const std::string& label) override {
@@ -137,8 +140,14 @@ public:
         std::lock_guard lock(mutex_);
         return events;
     }
+    // Waits until at least `count` events were sent; false when the timeout passes first.
+    bool wait_for_events(size_t count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return emitted_.wait_for(lock, timeout, [&] { return events.size() >= count; });
+    }
 
     std::mutex mutex_;
+    std::condition_variable emitted_;
     std::vector<std::pair<std::string, Json>> events;
     std::vector<std::string> ops;
     std::set<std::string> fail_ops;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +28,16 @@ public:
         return out;
     }
 
+    // Waits until a line containing the text has been logged; false when the deadline passes first.
+    bool wait_for_line(const std::string& text, std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        return logged_.wait_until(lock, deadline, [&] {
+            for (const auto& l : lines_)
+                if (l.find(text) != std::string::npos) return true;
+            return false;
+        });
+    }
+
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         spdlog::memory_buf_t buf;
@@ -34,11 +46,13 @@ protected:
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         lines_.push_back(std::move(line));
+        logged_.notify_all();
     }
     void flush_() override {}
 
 private:
     std::vector<std::string> lines_;
+    std::condition_variable logged_;
 };
 
 // The program's logger over a memory sink; at the program's Info level unless a test asks for more.

@@ -66,11 +66,7 @@ private:
 
 // Waits until a line containing the text was logged.
 inline bool wait_for_log(MemorySink& sink, const std::string& text, Deadline deadline) {
-    while (sink.matching(text).empty()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return sink.wait_for_line(text, deadline);
 }
 
 }  // namespace vornic::testing

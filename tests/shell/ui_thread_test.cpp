@@ -51,8 +51,8 @@ TEST_F(UiThreadTest, CloseReleasesACallerWhoseWorkNeverStarted) {
             return 2;
         });
     });
-    // The UI thread is busy (it processes no events) and then shuts down.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The UI thread is busy (it processes no events) and then shuts down while the caller waits.
+    ASSERT_TRUE(ui_.wait_for_blocked_calls(1, std::chrono::seconds(10)));
     ui_.close();
     worker.join();
     EXPECT_FALSE(answer.has_value());

@@ -23,16 +23,7 @@ struct Monitor : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(state); }
     // Waits, with a generous bound against a hang, until the ingest thread has named itself: from then on
     // it only waits on its channel.
-    bool ingest_thread_waiting() {
-        for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
-            {
-                std::lock_guard lock(world.threads.mutex_);
-                if (!world.threads.names.empty()) return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
+    bool ingest_thread_waiting() { return world.threads.wait_for_names(1, 30s); }
 };
 
 TEST_F(Monitor, RecordsWhatTheWatcherSeesAndEndsWhenTheStateGoesAway) {
@@ -44,9 +35,7 @@ TEST_F(Monitor, RecordsWhatTheWatcherSeesAndEndsWhenTheStateGoesAway) {
 
     world.clipboard.text = "seen by the watcher";
     world.watcher.send({"editor", false});
-    for (auto until = std::chrono::steady_clock::now() + 30s;
-         world.shell.events_snapshot().empty() && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(world.shell.wait_for_events(1, 30s));
     ASSERT_EQ(world.shell.events_snapshot().size(), 1u);
     EXPECT_EQ((*history_list(*state->history, std::nullopt, 0, 10))[0]["preview"], "seen by the watcher");
 

@@ -44,9 +44,7 @@ TEST(SetupApp, FirstStartCreatesEverything) {
     world.clipboard.text = "from the watcher";
     world.watcher.send({"editor.exe", false});
     // The event is the ingest worker's last step for this update; after it the worker only waits.
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         world.shell.events_snapshot().empty() && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(world.shell.wait_for_events(1, std::chrono::seconds(60)));
     ASSERT_EQ(world.shell.events_snapshot().size(), 1u);
     Json list = *history_list(*(*state)->history, std::nullopt, 0, 10);
     ASSERT_EQ(list.size(), 1u);
