@@ -1,7 +1,8 @@
 #include "app/logger.hpp"
 
+#include "app/rotating_file_sink.hpp"
+
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 namespace vornic {
@@ -27,7 +28,8 @@ public:
 };
 
 std::unique_ptr<spdlog::formatter> make_formatter() {
-    auto f = std::make_unique<spdlog::pattern_formatter>();
+    // Lines end in LF on every system, so the log reads the same wherever it was written.
+    auto f = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::local, "\n");
     f->add_flag<LevelFlag>('*').set_pattern(std::string(kLogLinePattern));
     return f;
 }
@@ -46,11 +48,9 @@ std::shared_ptr<Logger> Logger::create_default(const std::filesystem::path& log_
     std::error_code ec;
     std::filesystem::create_directories(log_dir, ec);
     try {
-        sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((log_dir / "Vornic.log").string(),
-                                                                               kLogRotateBytes, 3));
+        sinks.push_back(std::make_shared<RotatingFileSink>(log_dir / "Vornic.log", kLogRotateBytes, 3));
     } catch (const std::exception&) {
-        // Without a writable log folder the program still logs to standard output. Besides the sink's own
-        // error this covers a folder name the narrow path form cannot express (a Windows code page).
+        // Without a writable log folder the program still logs to standard output.
     }
     return std::make_shared<Logger>(std::move(sinks));
 }

@@ -131,6 +131,43 @@ TEST(Logger, LogFileRotatesPast40000Bytes) {
     EXPECT_GT(count, 0u);
 }
 
+TEST(Logger, KeepsThreeOlderFilesAndAppendsAfterARestart) {
+    TempDir dir;
+    const std::string filler(400, 'y');
+    {
+        auto logger = Logger::create_default(dir.path());
+        // About 200 KB: five files' worth, of which the newest and three older ones stay.
+        for (int i = 0; i < 470; ++i)
+            logger->info(log_target::app, "line {} {}", i, filler);
+    }
+    for (const char* name : {"Vornic.log", "Vornic.1.log", "Vornic.2.log", "Vornic.3.log"})
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / "Vornic.4.log"));
+    // The oldest lines were dropped and each older file holds earlier lines than the newer one.
+    const auto first_line = [&](const char* name) {
+        std::smatch m;
+        const std::string text = slurp(dir / name);
+        return std::regex_search(text, m, std::regex(R"(line (\d+) )")) ? std::stoi(m[1]) : -1;
+    };
+    EXPECT_GT(first_line("Vornic.3.log"), 0);
+    EXPECT_LT(first_line("Vornic.3.log"), first_line("Vornic.2.log"));
+    EXPECT_LT(first_line("Vornic.2.log"), first_line("Vornic.1.log"));
+    EXPECT_LT(first_line("Vornic.1.log"), first_line("Vornic.log"));
+
+    const auto before = slurp(dir / "Vornic.log");
+    Logger::create_default(dir.path())->info(log_target::app, "after the restart");
+    const auto after = slurp(dir / "Vornic.log");
+    ASSERT_TRUE(after.starts_with(before));  // the lines of the last run stay
+    EXPECT_TRUE(after.ends_with("[INFO][vornic_lib] after the restart\n"));
+}
+
+TEST(Logger, LogFolderNamedOutsideTheWindowsCodePage) {
+    TempDir dir;
+    const auto log_dir = dir / fs::path(u8"Журнал 日志 ✓");
+    Logger::create_default(log_dir)->info(log_target::app, "Vornic started");
+    EXPECT_TRUE(slurp(log_dir / "Vornic.log").ends_with("[INFO][vornic_lib] Vornic started\n"));
+}
+
 TEST(Logger, WithoutAUsableLogFolderStillLogs) {
     TempDir dir;
     std::ofstream(dir / "blocked") << "a file where the folder should be";

@@ -5,6 +5,7 @@
 
 #include "util/utf16.hpp"
 #include "util/utf8.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -113,6 +114,18 @@ TEST(Utf16, ConvertsPairsAndReplacesLoneSurrogates) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(utf16_to_utf8(c.utf16), c.utf8);
         EXPECT_EQ(utf8_to_utf16(c.utf8), c.back);
+    }
+}
+
+TEST(Utf8Path, NamesRoundTripAndInvalidTextNeverThrows) {
+    // A valid name comes back byte for byte, on every system.
+    const std::string name = "Bilder/Журнал 日志/shot ✓.png";
+    EXPECT_EQ(path_to_utf8(path_from_utf8(name)), name);
+    // Text that is not UTF-8 (a damaged clip or setting) still makes a path; shown, it reads with U+FFFD.
+    for (const std::string bad : {std::string("a\xff b"), std::string("\xc0\xaf.png"), std::string("x\xed\xa0\x80y")}) {
+        std::filesystem::path p;
+        ASSERT_NO_THROW(p = path_from_utf8(bad)) << bad;
+        EXPECT_EQ(path_to_valid_utf8(p), to_valid_utf8(bad));
     }
 }
 
