@@ -163,7 +163,7 @@ TEST(Logger, KeepsThreeOlderFilesAndAppendsAfterARestart) {
 
 TEST(Logger, LogFolderNamedOutsideTheWindowsCodePage) {
     TempDir dir;
-    const auto log_dir = dir / fs::path(u8"Журнал 日志 ✓");
+    const auto log_dir = dir.path() / fs::path(u8"Журнал 日志 ✓");
     Logger::create_default(log_dir)->info(log_target::app, "Vornic started");
     EXPECT_TRUE(slurp(log_dir / "Vornic.log").ends_with("[INFO][vornic_lib] Vornic started\n"));
 }
