@@ -122,7 +122,8 @@ TEST(Utf8Path, NamesRoundTripAndInvalidTextNeverThrows) {
     const std::string name = "Bilder/Журнал 日志/shot ✓.png";
     EXPECT_EQ(path_to_utf8(path_from_utf8(name)), name);
     // Text that is not UTF-8 (a damaged clip or setting) still makes a path; shown, it reads with U+FFFD.
-    for (const std::string bad : {std::string("a\xff b"), std::string("\xc0\xaf.png"), std::string("x\xed\xa0\x80y")}) {
+    for (const std::string& bad :
+         {std::string("a\xff b"), std::string("\xc0\xaf.png"), std::string("x\xed\xa0\x80y")}) {
         std::filesystem::path p;
         ASSERT_NO_THROW(p = path_from_utf8(bad)) << bad;
         EXPECT_EQ(path_to_valid_utf8(p), to_valid_utf8(bad));
