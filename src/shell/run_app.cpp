@@ -35,7 +35,7 @@ void open_log_file(AppLogger& app_log, Platform& platform) {
         log.warn(log_target::app, "could not find the log folder: {}", folder.error());
         return;
     }
-    if (auto opened = app_log.open_file(*folder / std::string(kAppIdentifier)); !opened)
+    if (auto opened = app_log.open_file(*folder); !opened)
         log.warn(log_target::app, "could not open the log file: {}", opened.error());
 }
 

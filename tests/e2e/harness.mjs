@@ -269,6 +269,14 @@ export function readLog(home) {
   return file ? readFileSync(file, "utf8") : "";
 }
 
+/**
+ * Waits until the log file holds a line matching the pattern: standard output is written before the
+ * file, so a line just seen there may not be in the file yet.
+ */
+export async function waitForLog(home, pattern, { timeout = DEFAULT_TIMEOUT } = {}) {
+  await waitFor(() => pattern.test(readLog(home)), { timeout, what: `a log line like ${pattern}` });
+}
+
 /** Starts the program on the desktop with the test's home; debugging port chosen free. */
 export async function startApp(desktop, home, { extraEnv = {} } = {}) {
   const bin = process.env.VORNIC_BIN;

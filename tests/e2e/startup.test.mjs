@@ -16,7 +16,7 @@ import {
   findAppWindow,
   openTrayMenu,
   pickTrayItem,
-  readLog,
+  waitForLog,
   pageTargets,
   run,
 } from "./harness.mjs";
@@ -39,7 +39,7 @@ test("a first start creates the folders, the settings file and the log, docks th
     assert.ok(existsSync(join(home.dataDir, "history.db")));
     const settings = JSON.parse(readFileSync(home.settingsFile, "utf8"));
     assert.equal(settings.shortcuts.openHistory, "Ctrl+Alt+V");
-    assert.match(readLog(home), /^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[INFO\]\[vornic_lib\] Vornic started$/m);
+    await waitForLog(home, /^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[INFO\]\[vornic_lib\] Vornic started$/m);
 
     const icon = await waitFor(() => trayIcon(desktop), { what: "the icon docked in trayer" });
     assert.ok(icon.width >= 16 && icon.height >= 16, `icon ${icon.width}x${icon.height}`);
@@ -130,7 +130,7 @@ test("a data folder that cannot be created ends start-up with the message and no
     });
     assert.notEqual(code, 0);
     assert.match(app.output(), /error while building Vornic: io error: /);
-    assert.match(readLog(home), /\[ERROR\]\[vornic_lib\] error while building Vornic: io error: /);
+    await waitForLog(home, /\[ERROR\]\[vornic_lib\] error while building Vornic: io error: /);
     assert.doesNotMatch(app.output(), /Vornic started/);
     assert.equal(await trayIcon(desktop), undefined);
   } finally {
@@ -145,7 +145,7 @@ test("with no tray host at start the program keeps running and docks its icon wh
   const app = await startApp(bare, home);
   try {
     await waitStarted(app);
-    assert.match(readLog(home), /\[WARN\]\[vornic_lib::tray\] no system tray on this desktop yet/);
+    await waitForLog(home, /\[WARN\]\[vornic_lib::tray\] no system tray on this desktop yet/);
     assert.equal(await trayIcon(bare), undefined);
     await startTray(bare);
     const icon = await waitFor(() => trayIcon(bare), { what: "the icon to dock in the new tray" });

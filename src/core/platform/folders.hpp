@@ -6,13 +6,15 @@
 
 namespace vornic {
 
-// Per-user folders of the system. Each is the base folder; the program adds its own identifier.
+// Per-user folders of the system. The first three are base folders; the program adds its own identifier.
 class Folders {
 public:
     virtual ~Folders() = default;
     virtual OsResult<std::filesystem::path> local_data() = 0;
     virtual OsResult<std::filesystem::path> roaming_config() = 0;
     virtual OsResult<std::filesystem::path> pictures() = 0;
+    // The program's own log folder, its identifier already in it: each system places it its own way
+    // ("…/Local/<identifier>/logs" on Windows, "$XDG_STATE_HOME/<identifier>" on Linux).
     virtual OsResult<std::filesystem::path> log_dir() = 0;
 };
 

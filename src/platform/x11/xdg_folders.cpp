@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include "app/app_paths.hpp"
 
 namespace vornic {
 namespace {
@@ -82,7 +85,11 @@ OsResult<std::filesystem::path> XdgFolders::local_data() { return base("XDG_DATA
 
 OsResult<std::filesystem::path> XdgFolders::roaming_config() { return base("XDG_CONFIG_HOME", ".config"); }
 
-OsResult<std::filesystem::path> XdgFolders::log_dir() { return base("XDG_STATE_HOME", ".local/state"); }
+OsResult<std::filesystem::path> XdgFolders::log_dir() {
+    auto state = base("XDG_STATE_HOME", ".local/state");
+    if (!state) return state;
+    return *state / std::string(kAppIdentifier);
+}
 
 OsResult<std::filesystem::path> XdgFolders::pictures() {
     auto h = home();
