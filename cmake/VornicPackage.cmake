@@ -1,0 +1,59 @@
+# What a Debian package of the program holds, and how CPack builds it (scripts/package):
+#   /usr/bin/vornic                                        the program, its pages built in
+#   /usr/share/applications/com.vornic-app.desktop.desktop the desktop entry
+#   /usr/share/icons/hicolor/<size>/apps/vornic.png|svg    the icon
+#   /usr/share/doc/vornic/copyright, changelog.Debian.gz
+# The dependencies come from the program's shared libraries (dpkg-shlibdeps), plus the web engine's
+# helper process, which the program starts by path and so no library names.
+include(GNUInstallDirs)
+
+set(_assets ${CMAKE_SOURCE_DIR}/assets)
+
+install(TARGETS vornic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_assets}/com.vornic-app.desktop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${_assets}/icons/vornic-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME vornic.png)
+endforeach()
+install(FILES ${_assets}/vornic.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The changelog is compressed without a time stamp, so the same sources give the same package.
+set(_changelog_gz ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_assets}/debian/changelog)
+execute_process(COMMAND gzip -9 -n -c INPUT_FILE ${_assets}/debian/changelog OUTPUT_FILE ${_changelog_gz}
+                RESULT_VARIABLE _gzip_failed)
+if(_gzip_failed)
+  message(FATAL_ERROR "could not compress ${_assets}/debian/changelog")
+endif()
+set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/vornic)
+install(FILES ${_assets}/debian/copyright ${_changelog_gz} DESTINATION ${_docdir})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vornic)
+set(CPACK_PACKAGE_VENDOR "Vornic developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Vornic developers <developers@vornic-app.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clipboard history and annotated screenshots from the tray")
+# Lines of the long description stay under 80 characters.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Vornic lives in the notification area and keeps a searchable history of\n"
+       "what you copy: texts, file lists and images. A global shortcut opens a\n"
+       "keyboard-driven popup next to the pointer that pastes the chosen clip into\n"
+       "the window you were working in. Two more shortcuts take a region or\n"
+       "full-screen screenshot that you can annotate with arrows, shapes, pen,\n"
+       "highlighter, text, pixelation and numbered counters, then copy, save as PNG\n"
+       "and add to the history. Everything stays on your computer.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Only the program goes into the package; `install` then needs no tests, benchmarks or fuzz targets
+# built, and scripts/package builds the one target.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+include(CPack)
