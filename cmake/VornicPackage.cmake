@@ -3,8 +3,8 @@
 #   /usr/share/applications/com.vornic-app.desktop.desktop the desktop entry
 #   /usr/share/icons/hicolor/<size>/apps/vornic.png|svg    the icon
 #   /usr/share/doc/vornic/copyright, changelog.Debian.gz
-# The dependencies come from the program's shared libraries (dpkg-shlibdeps), plus the web engine's
-# helper process, which the program starts by path and so no library names.
+# The dependencies come from the program's shared libraries (dpkg-shlibdeps); the web engine's library
+# names its helper process (QtWebEngineProcess) there too.
 include(GNUInstallDirs)
 
 set(_assets ${CMAKE_SOURCE_DIR}/assets)
@@ -51,7 +51,6 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only the program goes into the package; `install` then needs no tests, benchmarks or fuzz targets
 # built, and scripts/package builds the one target.
