@@ -2,6 +2,7 @@
 #   /usr/bin/vornic                                        the program, its pages built in
 #   /usr/share/applications/com.vornic-app.desktop.desktop the desktop entry
 #   /usr/share/icons/hicolor/<size>/apps/vornic.png|svg    the icon
+#   /usr/share/man/man1/vornic.1.gz                        the manual page
 #   /usr/share/doc/vornic/copyright, changelog.Debian.gz
 # The dependencies come from the program's shared libraries (dpkg-shlibdeps); the web engine's library
 # names its helper process (QtWebEngineProcess) there too.
@@ -17,17 +18,22 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${_assets}/vornic.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The changelog is compressed without a time stamp, so the same sources give the same package.
-set(_changelog_gz ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_assets}/debian/changelog)
-execute_process(COMMAND gzip -9 -n -c INPUT_FILE ${_assets}/debian/changelog OUTPUT_FILE ${_changelog_gz}
-                RESULT_VARIABLE _gzip_failed)
-if(_gzip_failed)
-  message(FATAL_ERROR "could not compress ${_assets}/debian/changelog")
-endif()
-set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/vornic)
-install(FILES ${_assets}/debian/copyright ${_changelog_gz} DESTINATION ${_docdir})
+# The changelog and the manual page are compressed without a time stamp, so the same sources give the
+# same package.
+function(vornic_gzip_for_package source output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+  execute_process(COMMAND gzip -9 -n -c INPUT_FILE ${source} OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/${output}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not compress ${source}")
+  endif()
+endfunction()
+vornic_gzip_for_package(${_assets}/debian/changelog changelog.Debian.gz)
+vornic_gzip_for_package(${_assets}/vornic.1 vornic.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/package/vornic.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_assets}/debian/copyright ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornic)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vornic)

@@ -58,7 +58,7 @@ async function entries() {
     });
 }
 
-test("the package holds exactly the program, the desktop entry, the icons and the licence, with sound modes", async () => {
+test("the package holds exactly the program, the desktop entry, the icons, the manual page and the licence, with sound modes", async () => {
   assert.equal(await field("Package"), "vornic");
   assert.equal(await field("Version"), `${VORNIC_VERSION}-1`);
   assert.equal(await field("Architecture"), (await run("dpkg", ["--print-architecture"])).toString().trim());
@@ -70,6 +70,7 @@ test("the package holds exactly the program, the desktop entry, the icons and th
     "/usr/share/applications/com.vornic-app.desktop.desktop",
     ...ICON_SIZES.map((s) => `/usr/share/icons/hicolor/${s}x${s}/apps/vornic.png`),
     "/usr/share/icons/hicolor/scalable/apps/vornic.svg",
+    "/usr/share/man/man1/vornic.1.gz",
     "/usr/share/doc/vornic/copyright",
     "/usr/share/doc/vornic/changelog.Debian.gz",
   ];
@@ -81,7 +82,7 @@ test("the package holds exactly the program, the desktop entry, the icons and th
   for (const d of list.filter((e) => e.mode.startsWith("d"))) assert.equal(d.mode, "drwxr-xr-x", d.path);
 });
 
-test("the unpacked files are the project's own: desktop entry, icon pictures, licence and changelog", async () => {
+test("the unpacked files are the project's own: desktop entry, icon pictures, licence, changelog and manual page", async () => {
   const root = join(work, "contents");
   await run("dpkg", ["-x", deb, root]);
   const share = join(root, "usr/share");
@@ -104,6 +105,9 @@ test("the unpacked files are the project's own: desktop entry, icon pictures, li
   assert.match(copyright, /^License: Expat$/m);
   const changelog = gunzipSync(readFileSync(join(share, "doc/vornic/changelog.Debian.gz"))).toString();
   assert.ok(changelog.startsWith(`vornic (${VORNIC_VERSION}-1) `), changelog);
+  const manual = gunzipSync(readFileSync(join(share, "man/man1/vornic.1.gz"))).toString();
+  // Both name the version the program reports, so a new version updates them too.
+  assert.ok(manual.startsWith(`.TH VORNIC 1 `) && manual.includes(`"Vornic ${VORNIC_VERSION}"`), manual.slice(0, 200));
 });
 
 test("the dependencies name the Qt web engine with its helper process, and each is installable here", async () => {
