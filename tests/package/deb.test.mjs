@@ -116,19 +116,31 @@ test("the dependencies name the Qt web engine with its helper process, and each 
   const names = groups.map((g) => g.split("|").map((alt) => alt.trim().split(/[\s(]/)[0]));
   const flat = names.flat();
   // From the shared libraries (dpkg-shlibdeps); the helper process comes with the web engine's library.
-  for (const must of ["libqt6webenginecore6-bin", "libqt6webenginewidgets6", "libqt6webchannel6", "libsqlite3-0",
-                      "libspng0", "libxcb-xfixes0", "libc6"])
+  for (const must of [
+    "libqt6webenginecore6-bin",
+    "libqt6webenginewidgets6",
+    "libqt6webchannel6",
+    "libsqlite3-0",
+    "libspng0",
+    "libxcb-xfixes0",
+    "libc6",
+  ])
     assert.ok(flat.includes(must), `Depends names ${must}: ${depends}`);
   // Every group is met by a package installed on this machine (or one it provides), so the names are real.
   const installed = new Set();
-  for (const line of (await run("dpkg-query", ["-W", "-f=${Status}\t${Package}\t${Provides}\n"])).toString().split("\n")) {
+  for (const line of (await run("dpkg-query", ["-W", "-f=${Status}\t${Package}\t${Provides}\n"]))
+    .toString()
+    .split("\n")) {
     const [status, name, provides = ""] = line.split("\t");
     if (status !== "install ok installed") continue;
     installed.add(name);
     for (const p of provides.split(",")) if (p.trim()) installed.add(p.trim().split(/[\s(]/)[0]);
   }
   for (const alts of names)
-    assert.ok(alts.some((name) => installed.has(name)), `no package of "${alts.join(" | ")}" is installed`);
+    assert.ok(
+      alts.some((name) => installed.has(name)),
+      `no package of "${alts.join(" | ")}" is installed`,
+    );
 });
 
 test("lintian reports no errors", async () => {
