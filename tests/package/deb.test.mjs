@@ -105,6 +105,8 @@ test("the unpacked files are the project's own: desktop entry, icon pictures, li
   assert.match(copyright, /^License: Expat$/m);
   const changelog = gunzipSync(readFileSync(join(share, "doc/vornic/changelog.Debian.gz"))).toString();
   assert.ok(changelog.startsWith(`vornic (${VORNIC_VERSION}-1) `), changelog);
+  // The changelog's signer is the package's maintainer.
+  assert.ok(changelog.includes(` -- ${await field("Maintainer")}  `), changelog);
   const manual = gunzipSync(readFileSync(join(share, "man/man1/vornic.1.gz"))).toString();
   // Both name the version the program reports, so a new version updates them too.
   assert.ok(manual.startsWith(`.TH VORNIC 1 `) && manual.includes(`"Vornic ${VORNIC_VERSION}"`), manual.slice(0, 200));
