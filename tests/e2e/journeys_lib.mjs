@@ -1,0 +1,183 @@
+// Helpers of the capture, settings and HiDPI journeys: a known picture on the screen (the root window's
+// background), PNG decoding to compare pixels, the clipboard's image bytes, the rows of
+// history.db through the sqlite3 program, the pointer and keys of a user, and another X client that grabs a
+// global key combination.
+import { spawn } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { inflateSync } from "node:zlib";
+
+import { run, waitFor } from "./harness.mjs";
+
+const BLOCK = 40;
+
+/**
+ * The known picture: blocks of 40 px whose colours differ from each neighbour, all of them blue enough that
+ * no pixel comes close to a palette colour of the annotations (red #ff4d50, green #05e17a) or to black.
+ */
+export function patternColour(x, y) {
+  const bx = Math.floor(x / BLOCK);
+  const by = Math.floor(y / BLOCK);
+  return [20 + ((bx * 37) % 80), 20 + ((by * 53) % 80), 160 + (((bx + 2 * by) * 29) % 90)];
+}
+
+function patternPpm(width, height) {
+  const header = Buffer.from(`P6\n${width} ${height}\n255\n`);
+  const body = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) body.set(patternColour(x, y), (y * width + x) * 3);
+  return Buffer.concat([header, body]);
+}
+
+/**
+ * Lays the known picture over the whole root window as its background. The X server draws it wherever no
+ * window covers the root, at once and again after a window goes, so the screen at (x, y) shows
+ * patternColour(x, y) there whatever was on screen before.
+ */
+export async function showPicture(desktop, dir) {
+  const tool = process.env.VORNIC_ROOT_PICTURE;
+  if (!tool) throw new Error("VORNIC_ROOT_PICTURE must name the root-picture helper");
+  const ppm = join(dir, "picture.ppm");
+  writeFileSync(ppm, patternPpm(desktop.width, desktop.height));
+  await run(tool, [ppm], { env: desktop.env });
+  return { colourAt: patternColour };
+}
+
+/** Decodes a PNG of 8-bit greyscale, RGB or RGBA, not interlaced, into RGBA pixels. */
+export function decodePng(buf) {
+  if (!buf.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])))
+    throw new Error("not a PNG");
+  let pos = 8;
+  let width, height, depth, type, interlace;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const kind = buf.toString("latin1", pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      depth = data[8];
+      type = data[9];
+      interlace = data[12];
+    } else if (kind === "IDAT") idat.push(data);
+    else if (kind === "IEND") break;
+    pos += 12 + len;
+  }
+  const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[type];
+  if (depth !== 8 || !channels || interlace !== 0) throw new Error(`PNG form not handled: depth ${depth} type ${type}`);
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const cur = Buffer.alloc(stride);
+  const prev = Buffer.alloc(stride);
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    const row = y * (stride + 1);
+    const filter = raw[row];
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? cur[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let v = raw[row + 1 + i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      cur[i] = v & 0xff;
+    }
+    for (let x = 0; x < width; x++) {
+      const s = x * channels;
+      const d = (y * width + x) * 4;
+      if (channels <= 2) rgba.fill(cur[s], d, d + 3);
+      else rgba.set(cur.subarray(s, s + 3), d);
+      rgba[d + 3] = channels === 4 ? cur[s + 3] : channels === 2 ? cur[s + 1] : 255;
+    }
+    cur.copy(prev);
+  }
+  return { width, height, data: rgba, at: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 4)] };
+}
+
+/** The clipboard's targets, as another program asks for them. */
+export async function clipboardTargets(desktop) {
+  return (await desktop.x("xclip", ["-o", "-selection", "clipboard", "-t", "TARGETS"]).catch(() => ""))
+    .toString()
+    .split("\n")
+    .filter(Boolean);
+}
+
+/** The clipboard's image/png bytes, or null when it offers none. */
+export async function clipboardPng(desktop) {
+  if (!(await clipboardTargets(desktop)).includes("image/png")) return null;
+  return desktop.x("xclip", ["-o", "-selection", "clipboard", "-t", "image/png"]);
+}
+
+/** The rows of a query on the history database, as objects (sqlite3's JSON output). */
+export async function dbRows(dbPath, sql) {
+  const out = (await run("sqlite3", ["-json", "-readonly", dbPath, sql])).toString().trim();
+  return out ? JSON.parse(out) : [];
+}
+
+/** Moves the pointer, presses the primary button, moves in a few steps to the end and lets go, as a hand does. */
+export async function drag(desktop, from, to, { steps = 4 } = {}) {
+  const args = ["mousemove", String(from.x), String(from.y), "mousedown", "1"];
+  for (let i = 1; i <= steps; i++) {
+    const x = Math.round(from.x + ((to.x - from.x) * i) / steps);
+    const y = Math.round(from.y + ((to.y - from.y) * i) / steps);
+    args.push("mousemove", String(x), String(y));
+  }
+  args.push("mouseup", "1");
+  await desktop.x("xdotool", args);
+}
+
+/** Clicks the middle of an element of a page whose window's client area is at win.x, win.y (scale 1). */
+export async function clickElement(desktop, page, win, selector) {
+  const r = await page.waitFor(`(() => {
+    const el = document.querySelector(${JSON.stringify(selector)});
+    if (!el) return null;
+    const b = el.getBoundingClientRect();
+    return b.width > 0 ? { x: b.x + b.width / 2, y: b.y + b.height / 2 } : null;
+  })()`);
+  const x = Math.round(win.x + r.x);
+  const y = Math.round(win.y + r.y);
+  await desktop.x("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
+}
+
+/** Tries to grab a key combination such as "ctrl+alt+v" as another program: true when it was free. */
+export async function chordFree(desktop, chord) {
+  const tool = process.env.VORNIC_GRAB_KEY;
+  if (!tool) throw new Error("VORNIC_GRAB_KEY must name the key-grabbing helper");
+  return run(tool, ["probe", chord], { env: desktop.env }).then(
+    () => true,
+    (e) => {
+      if (e.code === 1) return false;
+      throw e;
+    },
+  );
+}
+
+/** Another program that holds a key combination until release() (it hands the presses on to the focus). */
+export async function holdChord(desktop, chord) {
+  const tool = process.env.VORNIC_GRAB_KEY;
+  if (!tool) throw new Error("VORNIC_GRAB_KEY must name the key-grabbing helper");
+  const child = spawn(tool, ["hold", chord], { env: desktop.env, stdio: ["pipe", "pipe", "pipe"] });
+  let out = "";
+  child.stdout.on("data", (d) => (out += d));
+  const exited = new Promise((r) => child.on("exit", r));
+  desktop.processes.push({ child, exited, name: "x_grab_key" });
+  await waitFor(() => {
+    if (out.includes("taken") || child.exitCode !== null) throw new Error(`${chord} is held by another client`);
+    return out.includes("held");
+  }, { what: `the helper to hold ${chord}` });
+  return {
+    release: async () => {
+      child.stdin.end();
+      await exited;
+    },
+  };
+}
