@@ -135,10 +135,13 @@ export async function drag(desktop, from, to, { steps = 4 } = {}) {
   await desktop.x("xdotool", args);
 }
 
-/** Clicks the middle of an element of a page whose window's client area is at win.x, win.y (scale 1). */
-export async function clickElement(desktop, page, win, selector) {
+/**
+ * Clicks the middle of an element with the pointer, as a user does. `element` is an expression of the page
+ * that gives the element; the page's window has its client area at win.x, win.y (scale 1).
+ */
+export async function clickElement(desktop, page, win, element) {
   const r = await page.waitFor(`(() => {
-    const el = document.querySelector(${JSON.stringify(selector)});
+    const el = ${element};
     if (!el) return null;
     const b = el.getBoundingClientRect();
     return b.width > 0 ? { x: b.x + b.width / 2, y: b.y + b.height / 2 } : null;
