@@ -8,10 +8,18 @@ import assert from "node:assert/strict";
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { startDesktop, makeHome, startApp, waitStarted, waitFor, findPage, findAppWindow, activeWindow, copyWithXclip } from "./harness.mjs";
-import { showPicture, decodePng, clipboardPng, clipboardTargets, dbRows, drag } from "./journeys_lib.mjs";
+import { startDesktop, makeHome, startApp, waitStarted, waitFor, findAppWindow, copyWithXclip } from "./harness.mjs";
+import {
+  showPicture,
+  decodePng,
+  clipboardPng,
+  clipboardTargets,
+  dbRows,
+  drag,
+  startCapture,
+  problems,
+} from "./journeys_lib.mjs";
 
-const OVERLAY = "vornic-app://localhost/overlay.html";
 // Two monitors side by side on one X screen.
 const MONITORS = [
   { x: 0, y: 0, width: 1280, height: 800 },
@@ -45,6 +53,7 @@ before(async () => {
   db = join(home.dataDir, "history.db");
 });
 after(async () => {
+  if (app) console.log(problems(app));
   await app?.stop();
   await desktop?.stop();
   home?.remove();
@@ -53,21 +62,16 @@ after(async () => {
 const utcDay = (t) => new Date(t).toISOString().slice(0, 10).replaceAll("-", "");
 const near = (px, want, tol) => want.every((v, i) => Math.abs(px[i] - v) <= tol);
 
-/** Presses a capture chord with the pointer at p; resolves with the overlay's page and window once it is active. */
-async function startCapture(chord, p) {
-  await desktop.x("xdotool", ["mousemove", String(p.x), String(p.y)]);
-  await desktop.x("xdotool", ["key", chord]);
-  const page = await findPage(app, OVERLAY);
-  const win = await waitFor(() => findAppWindow(desktop, "Vornic capture"), { what: "the overlay window" });
-  await waitFor(async () => (await activeWindow(desktop)) === Number(win.id), { what: "the overlay to be active" });
-  return { page, win };
-}
-
 /** The newest clip a capture recorded, once there is one newer than `after` with its image file named. */
 function captureClip(after = 0) {
   return waitFor(
     async () =>
-      (await dbRows(db, `SELECT * FROM clips WHERE source_app = 'vornic:capture' AND image_file IS NOT NULL AND id > ${after} ORDER BY id DESC`))[0],
+      (
+        await dbRows(
+          db,
+          `SELECT * FROM clips WHERE source_app = 'vornic:capture' AND image_file IS NOT NULL AND id > ${after} ORDER BY id DESC`,
+        )
+      )[0],
     { what: "the capture's clip in history.db" },
   );
 }
@@ -81,13 +85,14 @@ function assertShowsScreen(img, origin, skip = () => false) {
       const sy = origin.y + y;
       if (skip(sx, sy)) continue;
       const px = img.at(x, y);
-      if (!near(px, picture.colourAt(sx, sy), 2) || px[3] !== 255) wrong.push(`(${x},${y})=${px} want ${picture.colourAt(sx, sy)}`);
+      if (!near(px, picture.colourAt(sx, sy), 2) || px[3] !== 255)
+        wrong.push(`(${x},${y})=${px} want ${picture.colourAt(sx, sy)}`);
     }
   assert.equal(wrong.length, 0, `pixels that differ from the screen: ${wrong.slice(0, 5).join("; ")}`);
 }
 
 test("a region capture copies the selection with its arrow and rectangle, records it and saves it by the pattern", async () => {
-  const { page, win } = await startCapture("ctrl+alt+a", { x: 1500, y: 600 });
+  const { page, win } = await startCapture(desktop, app, "ctrl+alt+a", { x: 1500, y: 600 });
   // The overlay lies over the monitor under the pointer, the right one.
   assert.deepEqual({ x: win.x, y: win.y, width: win.width, height: win.height }, MONITORS[1]);
 
@@ -115,11 +120,14 @@ test("a region capture copies the selection with its arrow and rectangle, record
   // antialiasing. The rectangle leaves its inside untouched: only a ring around its outline is drawn.
   const m = 24;
   const inArrow = (x, y) =>
-    x >= Math.min(arrow.x1, arrow.x2) - m && x <= Math.max(arrow.x1, arrow.x2) + m &&
-    y >= Math.min(arrow.y1, arrow.y2) - m && y <= Math.max(arrow.y1, arrow.y2) + m;
+    x >= Math.min(arrow.x1, arrow.x2) - m &&
+    x <= Math.max(arrow.x1, arrow.x2) + m &&
+    y >= Math.min(arrow.y1, arrow.y2) - m &&
+    y <= Math.max(arrow.y1, arrow.y2) + m;
   const ring = 7;
   const inRectRing = (x, y) => {
-    const outer = x >= rect.x - ring && x <= rect.x + rect.w + ring && y >= rect.y - ring && y <= rect.y + rect.h + ring;
+    const outer =
+      x >= rect.x - ring && x <= rect.x + rect.w + ring && y >= rect.y - ring && y <= rect.y + rect.h + ring;
     const inner = x > rect.x + ring && x < rect.x + rect.w - ring && y > rect.y + ring && y < rect.y + rect.h - ring;
     return outer && !inner;
   };
@@ -174,7 +182,7 @@ test("Escape ends a capture with nothing written; the next capture of the day is
   const files = readdirSync(shots);
 
   // On the left monitor this time.
-  const { page, win } = await startCapture("ctrl+alt+a", { x: 300, y: 300 });
+  const { page, win } = await startCapture(desktop, app, "ctrl+alt+a", { x: 300, y: 300 });
   assert.deepEqual({ x: win.x, y: win.y, width: win.width, height: win.height }, MONITORS[0]);
   await drag(desktop, { x: 100, y: 100 }, { x: 500, y: 400 });
   await page.waitFor(`document.querySelector(".toolbar")`);
@@ -187,7 +195,7 @@ test("Escape ends a capture with nothing written; the next capture of the day is
   assert.equal((await desktop.x("xclip", ["-o", "-selection", "clipboard"])).toString(), text);
 
   // A capture after it: had Escape written anything, this one would be the third file and clip.
-  const second = await startCapture("ctrl+alt+a", { x: 2000, y: 700 });
+  const second = await startCapture(desktop, app, "ctrl+alt+a", { x: 2000, y: 700 });
   await drag(desktop, { x: 1500, y: 200 }, { x: 1700, y: 350 });
   await second.page.waitFor(`document.querySelector(".toolbar")`);
   await desktop.x("xdotool", ["key", "Return"]);
@@ -195,7 +203,10 @@ test("Escape ends a capture with nothing written; the next capture of the day is
   const clip = await captureClip(firstCapture);
   assert.deepEqual([clip.width, clip.height], [200, 150]);
   const captures = await dbRows(db, "SELECT id FROM clips WHERE source_app = 'vornic:capture' ORDER BY id");
-  assert.deepEqual(captures.map((r) => r.id), [firstCapture, clip.id]);
+  assert.deepEqual(
+    captures.map((r) => r.id),
+    [firstCapture, clip.id],
+  );
   const stem = files[0].replace(/\.png$/, "");
   assert.deepEqual(readdirSync(shots).sort(), [`${stem}.png`, `${stem}_2.png`]);
   const img = decodePng(await waitFor(() => clipboardPng(desktop), { what: "the second capture on the clipboard" }));
@@ -206,13 +217,15 @@ test("Escape ends a capture with nothing written; the next capture of the day is
 
 test("the full-screen shortcut starts with the whole monitor selected: Enter copies all of it", async () => {
   const last = (await dbRows(db, "SELECT max(id) AS id FROM clips"))[0].id;
-  const { page } = await startCapture("ctrl+alt+f", { x: 1700, y: 400 });
+  const { page } = await startCapture(desktop, app, "ctrl+alt+f", { x: 1700, y: 400 });
   await page.waitFor(`document.querySelector(".toolbar")`);
   await desktop.x("xdotool", ["key", "Return"]);
   await page.waitClosed();
   const clip = await captureClip(last);
   assert.deepEqual([clip.width, clip.height], [1280, 800]);
-  const img = decodePng(await waitFor(() => clipboardPng(desktop), { what: "the full-screen capture on the clipboard" }));
+  const img = decodePng(
+    await waitFor(() => clipboardPng(desktop), { what: "the full-screen capture on the clipboard" }),
+  );
   assert.deepEqual([img.width, img.height], [1280, 800]);
   // The whole right monitor, pixel for pixel, but for trayer's panel at the bottom.
   const inTray = (sx, sy) => sy >= 800 - 30 && sx >= 1280 - 130 && sx < 1280 + 130;

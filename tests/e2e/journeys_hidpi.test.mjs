@@ -4,11 +4,19 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 
-import { startDesktop, makeHome, startApp, waitStarted, waitFor, findPage, findAppWindow, activeWindow } from "./harness.mjs";
-import { showPicture, decodePng, clipboardPng, dbRows, drag } from "./journeys_lib.mjs";
+import {
+  startDesktop,
+  makeHome,
+  startApp,
+  waitStarted,
+  waitFor,
+  findPage,
+  findAppWindow,
+  activeWindow,
+} from "./harness.mjs";
+import { showPicture, decodePng, clipboardPng, dbRows, drag, startCapture, problems } from "./journeys_lib.mjs";
 
 const POPUP = "vornic-app://localhost/popup.html";
-const OVERLAY = "vornic-app://localhost/overlay.html";
 
 let desktop;
 let home;
@@ -24,24 +32,23 @@ before(async () => {
   await waitStarted(app);
 });
 after(async () => {
+  if (app) console.log(problems(app));
   await app?.stop();
   await desktop?.stop();
   home?.remove();
 });
 
-async function startCapture(chord) {
-  await desktop.x("xdotool", ["mousemove", "900", "900", "key", chord]);
-  const page = await findPage(app, OVERLAY);
-  const win = await waitFor(() => findAppWindow(desktop, "Vornic capture"), { what: "the overlay window" });
-  await waitFor(async () => (await activeWindow(desktop)) === Number(win.id), { what: "the overlay to be active" });
-  return { page, win };
-}
-
 async function commitAndRead(page, after) {
   await desktop.x("xdotool", ["key", "Return"]);
   await page.waitClosed();
   await waitFor(
-    async () => (await dbRows(join(home.dataDir, "history.db"), `SELECT id FROM clips WHERE id > ${after} AND image_file IS NOT NULL`)).length,
+    async () =>
+      (
+        await dbRows(
+          join(home.dataDir, "history.db"),
+          `SELECT id FROM clips WHERE id > ${after} AND image_file IS NOT NULL`,
+        )
+      ).length,
     { what: "the capture in the history" },
   );
   return decodePng(await waitFor(() => clipboardPng(desktop), { what: "the capture on the clipboard" }));
@@ -68,7 +75,10 @@ test("the popup opens 570 × 720 physical pixels, 8 pixels from the pointer", as
   await desktop.x("xdotool", ["mousemove", "100", "100", "key", "ctrl+alt+v"]);
   const page = await findPage(app, POPUP);
   const win = await waitFor(() => findAppWindow(desktop, "Vornic"), { what: "the popup" });
-  assert.deepEqual({ x: win.x, y: win.y, width: win.width, height: win.height }, { x: 108, y: 108, width: 570, height: 720 });
+  assert.deepEqual(
+    { x: win.x, y: win.y, width: win.width, height: win.height },
+    { x: 108, y: 108, width: 570, height: 720 },
+  );
   assert.equal(await page.evaluate("window.devicePixelRatio"), 1.5);
   await waitFor(async () => (await activeWindow(desktop)) === Number(win.id), { what: "the popup active" });
   await desktop.x("xdotool", ["key", "Escape"]);
@@ -76,7 +86,7 @@ test("the popup opens 570 × 720 physical pixels, 8 pixels from the pointer", as
 });
 
 test("a capture is exported at the frame's resolution: the whole monitor and a region in physical pixels", async () => {
-  const { page, win } = await startCapture("ctrl+alt+f");
+  const { page, win } = await startCapture(desktop, app, "ctrl+alt+f", { x: 900, y: 900 });
   assert.deepEqual([win.x, win.y, win.width, win.height], [0, 0, 1920, 1080]);
   await page.waitFor(`document.querySelector(".toolbar")`);
   const full = await commitAndRead(page, 0);
@@ -86,7 +96,7 @@ test("a capture is exported at the frame's resolution: the whole monitor and a r
 
   // A drag of 300 × 150 physical pixels is 200 × 100 CSS pixels on the page, and 300 × 150 in the picture.
   const last = (await dbRows(join(home.dataDir, "history.db"), "SELECT max(id) AS id FROM clips"))[0].id;
-  const region = await startCapture("ctrl+alt+a");
+  const region = await startCapture(desktop, app, "ctrl+alt+a", { x: 900, y: 900 });
   await drag(desktop, { x: 300, y: 240 }, { x: 600, y: 390 });
   const badge = await region.page.waitFor(`document.querySelector(".size-badge")?.textContent`);
   assert.equal(badge, "300 × 150");

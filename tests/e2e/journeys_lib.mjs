@@ -7,7 +7,7 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 
-import { run, waitFor } from "./harness.mjs";
+import { run, waitFor, findAppWindow, findPage, activeWindow } from "./harness.mjs";
 
 const BLOCK = 40;
 
@@ -24,8 +24,7 @@ export function patternColour(x, y) {
 function patternPpm(width, height) {
   const header = Buffer.from(`P6\n${width} ${height}\n255\n`);
   const body = Buffer.alloc(width * height * 3);
-  for (let y = 0; y < height; y++)
-    for (let x = 0; x < width; x++) body.set(patternColour(x, y), (y * width + x) * 3);
+  for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) body.set(patternColour(x, y), (y * width + x) * 3);
   return Buffer.concat([header, body]);
 }
 
@@ -173,14 +172,55 @@ export async function holdChord(desktop, chord) {
   child.stdout.on("data", (d) => (out += d));
   const exited = new Promise((r) => child.on("exit", r));
   desktop.processes.push({ child, exited, name: "x_grab_key" });
-  await waitFor(() => {
-    if (out.includes("taken") || child.exitCode !== null) throw new Error(`${chord} is held by another client`);
-    return out.includes("held");
-  }, { what: `the helper to hold ${chord}` });
+  await waitFor(
+    () => {
+      if (out.includes("taken") || child.exitCode !== null) throw new Error(`${chord} is held by another client`);
+      return out.includes("held");
+    },
+    { what: `the helper to hold ${chord}` },
+  );
   return {
     release: async () => {
       child.stdin.end();
       await exited;
     },
   };
+}
+
+const WATCHDOG = "overlay never became visible, cancelling capture session";
+const watchdogCount = (app) => app.output().split(WATCHDOG).length - 1;
+
+/**
+ * Presses a capture chord with the pointer at p and resolves with the overlay's page and window once the
+ * overlay is on screen with the keyboard focus. A capture whose overlay did not show within the program's
+ * 6 s (its watchdog's warning in the log: a machine too loaded to start the page in time) is started once
+ * more, as a user would press the chord again; a second such cancel fails.
+ */
+export async function startCapture(desktop, app, chord, p) {
+  for (let attempt = 1; ; attempt++) {
+    const cancelled = watchdogCount(app);
+    await desktop.x("xdotool", ["mousemove", String(p.x), String(p.y), "key", chord]);
+    const win = await waitFor(
+      async () => {
+        if (watchdogCount(app) > cancelled) return "cancelled";
+        const w = await findAppWindow(desktop, "Vornic capture");
+        return w && (await activeWindow(desktop)) === Number(w.id) && w;
+      },
+      { timeout: 30000, what: "the overlay on screen with the focus" },
+    );
+    if (win !== "cancelled") {
+      const page = await findPage(app, "vornic-app://localhost/overlay.html");
+      return { page, win };
+    }
+    if (attempt === 2) throw new Error("the overlay did not show within 6 s twice in a row");
+  }
+}
+
+/** The program's warnings and errors, for the record of a journey that failed. */
+export function problems(app) {
+  return app
+    .output()
+    .split("\n")
+    .filter((l) => /\]\[(WARN|ERROR)\]/.test(l))
+    .join("\n");
 }

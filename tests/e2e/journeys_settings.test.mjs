@@ -9,8 +9,19 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "n
 import { join } from "node:path";
 import { spawn } from "node:child_process";
 
-import { startDesktop, makeHome, startApp, waitStarted, waitFor, findPage, findAppWindow, activeWindow, run, windowInfo } from "./harness.mjs";
-import { clickElement, chordFree, holdChord } from "./journeys_lib.mjs";
+import {
+  startDesktop,
+  makeHome,
+  startApp,
+  waitStarted,
+  waitFor,
+  findPage,
+  findAppWindow,
+  activeWindow,
+  run,
+  windowInfo,
+} from "./harness.mjs";
+import { clickElement, chordFree, holdChord, startCapture, problems } from "./journeys_lib.mjs";
 
 const SETTINGS = "vornic-app://localhost/settings.html";
 const POPUP = "vornic-app://localhost/popup.html";
@@ -39,6 +50,7 @@ before(async () => {
   await waitStarted(app);
 });
 after(async () => {
+  if (app) console.log(problems(app));
   await app?.stop();
   await desktop?.stop();
   home?.remove();
@@ -53,10 +65,15 @@ async function otherWindow() {
   const child = spawn("wish", [], { env: desktop.env, stdio: ["pipe", "ignore", "ignore"] });
   child.stdin.write('wm title . "another program"\nwm geometry . 500x400+100+100\n');
   desktop.processes.push({ child, exited: new Promise((r) => child.on("exit", r)), name: "wish" });
-  const id = await waitFor(async () => {
-    const out = (await desktop.x("xdotool", ["search", "--onlyvisible", "--name", "^another program$"]).catch(() => "")).toString();
-    return out.split("\n").filter(Boolean)[0];
-  }, { what: "the other program's window" });
+  const id = await waitFor(
+    async () => {
+      const out = (
+        await desktop.x("xdotool", ["search", "--onlyvisible", "--name", "^another program$"]).catch(() => "")
+      ).toString();
+      return out.split("\n").filter(Boolean)[0];
+    },
+    { what: "the other program's window" },
+  );
   await desktop.x("xdotool", ["windowactivate", "--sync", id]);
   return id;
 }
@@ -86,10 +103,15 @@ async function record(field, chord) {
 
 /** Presses a chord and waits for the page it opens; Escape closes it again. */
 async function chordOpens(chord, url, title) {
-  await desktop.x("xdotool", ["mousemove", "600", "500", "key", chord]);
-  const opened = await findPage(app, url);
-  const w = await waitFor(() => findAppWindow(desktop, title), { what: `${title} after ${chord}` });
-  await waitFor(() => isActive(w.id), { what: `${title} to be active` });
+  let opened;
+  if (url === OVERLAY) {
+    opened = (await startCapture(desktop, app, chord, { x: 600, y: 500 })).page;
+  } else {
+    await desktop.x("xdotool", ["mousemove", "600", "500", "key", chord]);
+    opened = await findPage(app, url);
+    const w = await waitFor(() => findAppWindow(desktop, title), { what: `${title} after ${chord}` });
+    await waitFor(() => isActive(w.id), { what: `${title} to be active` });
+  }
   await desktop.x("xdotool", ["key", "Escape"]);
   await opened.waitClosed();
 }
@@ -133,10 +155,13 @@ test("a chord another program holds is refused under its control, and the old sh
   const holder = await holdChord(desktop, "ctrl+shift+j");
   try {
     await record("captureRegion", "ctrl+shift+j");
-    const shown = await waitFor(async () => {
-      const s = await recorderState("captureRegion");
-      return s.error !== null && s;
-    }, { what: "the message under the recorder" });
+    const shown = await waitFor(
+      async () => {
+        const s = await recorderState("captureRegion");
+        return s.error !== null && s;
+      },
+      { what: "the message under the recorder" },
+    );
     assert.match(shown.error, /^shortcut unavailable: Ctrl\+Shift\+J: /);
     assert.ok(shown.bad, "the recorder is marked");
     assert.equal(shown.keys.join("+"), "Ctrl+Alt+A", "the recorder shows the shortcut in force");
@@ -161,7 +186,9 @@ test("the login switch writes and removes the autostart entry; the data-folder b
   await clickElement(desktop, page, win, `document.getElementById("tab-general")`);
   await page.waitFor(`document.getElementById("tab-general").classList.contains("on")`);
   await clickElement(desktop, page, win, `document.getElementById("general-launchAtLogin")`);
-  await waitFor(() => existsSync(entry) && settingsFile().general.launchAtLogin === true, { what: "the autostart entry" });
+  await waitFor(() => existsSync(entry) && settingsFile().general.launchAtLogin === true, {
+    what: "the autostart entry",
+  });
   const text = readFileSync(entry, "utf8");
   assert.match(text, /^\[Desktop Entry\]$/m);
   assert.match(text, /^Type=Application$/m);
@@ -174,7 +201,14 @@ test("the login switch writes and removes the autostart entry; the data-folder b
     what: "the autostart entry removed",
   });
 
-  await clickElement(desktop, page, win, `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Buka folder")`);
-  const args = await waitFor(() => existsSync(opened) && readFileSync(opened, "utf8"), { what: "the file manager started" });
+  await clickElement(
+    desktop,
+    page,
+    win,
+    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Buka folder")`,
+  );
+  const args = await waitFor(() => existsSync(opened) && readFileSync(opened, "utf8"), {
+    what: "the file manager started",
+  });
   assert.deepEqual(args.split("\n").filter(Boolean), [home.dataDir]);
 });

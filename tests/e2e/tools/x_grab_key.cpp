@@ -35,7 +35,8 @@ xcb_keysym_t keysym_of(const std::string& name) {
         if (c >= 'A' && c <= 'Z') return xcb_keysym_t(c - 'A' + 'a');
         return xcb_keysym_t(static_cast<unsigned char>(c));
     }
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) return xcb_keysym_t(0xffbe + std::atoi(name.c_str() + 1) - 1);
+    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3)
+        return xcb_keysym_t(0xffbe + std::atoi(name.c_str() + 1) - 1);
     return 0;
 }
 
@@ -44,16 +45,22 @@ bool parse(const std::string& text, Chord& chord) {
     for (;;) {
         const size_t plus = text.find('+', start);
         std::string part = text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-        for (auto& ch : part) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        for (auto& ch : part)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
         if (plus == std::string::npos) {
             chord.keysym = keysym_of(part);
             return chord.keysym != 0;
         }
-        if (part == "ctrl") chord.modifiers |= XCB_MOD_MASK_CONTROL;
-        else if (part == "alt") chord.modifiers |= XCB_MOD_MASK_1;
-        else if (part == "shift") chord.modifiers |= XCB_MOD_MASK_SHIFT;
-        else if (part == "super") chord.modifiers |= XCB_MOD_MASK_4;
-        else return false;
+        if (part == "ctrl")
+            chord.modifiers |= XCB_MOD_MASK_CONTROL;
+        else if (part == "alt")
+            chord.modifiers |= XCB_MOD_MASK_1;
+        else if (part == "shift")
+            chord.modifiers |= XCB_MOD_MASK_SHIFT;
+        else if (part == "super")
+            chord.modifiers |= XCB_MOD_MASK_4;
+        else
+            return false;
         start = plus + 1;
     }
 }
@@ -78,7 +85,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen_number; ++i) xcb_screen_next(&it);
+    for (int i = 0; i < screen_number; ++i)
+        xcb_screen_next(&it);
     const xcb_window_t root = it.data->root;
 
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
@@ -90,7 +98,8 @@ int main(int argc, char** argv) {
     }
     // Every key that types the symbol, as the program grabs them.
     std::vector<xcb_keycode_t> keycodes;
-    for (xcb_keycode_t* k = codes.get(); *k != XCB_NO_SYMBOL; ++k) keycodes.push_back(*k);
+    for (xcb_keycode_t* k = codes.get(); *k != XCB_NO_SYMBOL; ++k)
+        keycodes.push_back(*k);
 
     int taken = 0;
     int other = 0;

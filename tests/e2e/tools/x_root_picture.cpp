@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     }
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screen_number; ++i) xcb_screen_next(&it);
+    for (int i = 0; i < screen_number; ++i)
+        xcb_screen_next(&it);
     xcb_screen_t* screen = it.data;
 
     // The root's visual gives where red, green and blue sit in a pixel; 24-bit pixels travel as 32 bits.
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < pic.width; ++x) {
                 const unsigned char* p = &pic.rgb[(size_t(y0 + y) * pic.width + x) * 3];
-                strip[size_t(y) * pic.width + x] = (uint32_t(p[0]) << rs) | (uint32_t(p[1]) << gs) | (uint32_t(p[2]) << bs);
+                strip[size_t(y) * pic.width + x] =
+                    (uint32_t(p[0]) << rs) | (uint32_t(p[1]) << gs) | (uint32_t(p[2]) << bs);
             }
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(pic.width), uint16_t(rows), 0, int16_t(y0), 0,
                       screen->root_depth, uint32_t(strip.size() * 4), reinterpret_cast<const uint8_t*>(strip.data()));
