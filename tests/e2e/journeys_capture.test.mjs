@@ -102,10 +102,25 @@ test("a region capture copies the selection with its arrow and rectangle, record
   // The arrow in colour 1, the rectangle in colour 4, chosen with the keys the toolbar names.
   const arrow = { x1: 1500, y1: 200, x2: 1650, y2: 300 };
   const rect = { x: 1700, y: 320, w: 100, h: 100 };
+  // Each step shows on the overlay before the next one starts, as the user sees it before going on.
+  const mon = MONITORS[1];
+  const onCanvas = (x, y, colour) =>
+    page.waitFor(`(() => {
+      const px = document.querySelector("canvas").getContext("2d").getImageData(${x - mon.x}, ${y - mon.y}, 1, 1).data;
+      return [${colour}].every((v, i) => Math.abs(px[i] - v) <= 24);
+    })()`);
+  const chosen = (tool, colour) =>
+    page.waitFor(
+      `document.querySelector("[data-tool='${tool}']").classList.contains("on") && document.querySelector("[title='Warna ${colour}']").classList.contains("on")`,
+    );
   await desktop.x("xdotool", ["key", "a", "1"]);
+  await chosen("arrow", 1);
   await drag(desktop, { x: arrow.x1, y: arrow.y1 }, { x: arrow.x2, y: arrow.y2 });
+  await onCanvas((arrow.x1 + arrow.x2) / 2, (arrow.y1 + arrow.y2) / 2, RED);
   await desktop.x("xdotool", ["key", "r", "4"]);
+  await chosen("rect", 4);
   await drag(desktop, { x: rect.x, y: rect.y }, { x: rect.x + rect.w, y: rect.y + rect.h });
+  await onCanvas(rect.x + rect.w / 2, rect.y, GREEN);
   const before = Date.now();
   await desktop.x("xdotool", ["key", "Return"]);
   await page.waitClosed();
