@@ -18,6 +18,7 @@ import {
   drag,
   startCapture,
   problems,
+  samePixels,
 } from "./journeys_lib.mjs";
 
 // Two monitors side by side on one X screen.
@@ -176,7 +177,7 @@ test("a region capture copies the selection with its arrow and rectangle, record
   assert.equal(clip.kind, "image");
   assert.deepEqual([clip.width, clip.height], [sel.w, sel.h]);
   const stored = decodePng(readFileSync(join(home.dataDir, "images", clip.image_file)));
-  assert.ok(stored.data.equals(img.data), "the history's image equals the clipboard's");
+  assert.ok(samePixels(stored, img), "the history's image equals the clipboard's");
 
   // The saved file: the pattern's name in the chosen folder, the same pixels.
   const names = readdirSync(shots);
@@ -184,7 +185,7 @@ test("a region capture copies the selection with its arrow and rectangle, record
   assert.ok(day === utcDay(afterCommit), "the day changed during the capture; run again");
   assert.deepEqual(names, [`shot-${day}.png`]);
   const saved = decodePng(readFileSync(join(shots, names[0])));
-  assert.ok(saved.data.equals(img.data), "the saved file's pixels equal the clipboard's");
+  assert.ok(samePixels(saved, img), "the saved file's pixels equal the clipboard's");
 });
 
 test("Escape ends a capture with nothing written; the next capture of the day is saved with _2", async () => {
@@ -227,7 +228,7 @@ test("Escape ends a capture with nothing written; the next capture of the day is
   const img = decodePng(await waitFor(() => clipboardPng(desktop), { what: "the second capture on the clipboard" }));
   assertShowsScreen(img, { x: 1500, y: 200 });
   const saved = decodePng(readFileSync(join(shots, `${stem}_2.png`)));
-  assert.ok(saved.data.equals(img.data));
+  assert.ok(samePixels(saved, img));
 });
 
 test("the full-screen shortcut starts with the whole monitor selected: Enter copies all of it", async () => {

@@ -5,9 +5,10 @@
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { inflateSync } from "node:zlib";
 
 import { run, waitFor, findAppWindow, findPage, activeWindow } from "./harness.mjs";
+
+export { decodePng } from "../../ui/tests/browser/png.mjs";
 
 const BLOCK = 40;
 
@@ -42,64 +43,12 @@ export async function showPicture(desktop, dir) {
   return { colourAt: patternColour };
 }
 
-/** Decodes a PNG of 8-bit greyscale, RGB or RGBA, not interlaced, into RGBA pixels. */
-export function decodePng(buf) {
-  if (!buf.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])))
-    throw new Error("not a PNG");
-  let pos = 8;
-  let width, height, depth, type, interlace;
-  const idat = [];
-  while (pos < buf.length) {
-    const len = buf.readUInt32BE(pos);
-    const kind = buf.toString("latin1", pos + 4, pos + 8);
-    const data = buf.subarray(pos + 8, pos + 8 + len);
-    if (kind === "IHDR") {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      depth = data[8];
-      type = data[9];
-      interlace = data[12];
-    } else if (kind === "IDAT") idat.push(data);
-    else if (kind === "IEND") break;
-    pos += 12 + len;
-  }
-  const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[type];
-  if (depth !== 8 || !channels || interlace !== 0) throw new Error(`PNG form not handled: depth ${depth} type ${type}`);
-  const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
-  const cur = Buffer.alloc(stride);
-  const prev = Buffer.alloc(stride);
-  const rgba = Buffer.alloc(width * height * 4);
-  for (let y = 0; y < height; y++) {
-    const row = y * (stride + 1);
-    const filter = raw[row];
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? cur[i - channels] : 0;
-      const b = prev[i];
-      const c = i >= channels ? prev[i - channels] : 0;
-      let v = raw[row + 1 + i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      cur[i] = v & 0xff;
-    }
-    for (let x = 0; x < width; x++) {
-      const s = x * channels;
-      const d = (y * width + x) * 4;
-      if (channels <= 2) rgba.fill(cur[s], d, d + 3);
-      else rgba.set(cur.subarray(s, s + 3), d);
-      rgba[d + 3] = channels === 4 ? cur[s + 3] : channels === 2 ? cur[s + 1] : 255;
-    }
-    cur.copy(prev);
-  }
-  return { width, height, data: rgba, at: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 4)] };
+/** Whether two decoded pictures have the same size and the same pixels. */
+export function samePixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return false;
+  for (let y = 0; y < a.height; y++)
+    for (let x = 0; x < a.width; x++) if (a.at(x, y).some((v, i) => v !== b.at(x, y)[i])) return false;
+  return true;
 }
 
 /** The clipboard's targets, as another program asks for them. */
