@@ -18,6 +18,7 @@ import {
   drag,
   startCapture,
   problems,
+  assertShowsScreen,
   samePixels,
 } from "./journeys_lib.mjs";
 
@@ -32,7 +33,6 @@ const GREEN = [0x05, 0xe1, 0x7a]; // colour 4
 let desktop;
 let home;
 let app;
-let picture;
 let shots;
 let db;
 
@@ -48,7 +48,7 @@ before(async () => {
     home.settingsFile,
     JSON.stringify({ capture: { saveToDisk: true, saveDir: shots, fileNamePattern: "shot-{yyyy}{MM}{dd}" } }),
   );
-  picture = await showPicture(desktop, home.root);
+  await showPicture(desktop, home.root);
   app = await startApp(desktop, home, { extraEnv: { TZ: "UTC" } });
   await waitStarted(app);
   db = join(home.dataDir, "history.db");
@@ -75,21 +75,6 @@ function captureClip(after = 0) {
       )[0],
     { what: "the capture's clip in history.db" },
   );
-}
-
-/** Every pixel of img that lies outside skip(screenX, screenY) shows the picture, exactly. */
-function assertShowsScreen(img, origin, skip = () => false) {
-  const wrong = [];
-  for (let y = 0; y < img.height; y++)
-    for (let x = 0; x < img.width; x++) {
-      const sx = origin.x + x;
-      const sy = origin.y + y;
-      if (skip(sx, sy)) continue;
-      const px = img.at(x, y);
-      if (!near(px, picture.colourAt(sx, sy), 2) || px[3] !== 255)
-        wrong.push(`(${x},${y})=${px} want ${picture.colourAt(sx, sy)}`);
-    }
-  assert.equal(wrong.length, 0, `pixels that differ from the screen: ${wrong.slice(0, 5).join("; ")}`);
 }
 
 test("a region capture copies the selection with its arrow and rectangle, records it and saves it by the pattern", async () => {

@@ -14,20 +14,28 @@ import {
   findAppWindow,
   activeWindow,
 } from "./harness.mjs";
-import { showPicture, decodePng, clipboardPng, dbRows, drag, startCapture, problems } from "./journeys_lib.mjs";
+import {
+  showPicture,
+  decodePng,
+  clipboardPng,
+  dbRows,
+  drag,
+  startCapture,
+  problems,
+  assertShowsScreen,
+} from "./journeys_lib.mjs";
 
 const POPUP = "vornic-app://localhost/popup.html";
 
 let desktop;
 let home;
 let app;
-let picture;
 
 before(async () => {
   desktop = await startDesktop();
   await desktop.x("xrdb", ["-merge"], { input: "Xft.dpi: 144\n" });
   home = makeHome("vornic-e2e-hidpi-");
-  picture = await showPicture(desktop, home.root);
+  await showPicture(desktop, home.root);
   app = await startApp(desktop, home);
   await waitStarted(app);
 });
@@ -52,23 +60,6 @@ async function commitAndRead(page, after) {
     { what: "the capture in the history" },
   );
   return decodePng(await waitFor(() => clipboardPng(desktop), { what: "the capture on the clipboard" }));
-}
-
-/** Every pixel of img shows the screen's picture from origin on, except where skip says. */
-function assertShowsScreen(img, origin, skip = () => false) {
-  let wrong = 0;
-  let first;
-  for (let y = 0; y < img.height; y++)
-    for (let x = 0; x < img.width; x++) {
-      if (skip(origin.x + x, origin.y + y)) continue;
-      const px = img.at(x, y);
-      const want = picture.colourAt(origin.x + x, origin.y + y);
-      if (want.some((v, i) => Math.abs(px[i] - v) > 2)) {
-        wrong++;
-        first ??= `(${x},${y})=${px} want ${want}`;
-      }
-    }
-  assert.equal(wrong, 0, `pixels that differ from the screen, first ${first}`);
 }
 
 test("the popup opens 570 × 720 physical pixels, 8 pixels from the pointer", async () => {

@@ -2,6 +2,7 @@
 // background), PNG decoding to compare pixels, the clipboard's image bytes, the rows of
 // history.db through the sqlite3 program, the pointer and keys of a user, and another X client that grabs a
 // global key combination.
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -32,7 +33,7 @@ function patternPpm(width, height) {
 /**
  * Lays the known picture over the whole root window as its background. The X server draws it wherever no
  * window covers the root, at once and again after a window goes, so the screen at (x, y) shows
- * patternColour(x, y) there whatever was on screen before.
+ * patternColour(x, y) wherever no window covers it.
  */
 export async function showPicture(desktop, dir) {
   const tool = process.env.VORNIC_ROOT_PICTURE;
@@ -40,7 +41,24 @@ export async function showPicture(desktop, dir) {
   const ppm = join(dir, "picture.ppm");
   writeFileSync(ppm, patternPpm(desktop.width, desktop.height));
   await run(tool, [ppm], { env: desktop.env });
-  return { colourAt: patternColour };
+}
+
+/**
+ * Asserts that every pixel of a decoded picture taken at origin (screen pixels) shows the known picture
+ * there, opaque and within 2 levels, except where skip(screenX, screenY) says.
+ */
+export function assertShowsScreen(img, origin, skip = () => false) {
+  const wrong = [];
+  for (let y = 0; y < img.height; y++)
+    for (let x = 0; x < img.width; x++) {
+      const sx = origin.x + x;
+      const sy = origin.y + y;
+      if (skip(sx, sy)) continue;
+      const px = img.at(x, y);
+      const want = patternColour(sx, sy);
+      if (want.some((v, i) => Math.abs(px[i] - v) > 2) || px[3] !== 255) wrong.push(`(${x},${y})=${px} want ${want}`);
+    }
+  assert.equal(wrong.length, 0, `${wrong.length} pixels differ from the screen: ${wrong.slice(0, 5).join("; ")}`);
 }
 
 /** Whether two decoded pictures have the same size and the same pixels. */
