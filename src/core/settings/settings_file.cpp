@@ -1,10 +1,12 @@
 #include "settings/settings_file.hpp"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
@@ -20,6 +22,8 @@ std::filesystem::path sibling(const std::filesystem::path& path, std::string_vie
     p += std::string(suffix);
     return p;
 }
+
+constexpr int kRenameAttempts = 20;
 
 // Saves share the fixed temporary name, so they take turns.
 std::mutex& save_mutex() {
@@ -62,9 +66,20 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     const auto tmp = sibling(path, ".tmp");
     std::lock_guard lock(save_mutex());
     if (auto w = write_file(tmp, *bytes); !w) return w;
+    // On Windows a file that another program holds open for a moment (a virus scanner, a backup tool, a
+    // reader of the settings) cannot be replaced meanwhile: the rename is tried again for up to about
+    // 100 ms before the save fails. The old document stays whole either way.
     std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) return fail(AppError::io(ec, path_to_valid_utf8(path)));
+    for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
+        std::filesystem::rename(tmp, path, ec);
+        if (!ec || attempt == kRenameAttempts) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        return fail(AppError::io(ec, path_to_valid_utf8(path)));
+    }
     return {};
 }
 

@@ -3,27 +3,34 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <type_traits>
 
+#include "util/utf16.hpp"
 #include "util/utf8.hpp"
 
 namespace vornic {
 
 // Paths travel as UTF-8 text (clips, settings, results); these convert without the system code page.
-// Windows names paths in UTF-16, so text that is not UTF-8 cannot convert there: each invalid sequence
-// then becomes U+FFFD instead of the conversion throwing. Elsewhere the bytes are the name, unchanged.
+// Windows names files in UTF-16: there the conversion is the program's own, so text that is not UTF-8
+// and a name holding an unpaired surrogate both give U+FFFD instead of an exception. On Linux a name is
+// its bytes, passed through unchanged both ways.
+inline constexpr bool kUtf16Paths = std::is_same_v<std::filesystem::path::value_type, wchar_t>;
+
 inline std::filesystem::path path_from_utf8(std::string_view s) {
-    try {
-        return std::filesystem::path(std::u8string(s.begin(), s.end()));
-    } catch (const std::system_error&) {
-        const std::string valid = to_valid_utf8(s);
-        return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
+    if constexpr (kUtf16Paths) {
+        const std::u16string wide = utf8_to_utf16(s);
+        return std::filesystem::path::string_type(wide.begin(), wide.end());
+    } else {
+        return std::filesystem::path::string_type(s.begin(), s.end());
     }
 }
 
 inline std::string path_to_utf8(const std::filesystem::path& p) {
-    const std::u8string u = p.u8string();
-    return std::string(u.begin(), u.end());
+    const auto& name = p.native();
+    if constexpr (kUtf16Paths)
+        return utf16_to_utf8(std::u16string(name.begin(), name.end()));
+    else
+        return std::string(name.begin(), name.end());
 }
 
 // The path as valid UTF-8 for messages and answers. A name that is not UTF-8 (on Linux a folder named

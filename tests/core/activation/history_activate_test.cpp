@@ -147,7 +147,9 @@ TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
     const int64_t looping = record(RgbaImage{1, 1, {8, 8, 8, 255}});
     const auto looping_path = clip_image_path(*state->history, looping);
     std::filesystem::remove(looping_path);
-    std::filesystem::create_symlink(looping_path.filename(), looping_path);
+    std::error_code no_links;
+    std::filesystem::create_symlink(looping_path.filename(), looping_path, no_links);
+    if (no_links) GTEST_SKIP() << "symbolic links cannot be made here: " << no_links.message();
     const int64_t text = record(ClipText{"busy"});
 
     struct Case {

@@ -110,6 +110,7 @@ TEST_F(Commit, SaveFolderRules) {
 
 // The file's own error reaches the page, not a guess at it.
 TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
+    if (kUtf16Paths) GTEST_SKIP() << "the expected texts are the Linux system's";
     const std::string long_name(300, 'x');
     state->settings.capture.file_name_pattern = long_name;
     auto too_long = commit_capture(*state, open_session(), "save", png);
@@ -133,6 +134,7 @@ TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
 // A Pictures folder named in Latin-1 (possible on Linux) used to make the answer unwritable after the
 // file and the clip had been written; the answer now shows the name with U+FFFD.
 TEST_F(Commit, APicturesFolderThatIsNotUtf8StillGetsItsAnswer) {
+    if (kUtf16Paths) GTEST_SKIP() << "Windows names are always Unicode";
     const auto pictures = world.dir / std::string("Bilder-\xE9t\xE9");
     world.folders.paths["pictures"] = pictures;
     state->settings.capture.save_to_disk = true;

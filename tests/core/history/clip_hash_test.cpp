@@ -28,6 +28,7 @@ std::string b3sum(const std::string& bytes) {
 std::string s(const char* bytes, size_t n) { return std::string(bytes, n); }
 
 TEST(ClipHash, MatchesTheReferenceOverPrefixAndNormalisedContent) {
+    if (b3sum("").empty()) GTEST_SKIP() << "b3sum cannot be run here: the comparison with it is skipped";
     std::string pixels = "\x01\x02\x03\x04\xff\x00\x7f\x80";
     RgbaImage image{2, 1, std::vector<uint8_t>(pixels.begin(), pixels.end())};
     RgbaImage wide{0x01020304, 0x0a0b0c0d, {}};

@@ -40,6 +40,7 @@ TEST(FileIo, WritesAndReadsWholeFilesIntoAnyByteContainer) {
 
 // Every failure is Io with the system's own text and the path as UTF-8.
 TEST(FileIo, FailuresCarryTheSystemsErrorAndThePath) {
+    if (kUtf16Paths) GTEST_SKIP() << "the expected texts are the Linux system's (a link loop, /dev/full)";
     TempDir dir;
     fs::create_directory(dir / "folder");
     fs::create_symlink("loop", dir / "loop");
@@ -71,6 +72,7 @@ TEST(FileIo, FailuresCarryTheSystemsErrorAndThePath) {
 }
 
 TEST(FileIo, APathThatIsNotUtf8IsShownWithReplacementCharacters) {
+    if (kUtf16Paths) GTEST_SKIP() << "Windows names are always Unicode";
     TempDir dir;
     // A folder named in Latin-1, as an old system may have made it.
     const fs::path latin1 = dir / std::string("Bilder-\xE9t\xE9");
