@@ -39,6 +39,9 @@ proc command {} {
             answer OK
         }
         own {
+            # Tk keeps an ownership it already holds and only swaps the contents, which tells nobody;
+            # giving it up first makes every copy a new ownership, as a fresh copy in an editor is.
+            selection clear -selection CLIPBOARD
             clipboard clear
             clipboard append -type STRING -- [utf8_from_b64 [lindex $words 1]]
             foreach {type b64} [lrange $words 2 end] {
