@@ -67,7 +67,10 @@ test("a text, a file list and an image copied in other programs head the popup's
   const { page } = await openPopup(app, desktop);
   const rows = await waitRows(page, "rows.length >= 3");
   // Newest first: the image, then the files, then the text.
-  assert.deepEqual(rows.slice(0, 3).map((r) => r.id), [imageRow.id, filesRow.id, textRow.id]);
+  assert.deepEqual(
+    rows.slice(0, 3).map((r) => r.id),
+    [imageRow.id, filesRow.id, textRow.id],
+  );
   assert.equal(rows[1].preview, "laporan akhir.pdf +2 lainnya");
   assert.equal(rows[2].preview, text);
   assert.equal(rows[2].app, "xclip");

@@ -143,7 +143,10 @@ test("a new clip beyond the item limit drops the least recently used unpinned cl
   const unpinned = (rows) => rows.filter((r) => r.pinned === 0);
   // The limit's worth of the most recent unpinned clips remain, the new one first; the pinned stay.
   const expected = [fresh, ...unpinned(before)].slice(0, MAX_ITEMS).map((r) => r.id);
-  assert.deepEqual(unpinned(after).map((r) => r.id), expected);
+  assert.deepEqual(
+    unpinned(after).map((r) => r.id),
+    expected,
+  );
   assert.deepEqual(
     after.filter((r) => r.pinned === 1).map((r) => r.text),
     before.filter((r) => r.pinned === 1).map((r) => r.text),

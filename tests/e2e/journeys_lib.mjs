@@ -53,10 +53,15 @@ export async function startEditor(desktop, title = "Jurnal editor") {
   };
   const ready = await nextLine();
   if (ready !== "READY") throw new Error(`the editor did not start: ${ready} ${errors}`);
-  const id = await waitFor(async () => {
-    const out = (await desktop.x("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).catch(() => "")).toString();
-    return out.split("\n").filter(Boolean)[0];
-  }, { what: "the editor window" });
+  const id = await waitFor(
+    async () => {
+      const out = (
+        await desktop.x("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).catch(() => "")
+      ).toString();
+      return out.split("\n").filter(Boolean)[0];
+    },
+    { what: "the editor window" },
+  );
   return {
     id: Number(id),
     title,

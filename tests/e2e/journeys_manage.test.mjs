@@ -125,10 +125,13 @@ test("the tray's clear removes every unpinned clip and its files, and keeps the 
 
   await openTrayMenu(desktop);
   await pickTrayItem(desktop, 5); // Hapus history (kecuali yang di-pin)
-  const left = await waitFor(async () => {
-    const rows = await clipRows(home);
-    return rows.length === 2 ? rows : null;
-  }, { what: "only the pinned clips to remain" });
+  const left = await waitFor(
+    async () => {
+      const rows = await clipRows(home);
+      return rows.length === 2 ? rows : null;
+    },
+    { what: "only the pinned clips to remain" },
+  );
   assert.deepEqual(left, pinnedBefore);
   assert.deepEqual(clipFiles(home, keepImage.id), { image: true, thumb: true });
   assert.deepEqual(clipFiles(home, dropImage.id), { image: false, thumb: false });
