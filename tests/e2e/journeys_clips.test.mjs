@@ -19,6 +19,7 @@ import {
   closePopup,
   waitRows,
   pauseBetweenCopies,
+  selectRow,
 } from "./journeys_lib.mjs";
 
 const ICON = fileURLToPath(new URL("../../assets/icons/vornic-128.png", import.meta.url));
@@ -87,7 +88,7 @@ test("a text, a file list and an image copied in other programs head the popup's
 });
 
 test("typing part of an older clip and Enter pastes it into the editor at its caret and moves it to the top", async () => {
-  const older = `nomor resi JX-${Date.now()}-77`;
+  const older = `nomor resi JX-${Date.now()}-77\nalamat: Jl. Melati 5 — Bandüng`;
   const newer = `kopian paling baru ${Date.now()}`;
   await pauseBetweenCopies();
   await copyWithXclip(desktop, older);
@@ -129,4 +130,63 @@ test("typing part of an older clip and Enter pastes it into the editor at its ca
   assert.equal(finalRows.find((r) => r.id === olderRow.id).last_used_at, afterPaste[0].last_used_at);
   assert.equal(await editor.text(), `Kirim ke: [${older}] ya`, "nothing else was typed");
   await editor.stop();
+});
+
+/** The targets the clipboard's owner offers now. */
+async function targets() {
+  return (await clipboardBytes(desktop, "TARGETS").catch(() => "")).toString().split("\n");
+}
+
+test("Shift+Enter puts a file list and an image back on the clipboard for other programs to paste", async () => {
+  const before = await clipRows(home);
+  const files = before.find((r) => r.kind === "files");
+  const image = before.find((r) => r.kind === "image");
+
+  let { page } = await openPopup(app, desktop);
+  await selectRow(desktop, page, files.id);
+  await desktop.x("xdotool", ["key", "shift+Return"]);
+  await page.waitClosed();
+  await waitFor(async () => (await targets()).includes("text/uri-list"), { what: "a file list on the clipboard" });
+  const uris = (await clipboardBytes(desktop, "text/uri-list"))
+    .toString()
+    .split(/\r?\n/)
+    .filter((l) => l && !l.startsWith("#"));
+  assert.deepEqual(
+    uris.map((u) => decodeURIComponent(new URL(u).pathname)),
+    JSON.parse(files.text),
+  );
+
+  ({ page } = await openPopup(app, desktop));
+  await selectRow(desktop, page, image.id);
+  await desktop.x("xdotool", ["key", "shift+Return"]);
+  await page.waitClosed();
+  await waitFor(async () => (await targets()).includes("image/png"), { what: "an image on the clipboard" });
+  const pasted = await clipboardBytes(desktop, "image/png");
+  assert.equal(pasted.subarray(1, 4).toString(), "PNG");
+
+  // Both clips moved to the top, the image last chosen, and no clip came of the program's own writes.
+  ({ page } = await openPopup(app, desktop));
+  const rows = await waitRows(page, `rows.length === ${before.length}`);
+  assert.deepEqual(
+    rows.slice(0, 2).map((r) => r.id),
+    [image.id, files.id],
+  );
+  assert.deepEqual(rows.map((r) => r.id).sort(), before.map((r) => r.id).sort());
+
+  // The pasted picture has the copied picture's pixels (decoded by the page's own engine).
+  const compare = await page.evaluate(`(async () => {
+    const pixels = async (b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = canvas.getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const a = await pixels(${JSON.stringify(readFileSync(ICON).toString("base64"))});
+    const b = await pixels(${JSON.stringify(pasted.toString("base64"))});
+    return { w: b.w, h: b.h, same: a.w === b.w && a.h === b.h && a.data.every((v, i) => v === b.data[i]) };
+  })()`);
+  assert.deepEqual(compare, { w: 128, h: 128, same: true });
+  await closePopup(desktop, page);
 });

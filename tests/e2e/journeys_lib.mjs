@@ -177,3 +177,13 @@ export function waitRows(page, condition, opts = {}) {
 export function pauseBetweenCopies() {
   return new Promise((r) => setTimeout(r, 600));
 }
+
+/** Moves the popup's selection with the arrow keys, as a user would, onto the row of a clip. */
+export async function selectRow(desktop, page, id) {
+  const rows = await waitRows(page, `rows.some((r) => r.id === ${id})`);
+  const at = rows.findIndex((r) => r.id === id);
+  const sel = rows.findIndex((r) => r.selected);
+  const moves = Array(Math.abs(at - sel)).fill(at > sel ? "Down" : "Up");
+  if (moves.length) await desktop.x("xdotool", ["key", "--delay", "40", ...moves]);
+  await waitRows(page, `rows.find((r) => r.id === ${id})?.selected`);
+}

@@ -23,6 +23,7 @@ import {
   closePopup,
   waitRows,
   pauseBetweenCopies,
+  selectRow,
 } from "./journeys_lib.mjs";
 
 const png = (name) => readFileSync(fileURLToPath(new URL(`../../assets/icons/${name}`, import.meta.url)));
@@ -109,12 +110,7 @@ test("the tray's clear removes every unpinned clip and its files, and keeps the 
   const { page } = await openPopup(app, desktop);
   await waitRows(page, `rows.length >= 4 && rows[0].id === ${dropText.id}`);
   for (const id of [keepText.id, keepImage.id]) {
-    const rows = await waitRows(page, `rows.some((r) => r.id === ${id})`);
-    const at = rows.findIndex((r) => r.id === id);
-    const sel = rows.findIndex((r) => r.selected);
-    const moves = Array(Math.abs(at - sel)).fill(at > sel ? "Down" : "Up");
-    if (moves.length) await desktop.x("xdotool", ["key", "--delay", "40", ...moves]);
-    await waitRows(page, `rows.find((r) => r.id === ${id})?.selected`);
+    await selectRow(desktop, page, id);
     await desktop.x("xdotool", ["key", "ctrl+p"]);
     await waitRows(page, `rows.find((r) => r.id === ${id})?.pinned`);
   }
