@@ -8,8 +8,10 @@ import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { startDesktop, makeHome, startApp, waitStarted, waitFor, copyWithXclip, findAppWindow } from "./harness.mjs";
+import { waitFor, copyWithXclip } from "./harness.mjs";
 import {
+  startProgram,
+  stopProgram,
   startEditor,
   clipRows,
   waitForClip,
@@ -18,6 +20,7 @@ import {
   openPopup,
   closePopup,
   waitRows,
+  chooseBySearch,
   pauseBetweenCopies,
   selectRow,
 } from "./journeys_lib.mjs";
@@ -27,17 +30,8 @@ const ICON = fileURLToPath(new URL("../../assets/icons/vornic-128.png", import.m
 let desktop;
 let home;
 let app;
-before(async () => {
-  desktop = await startDesktop();
-  home = makeHome();
-  app = await startApp(desktop, home);
-  await waitStarted(app);
-});
-after(async () => {
-  await app?.stop();
-  await desktop?.stop();
-  home?.remove();
-});
+before(async () => ({ desktop, home, app } = await startProgram()));
+after(() => stopProgram({ desktop, home, app }));
 
 test("a text, a file list and an image copied in other programs head the popup's list", async () => {
   const text = `Rapat jam 10 — ruang Kenari\nbawa laptop ${Date.now()}`;
@@ -103,12 +97,7 @@ test("typing part of an older clip and Enter pastes it into the editor at its ca
   await editor.setText("Kirim ke: [] ya", "1.11");
   await editor.activate();
   // The popup opens over the editor, with the pointer inside it.
-  const { page } = await openPopup(app, desktop, { x: 400, y: 300 });
-  await desktop.x("xdotool", ["type", "--delay", "30", "resi JX"]);
-  await waitRows(page, `rows.length === 1 && rows[0].id === ${olderRow.id} && rows[0].selected`);
-  await desktop.x("xdotool", ["key", "Return"]);
-  await page.waitClosed();
-  assert.equal(await findAppWindow(desktop, "Vornic"), undefined, "the popup is gone");
+  await chooseBySearch(app, desktop, "resi JX", olderRow.id);
 
   await waitFor(async () => (await editor.text()) === `Kirim ke: [${older}] ya`, {
     what: "the clip pasted at the editor's caret",

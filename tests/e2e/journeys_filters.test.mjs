@@ -5,56 +5,37 @@
 // choices would have left it. Here xclip is the ignored program; the Tk editor copies everything else.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
 
+import { waitFor, copyWithXclip, openTrayMenu, pickTrayItem } from "./harness.mjs";
 import {
-  startDesktop,
-  makeHome,
-  startApp,
-  waitStarted,
-  waitFor,
-  copyWithXclip,
-  openTrayMenu,
-  pickTrayItem,
-  findAppWindow,
-} from "./harness.mjs";
-import {
+  startProgram,
+  stopProgram,
   startEditor,
   clipRows,
   waitForClip,
   dbExec,
   clipboardBytes,
-  openPopup,
-  waitRows,
+  chooseBySearch,
   pauseBetweenCopies,
 } from "./journeys_lib.mjs";
 
 const MAX_TEXT = 1024;
 const MAX_ITEMS = 50;
 
+const SETTINGS = {
+  history: { maxItems: MAX_ITEMS, maxTextBytes: MAX_TEXT, pasteOnSelect: false, ignoredApps: ["xclip"] },
+};
 let desktop;
 let home;
 let app;
 let editor;
 before(async () => {
-  desktop = await startDesktop();
-  home = makeHome();
-  mkdirSync(home.configDir, { recursive: true });
-  writeFileSync(
-    home.settingsFile,
-    JSON.stringify({
-      history: { maxItems: MAX_ITEMS, maxTextBytes: MAX_TEXT, pasteOnSelect: false, ignoredApps: ["xclip"] },
-    }),
-  );
-  app = await startApp(desktop, home);
-  await waitStarted(app);
+  ({ desktop, home, app } = await startProgram({ settings: SETTINGS }));
   editor = await startEditor(desktop, "Editor filter");
 });
 after(async () => {
   await editor?.stop();
-  await app?.stop();
-  await desktop?.stop();
-  home?.remove();
+  await stopProgram({ desktop, home, app });
 });
 
 /** Copies a text from the editor as its own change and waits for it to be recorded. */
@@ -160,12 +141,7 @@ test("with pasting on selection off, Enter only puts the clip on the clipboard",
   await copyRecorded(`lebih baru ${Date.now()}`);
   await editor.setText("awal akhir", "1.5");
   await editor.activate();
-  const { page } = await openPopup(app, desktop, { x: 400, y: 300 });
-  await desktop.x("xdotool", ["type", "--delay", "30", "hanya disalin"]);
-  await waitRows(page, `rows.length === 1 && rows[0].id === ${wanted.id} && rows[0].selected`);
-  await desktop.x("xdotool", ["key", "Return"]);
-  await page.waitClosed();
-  assert.equal(await findAppWindow(desktop, "Vornic"), undefined, "the popup is gone");
+  await chooseBySearch(app, desktop, "hanya disalin", wanted.id);
   await waitFor(async () => (await clipboardBytes(desktop)).toString() === wanted.text, {
     what: "the clip on the clipboard",
   });

@@ -5,12 +5,47 @@
 import { spawn } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import { join } from "node:path";
-import { existsSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import assert from "node:assert/strict";
 
-import { run, waitFor, findPage, findAppWindow, activeWindow, pageTargets } from "./harness.mjs";
+import {
+  run,
+  waitFor,
+  findPage,
+  findAppWindow,
+  activeWindow,
+  pageTargets,
+  startDesktop,
+  makeHome,
+  startApp,
+  waitStarted,
+} from "./harness.mjs";
 
 export const POPUP = "vornic-app://localhost/popup.html";
 const EDITOR_SCRIPT = fileURLToPath(new URL("./journeys_editor.tcl", import.meta.url));
+
+/**
+ * A desktop of its own and the program running on it with a home of its own, for all the tests of
+ * a file; a settings file, when given, is written first, as a user's earlier choices would have left it.
+ */
+export async function startProgram({ settings } = {}) {
+  const desktop = await startDesktop();
+  const home = makeHome();
+  if (settings) {
+    mkdirSync(home.configDir, { recursive: true });
+    writeFileSync(home.settingsFile, JSON.stringify(settings));
+  }
+  const app = await startApp(desktop, home);
+  await waitStarted(app);
+  return { desktop, home, app };
+}
+
+/** Stops what startProgram started, whatever of it there is. */
+export async function stopProgram({ desktop, home, app } = {}) {
+  await app?.stop();
+  await desktop?.stop();
+  home?.remove();
+}
 
 const b64 = (text) => Buffer.from(text, "utf8").toString("base64");
 
@@ -186,4 +221,17 @@ export async function selectRow(desktop, page, id) {
   const moves = Array(Math.abs(at - sel)).fill(at > sel ? "Down" : "Up");
   if (moves.length) await desktop.x("xdotool", ["key", "--delay", "40", ...moves]);
   await waitRows(page, `rows.find((r) => r.id === ${id})?.selected`);
+}
+
+/**
+ * Over the active editor: opens the popup, types a search that leaves exactly one clip, presses
+ * Enter, and waits for the popup to be gone.
+ */
+export async function chooseBySearch(app, desktop, search, id) {
+  const { page } = await openPopup(app, desktop, { x: 400, y: 300 });
+  await desktop.x("xdotool", ["type", "--delay", "30", search]);
+  await waitRows(page, `rows.length === 1 && rows[0].id === ${id} && rows[0].selected`);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await page.waitClosed();
+  assert.equal(await findAppWindow(desktop, "Vornic"), undefined, "the popup is gone");
 }

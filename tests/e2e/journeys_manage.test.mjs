@@ -5,17 +5,10 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
+import { waitFor, copyWithXclip, openTrayMenu, pickTrayItem } from "./harness.mjs";
 import {
-  startDesktop,
-  makeHome,
-  startApp,
-  waitStarted,
-  waitFor,
-  copyWithXclip,
-  openTrayMenu,
-  pickTrayItem,
-} from "./harness.mjs";
-import {
+  startProgram,
+  stopProgram,
   clipRows,
   waitForClip,
   clipFiles,
@@ -31,17 +24,8 @@ const png = (name) => readFileSync(fileURLToPath(new URL(`../../assets/icons/${n
 let desktop;
 let home;
 let app;
-before(async () => {
-  desktop = await startDesktop();
-  home = makeHome();
-  app = await startApp(desktop, home);
-  await waitStarted(app);
-});
-after(async () => {
-  await app?.stop();
-  await desktop?.stop();
-  home?.remove();
-});
+before(async () => ({ desktop, home, app } = await startProgram()));
+after(() => stopProgram({ desktop, home, app }));
 
 /** Copies a text with xclip as its own change and returns its row once it is recorded. */
 async function copyText(text) {
