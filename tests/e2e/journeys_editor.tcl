@@ -2,8 +2,9 @@
 # standard input one command a line, each answered with one line on standard output.
 #   get                      -> "TEXT <base64 of the whole text as UTF-8>"
 #   set <b64> <index>        -> replaces the text, puts the caret at the Tk index, "OK"
-#   own <b64> [<type> <b64>]... -> takes the CLIPBOARD with the text (as STRING and UTF8_STRING)
-#                               and each extra target with its data, "OWNED"
+#   own <b64> [<type>[/<format>] <b64>]... -> takes the CLIPBOARD with the text (as STRING and
+#                               UTF8_STRING) and each extra target with its data, "OWNED"; a format
+#                               other than STRING (INTEGER, say) sends the data's numbers as 32-bit values
 # Text arrives and leaves base64-encoded so that any character and line end survives the pipe.
 package require Tk
 
@@ -44,8 +45,10 @@ proc command {} {
             selection clear -selection CLIPBOARD
             clipboard clear
             clipboard append -type STRING -- [utf8_from_b64 [lindex $words 1]]
-            foreach {type b64} [lrange $words 2 end] {
-                clipboard append -type $type -format STRING -- [utf8_from_b64 $b64]
+            foreach {target b64} [lrange $words 2 end] {
+                lassign [split $target /] type format
+                if {$format eq ""} { set format STRING }
+                clipboard append -type $type -format $format -- [utf8_from_b64 $b64]
             }
             answer OWNED
         }

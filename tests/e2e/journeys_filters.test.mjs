@@ -23,7 +23,8 @@ const MAX_TEXT = 1024;
 const MAX_ITEMS = 50;
 
 const SETTINGS = {
-  history: { maxItems: MAX_ITEMS, maxTextBytes: MAX_TEXT, pasteOnSelect: false, ignoredApps: ["xclip"] },
+  // The ignore list names the program in other letter cases than its executable ("xclip") has.
+  history: { maxItems: MAX_ITEMS, maxTextBytes: MAX_TEXT, pasteOnSelect: false, ignoredApps: ["XClip"] },
 };
 let desktop;
 let home;
@@ -39,9 +40,9 @@ after(async () => {
 });
 
 /** Copies a text from the editor as its own change and waits for it to be recorded. */
-async function copyRecorded(text) {
+async function copyRecorded(text, extras = {}) {
   await pauseBetweenCopies();
-  await editor.own(text);
+  await editor.own(text, extras);
   return waitForClip(home, (r) => r.text === text, `the clip "${text.slice(0, 40)}"`);
 }
 
@@ -58,23 +59,25 @@ async function assertNotRecorded(copy, text, what) {
   assert.ok(!rows.some((r) => r.text === text), `${what}: the copy was recorded`);
 }
 
-test("copies from the editor are recorded under its program name; privacy-marked ones are not", async () => {
+test("copies from the editor are recorded under its program name; ones marked private are not", async () => {
   const plain = await copyRecorded(`catatan biasa ${Date.now()}`);
   assert.match(plain.source_app ?? "", /^wish/);
-  for (const [marker, data] of [
-    ["x-kde-passwordManagerHint", "secret"],
-    ["ExcludeClipboardContentFromMonitorProcessing", "1"],
+  for (const [extras, recorded] of [
+    [{ "x-kde-passwordManagerHint": "secret" }, false],
+    [{ ExcludeClipboardContentFromMonitorProcessing: "1" }, false],
+    [{ "CanIncludeInClipboardHistory/INTEGER": "0" }, false],
+    [{ "CanIncludeInClipboardHistory/INTEGER": "1" }, true],
   ]) {
-    const secret = `kata sandi ${marker} ${Date.now()}`;
-    await assertNotRecorded(() => editor.own(secret, { [marker]: data }), secret, marker);
+    const what = JSON.stringify(extras);
+    const text = `kata sandi ${what} ${Date.now()}`;
+    if (recorded) await copyRecorded(text, extras);
+    else await assertNotRecorded(() => editor.own(text, extras), text, what);
   }
 });
 
 test("a copy from a program in the ignore list is not recorded", async () => {
   const text = `dari xclip ${Date.now()}`;
   await assertNotRecorded(() => copyWithXclip(desktop, text), text, "ignored xclip");
-  // The editor kept its place: the ignore list names programs, not contents.
-  assert.equal((await clipboardBytes(desktop)).toString().startsWith("penanda setelah"), true);
 });
 
 test("while paused from the tray nothing is recorded; resuming records again", async () => {

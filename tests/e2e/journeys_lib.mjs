@@ -109,7 +109,10 @@ export async function startEditor(desktop, title = "Jurnal editor") {
     async setText(text, caret = "end") {
       await ask(`set ${b64(text)} ${caret}`);
     },
-    /** Takes the clipboard with the text and, as further targets, extras ({ target: data }). */
+    /**
+     * Takes the clipboard with the text and, as further targets, extras ({ target: data }); a target
+     * written "name/INTEGER" offers its data's numbers as 32-bit values.
+     */
     async own(text, extras = {}) {
       const more = Object.entries(extras).flatMap(([type, data]) => [type, b64(data)]);
       await ask(["own", b64(text), ...more].join(" "));

@@ -80,7 +80,7 @@ test("Ctrl+P pins and unpins, Delete deletes, and an open popup shows a copy mad
   await closePopup(desktop, page);
 });
 
-test("the tray's clear removes every unpinned clip and its files, and keeps the pinned ones", async () => {
+test("the tray's clear removes every unpinned clip and its files, keeps the pinned ones, and the open popup follows", async () => {
   const keepText = await copyText(`tetap: disematkan ${Date.now()}`);
   await pauseBetweenCopies();
   await copyWithXclip(desktop, png("vornic-128.png"), "image/png");
@@ -98,11 +98,11 @@ test("the tray's clear removes every unpinned clip and its files, and keeps the 
     await desktop.x("xdotool", ["key", "ctrl+p"]);
     await waitRows(page, `rows.find((r) => r.id === ${id})?.pinned`);
   }
-  await closePopup(desktop, page);
   const pinnedBefore = (await clipRows(home)).filter((r) => r.pinned === 1);
   assert.deepEqual(ids(pinnedBefore).sort(), [keepText.id, keepImage.id].sort());
   assert.deepEqual(clipFiles(home, dropImage.id), { image: true, thumb: true });
 
+  // The popup stays open while the tray's menu is used, and reloads when the history is cleared.
   await openTrayMenu(desktop);
   await pickTrayItem(desktop, 5); // Hapus history (kecuali yang di-pin)
   const left = await waitFor(
@@ -116,9 +116,8 @@ test("the tray's clear removes every unpinned clip and its files, and keeps the 
   assert.deepEqual(clipFiles(home, keepImage.id), { image: true, thumb: true });
   assert.deepEqual(clipFiles(home, dropImage.id), { image: false, thumb: false });
 
-  const again = await openPopup(app, desktop);
-  const shown = await waitRows(again.page, `rows.length === 2`);
+  const shown = await waitRows(page, `rows.length === 2`);
   assert.deepEqual(ids(shown), ids(pinnedBefore));
   assert.ok(shown.every((r) => r.pinned));
-  await closePopup(desktop, again.page);
+  await closePopup(desktop, page);
 });
