@@ -86,6 +86,7 @@ test("while paused from the tray nothing is recorded; resuming records again", a
   const text = `saat jeda ${Date.now()}`;
   await pauseBetweenCopies();
   await editor.own(text);
+  // The change is over before recording resumes, as when the user copies and only later unpauses.
   await pauseBetweenCopies();
   await openTrayMenu(desktop);
   await pickTrayItem(desktop, 4);
