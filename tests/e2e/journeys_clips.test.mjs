@@ -79,6 +79,20 @@ test("a text, a file list and an image copied in other programs head the popup's
   assert.equal(thumb.src, `vornic://localhost/thumb%2F${imageRow.id}`);
   assert.deepEqual([thumb.w, thumb.h], [128, 128]);
   await closePopup(desktop, page);
+
+  // The same text copied again, with Windows line ends this time, is the same clip: back on top.
+  await pauseBetweenCopies();
+  await copyWithXclip(desktop, text.replace("\n", "\r\n"));
+  const again = await waitFor(
+    async () => {
+      const all = await clipRows(home);
+      return all[0].id === textRow.id ? all : null;
+    },
+    { what: "the text clip back on top" },
+  );
+  assert.equal(again.length, 3);
+  assert.equal(again[0].text, text, "the form first copied is kept");
+  assert.ok(again[0].last_used_at > textRow.last_used_at);
 });
 
 test("typing part of an older clip and Enter pastes it into the editor at its caret and moves it to the top", async () => {
