@@ -77,6 +77,19 @@ test("Ctrl+P pins and unpins, Delete deletes, and an open popup shows a copy mad
   assert.deepEqual(ids(unpinned), [dRow.id, c.id, a.id]);
   assert.ok(unpinned[2].selected, "the unpinned clip stays selected where it moved");
   assert.equal((await clipRows(home)).find((r) => r.id === a.id).pinned, 0);
+
+  // While a search is typed, a new copy that matches it appears under the search; nothing else does.
+  await desktop.x("xdotool", ["type", "--delay", "30", "lima:"]);
+  await page.waitFor(`document.querySelector(".empty")?.textContent.includes("Tidak ada yang cocok.")`);
+  const e = `lima: dicari lalu disalin ${Date.now()}`;
+  await pauseBetweenCopies();
+  await copyWithXclip(desktop, e);
+  const eRow = await waitForClip(home, (r) => r.text === e, "the clip matching the search");
+  const found = await waitRows(page, `rows.length === 1`);
+  assert.deepEqual(
+    found.map((r) => [r.id, r.preview]),
+    [[eRow.id, e]],
+  );
   await closePopup(desktop, page);
 });
 
