@@ -19,6 +19,7 @@ import {
   makeHome,
   startApp,
   waitStarted,
+  readLog,
 } from "./harness.mjs";
 
 export const POPUP = "vornic-app://localhost/popup.html";
@@ -150,9 +151,17 @@ export function clipRows(home) {
   );
 }
 
-/** Waits for the row that a condition picks out of the clips, and returns it. */
-export function waitForClip(home, pick, what = "a clip row") {
-  return waitFor(async () => (await clipRows(home)).find(pick), { what });
+/**
+ * Waits for the row that a condition picks out of the clips, and returns it; when it does not come,
+ * the error carries the end of the program's log, which says why a change was skipped.
+ */
+export async function waitForClip(home, pick, what = "a clip row") {
+  try {
+    return await waitFor(async () => (await clipRows(home)).find(pick), { what });
+  } catch (e) {
+    e.message += `\nthe program's log ends with:\n${readLog(home).split("\n").slice(-15).join("\n")}`;
+    throw e;
+  }
 }
 
 /** The clipboard's bytes for one target, as any program would paste them. */
