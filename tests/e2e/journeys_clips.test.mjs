@@ -8,7 +8,7 @@ import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { waitFor, copyWithXclip } from "./harness.mjs";
+import { waitFor } from "./harness.mjs";
 import {
   startProgram,
   stopProgram,
@@ -23,6 +23,7 @@ import {
   chooseBySearch,
   pauseBetweenCopies,
   selectRow,
+  copyByXclip,
 } from "./journeys_lib.mjs";
 
 const ICON = fileURLToPath(new URL("../../assets/icons/vornic-128.png", import.meta.url));
@@ -35,7 +36,7 @@ after(() => stopProgram({ desktop, home, app }));
 
 test("a text, a file list and an image copied in other programs head the popup's list", async () => {
   const text = `Rapat jam 10 — ruang Kenari\nbawa laptop ${Date.now()}`;
-  await copyWithXclip(desktop, text);
+  await copyByXclip(desktop, text);
   const textRow = await waitForClip(home, (r) => r.kind === "text" && r.text === text, "the text clip");
   assert.equal(textRow.source_app, "xclip");
   assert.equal(textRow.byte_size, Buffer.byteLength(text));
@@ -48,13 +49,13 @@ test("a text, a file list and an image copied in other programs head the popup's
   const paths = names.map((n) => join(folder, n));
   const uris = paths.map((p) => "file://" + p.split("/").map(encodeURIComponent).join("/"));
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, uris.join("\r\n") + "\r\n", "text/uri-list");
+  await copyByXclip(desktop, uris.join("\r\n") + "\r\n", "text/uri-list");
   const filesRow = await waitForClip(home, (r) => r.kind === "files", "the file list clip");
   assert.deepEqual(JSON.parse(filesRow.text), paths);
 
   const png = readFileSync(ICON);
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, png, "image/png");
+  await copyByXclip(desktop, png, "image/png");
   const imageRow = await waitForClip(home, (r) => r.kind === "image", "the image clip");
   assert.deepEqual([imageRow.width, imageRow.height], [128, 128]);
   assert.deepEqual(clipFiles(home, imageRow.id), { image: true, thumb: true });
@@ -82,7 +83,7 @@ test("a text, a file list and an image copied in other programs head the popup's
 
   // The same text copied again, with Windows line ends this time, is the same clip: back on top.
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, text.replace("\n", "\r\n"));
+  await copyByXclip(desktop, text.replace("\n", "\r\n"));
   const again = await waitFor(
     async () => {
       const all = await clipRows(home);
@@ -99,10 +100,10 @@ test("typing part of an older clip and Enter pastes it into the editor at its ca
   const older = `nomor resi JX-${Date.now()}-77\nalamat: Jl. Melati 5 — Bandüng`;
   const newer = `kopian paling baru ${Date.now()}`;
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, older);
+  await copyByXclip(desktop, older);
   const olderRow = await waitForClip(home, (r) => r.text === older, "the older clip");
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, newer);
+  await copyByXclip(desktop, newer);
   await waitForClip(home, (r) => r.text === newer, "the newer clip");
   const before = await clipRows(home);
   assert.equal(before[0].text, newer);
@@ -126,7 +127,7 @@ test("typing part of an older clip and Enter pastes it into the editor at its ca
   // pasted clip's time stays what the activation set.
   const marker = `penanda ${Date.now()}`;
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, marker);
+  await copyByXclip(desktop, marker);
   const markerRow = await waitForClip(home, (r) => r.text === marker, "the marker clip");
   const finalRows = await clipRows(home);
   assert.deepEqual(finalRows.map((r) => r.id).sort(), [...before.map((r) => r.id), markerRow.id].sort());

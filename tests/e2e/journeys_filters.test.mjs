@@ -6,7 +6,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 
-import { waitFor, copyWithXclip, openTrayMenu, pickTrayItem } from "./harness.mjs";
+import { waitFor, openTrayMenu, pickTrayItem } from "./harness.mjs";
 import {
   startProgram,
   stopProgram,
@@ -17,6 +17,7 @@ import {
   clipboardBytes,
   chooseBySearch,
   pauseBetweenCopies,
+  copyByXclip,
 } from "./journeys_lib.mjs";
 
 const MAX_TEXT = 1024;
@@ -77,7 +78,7 @@ test("copies from the editor are recorded under its program name; ones marked pr
 
 test("a copy from a program in the ignore list is not recorded", async () => {
   const text = `dari xclip ${Date.now()}`;
-  await assertNotRecorded(() => copyWithXclip(desktop, text), text, "ignored xclip");
+  await assertNotRecorded(() => copyByXclip(desktop, text), text, "ignored xclip");
 });
 
 test("while paused from the tray nothing is recorded; resuming records again", async () => {

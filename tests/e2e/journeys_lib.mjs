@@ -20,6 +20,7 @@ import {
   startApp,
   waitStarted,
   readLog,
+  copyWithXclip,
 } from "./harness.mjs";
 
 export const POPUP = "vornic-app://localhost/popup.html";
@@ -167,6 +168,19 @@ export async function waitForClip(home, pick, what = "a clip row") {
 /** The clipboard's bytes for one target, as any program would paste them. */
 export async function clipboardBytes(desktop, target = "UTF8_STRING") {
   return desktop.x("xclip", ["-o", "-selection", "clipboard", "-t", target]);
+}
+
+/**
+ * Copies with xclip and waits until xclip holds the clipboard with exactly these bytes: an earlier
+ * xclip offering the same target must not pass for the new one.
+ */
+export async function copyByXclip(desktop, data, target = "UTF8_STRING") {
+  const child = await copyWithXclip(desktop, data, target);
+  const want = Buffer.isBuffer(data) ? data : Buffer.from(data, "utf8");
+  await waitFor(async () => (await clipboardBytes(desktop, target)).equals(want), {
+    what: `xclip's ${target} to be on the clipboard`,
+  });
+  return child;
 }
 
 /** The image files of a clip: does each of "images" and "thumbs" hold one? */

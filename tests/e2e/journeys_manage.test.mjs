@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
-import { waitFor, copyWithXclip, openTrayMenu, pickTrayItem } from "./harness.mjs";
+import { waitFor, openTrayMenu, pickTrayItem } from "./harness.mjs";
 import {
   startProgram,
   stopProgram,
@@ -17,6 +17,7 @@ import {
   waitRows,
   pauseBetweenCopies,
   selectRow,
+  copyByXclip,
 } from "./journeys_lib.mjs";
 
 const png = (name) => readFileSync(fileURLToPath(new URL(`../../assets/icons/${name}`, import.meta.url)));
@@ -30,7 +31,7 @@ after(() => stopProgram({ desktop, home, app }));
 /** Copies a text with xclip as its own change and returns its row once it is recorded. */
 async function copyText(text) {
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, text);
+  await copyByXclip(desktop, text);
   return waitForClip(home, (r) => r.text === text, `the clip "${text}"`);
 }
 
@@ -63,7 +64,7 @@ test("Ctrl+P pins and unpins, Delete deletes, and an open popup shows a copy mad
   // A copy in another program while the popup is open appears in it, after the pinned clip.
   // xclip takes no focus, so the popup stays open.
   const d = `empat: disalin saat popup terbuka ${Date.now()}`;
-  await copyWithXclip(desktop, d);
+  await copyByXclip(desktop, d);
   const dRow = await waitForClip(home, (r) => r.text === d, "the clip copied meanwhile");
   const reloaded = await waitRows(page, `rows.length === 3`);
   assert.deepEqual(ids(reloaded), [a.id, dRow.id, c.id]);
@@ -83,7 +84,7 @@ test("Ctrl+P pins and unpins, Delete deletes, and an open popup shows a copy mad
   await page.waitFor(`document.querySelector(".empty")?.textContent.includes("Tidak ada yang cocok.")`);
   const e = `lima: dicari lalu disalin ${Date.now()}`;
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, e);
+  await copyByXclip(desktop, e);
   const eRow = await waitForClip(home, (r) => r.text === e, "the clip matching the search");
   const found = await waitRows(page, `rows.length === 1`);
   assert.deepEqual(
@@ -96,10 +97,10 @@ test("Ctrl+P pins and unpins, Delete deletes, and an open popup shows a copy mad
 test("the tray's clear removes every unpinned clip and its files, keeps the pinned ones, and the open popup follows", async () => {
   const keepText = await copyText(`tetap: disematkan ${Date.now()}`);
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, png("vornic-128.png"), "image/png");
+  await copyByXclip(desktop, png("vornic-128.png"), "image/png");
   const keepImage = await waitForClip(home, (r) => r.kind === "image" && r.width === 128, "the image to keep");
   await pauseBetweenCopies();
-  await copyWithXclip(desktop, png("vornic-32.png"), "image/png");
+  await copyByXclip(desktop, png("vornic-32.png"), "image/png");
   const dropImage = await waitForClip(home, (r) => r.kind === "image" && r.width === 32, "the image to drop");
   const dropText = await copyText(`buang: tidak disematkan ${Date.now()}`);
 
