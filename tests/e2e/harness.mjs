@@ -122,16 +122,22 @@ export async function startDesktop({ width = 1920, height = 1080, tray = true } 
     processes: [],
     x: (cmd, args, opts = {}) => run(cmd, args, { env, ...opts }),
   };
-  const openbox = startProcess("openbox", ["--sm-disable"], env, "openbox");
-  desktop.processes.push(openbox);
-  await waitFor(async () => (await desktop.x("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).toString().includes("window id"), {
-    what: "openbox to manage the screen",
-  });
-  if (tray) await startTray(desktop);
   desktop.stop = async () => {
     for (const p of desktop.processes.reverse()) await stopProcess(p);
     xvfb.kill("SIGTERM");
   };
+  const openbox = startProcess("openbox", ["--sm-disable"], env, "openbox");
+  desktop.processes.push(openbox);
+  try {
+    await waitFor(async () => (await desktop.x("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).toString().includes("window id"), {
+      what: "openbox to manage the screen",
+    });
+    if (tray) await startTray(desktop);
+  } catch (e) {
+    // A desktop that never came up is taken down again, or its processes would keep the test alive.
+    await desktop.stop();
+    throw e;
+  }
   return desktop;
 }
 

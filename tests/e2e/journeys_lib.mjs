@@ -38,7 +38,13 @@ export async function startProgram({ settings } = {}) {
     writeFileSync(home.settingsFile, JSON.stringify(settings));
   }
   const app = await startApp(desktop, home);
-  await waitStarted(app);
+  try {
+    await waitStarted(app);
+  } catch (e) {
+    // The caller never gets hold of them: stop them here, or they would keep the test alive.
+    await stopProgram({ desktop, home, app });
+    throw e;
+  }
   return { desktop, home, app };
 }
 
