@@ -6,7 +6,9 @@
 //   <at_ms>\t<kind>\t<hex bytes>       kind is text, files (a text/uri-list) or image (a PNG file's bytes)
 // at_ms counts from the first copy. For every copy it prints "copied <index> <ms since start>" once it
 // owns the selection, then, after the last one, keeps serving it for the linger time (--linger-ms, default
-// 3000) so that the program can still read the last copy, and prints "done".
+// 3000) so that the program can still read the last copy, and prints "done". Each answered request for
+// data (not TARGETS) prints "served <index> <ms since start>", so a copy the reader never asked for can be
+// told from one that it read and then lost.
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -65,13 +68,15 @@ struct Atoms {
 
 class Owner {
 public:
-    Owner(xcb_connection_t* c, xcb_window_t window, const Atoms& atoms) : c_(c), window_(window), a_(atoms) {
+    Owner(xcb_connection_t* c, xcb_window_t window, const Atoms& atoms, std::function<void(size_t)> served)
+        : c_(c), window_(window), a_(atoms), served_(std::move(served)) {
         // Larger data would need the INCR protocol; the plan's images stay below this.
         max_bytes_ = static_cast<size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
     }
 
-    bool offer(const Copy& copy) {
+    bool offer(const Copy& copy, size_t index) {
         current_ = &copy;
+        index_ = index;
         xcb_set_selection_owner(c_, window_, a_.clipboard, XCB_CURRENT_TIME);
         auto reply = std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)>(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, a_.clipboard), nullptr), &free);
@@ -81,7 +86,10 @@ public:
     // Answers one selection request for the current copy; unknown targets are refused.
     void answer(const xcb_selection_request_event_t& req) {
         xcb_atom_t property = req.property == XCB_ATOM_NONE ? req.target : req.property;
-        if (!current_ || req.selection != a_.clipboard || !write(req, property)) property = XCB_ATOM_NONE;
+        if (!current_ || req.selection != a_.clipboard || !write(req, property))
+            property = XCB_ATOM_NONE;
+        else if (req.target != a_.targets)
+            served_(index_);
         xcb_selection_notify_event_t ev{};
         ev.response_type = XCB_SELECTION_NOTIFY;
         ev.time = req.time;
@@ -123,7 +131,9 @@ private:
     xcb_connection_t* c_;
     xcb_window_t window_;
     Atoms a_;
+    std::function<void(size_t)> served_;
     const Copy* current_ = nullptr;
+    size_t index_ = 0;
     size_t max_bytes_ = 0;
 };
 
@@ -167,13 +177,15 @@ int main(int argc, char** argv) {
                 intern(c, "text/uri-list"),
                 intern(c, "image/png"),
                 XCB_ATOM_ATOM};
-    Owner owner(c, window, atoms);
-
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto since_start = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
+    Owner owner(c, window, atoms, [&](size_t index) {
+        std::printf("served %zu %lld\n", index, static_cast<long long>(since_start()));
+        std::fflush(stdout);
+    });
     size_t next = 0;
     int64_t end_ms = -1;
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -189,7 +201,7 @@ int main(int argc, char** argv) {
         if (xcb_connection_has_error(c)) return 1;
         const int64_t now = since_start();
         if (next < plan.size() && now >= plan[next].at_ms) {
-            if (!owner.offer(plan[next])) {
+            if (!owner.offer(plan[next], next)) {
                 std::fprintf(stderr, "vornic_clip_storm: could not own CLIPBOARD\n");
                 return 1;
             }
