@@ -151,9 +151,10 @@ export function makePlan({ count, gapMs, seed = 1, mix = { text: 6, files: 2, im
  * Runs the clipboard owner tool with the plan on the desktop; resolves with the real time of each copy
  * (ms since the first) once the tool has served the last one for lingerMs.
  */
-export async function runStorm(desktop, plan, { tool = process.env.VORNIC_CLIP_STORM, lingerMs = 1500, onCopy } = {}) {
+export async function runStorm(desktop, plan, { tool = process.env.VORNIC_CLIP_STORM, lingerMs = 1500, onCopy, onSpawn } = {}) {
   if (!tool) throw new Error("VORNIC_CLIP_STORM must name the clipboard owner tool");
   const child = spawn(tool, ["--linger-ms", String(lingerMs)], { env: desktop.env, stdio: ["pipe", "pipe", "pipe"] });
+  onSpawn?.(child);
   const times = new Array(plan.length);
   const served = new Array(plan.length).fill(0);
   const firstServed = new Array(plan.length);
