@@ -69,24 +69,7 @@ int main(int argc, char** argv) {
     HeadlessShell shell;
     Threads& threads = platform->threads();
     Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
-    Services services{platform->clock(),
-                      platform->sleeper(),
-                      shell,
-                      platform->clipboard_reader(),
-                      platform->clipboard_writer(),
-                      platform->clipboard_watcher(),
-                      platform->input(),
-                      platform->hotkeys(),
-                      platform->autostart(),
-                      platform->screens(),
-                      platform->grabber(),
-                      platform->folders(),
-                      platform->launcher(),
-                      platform->random(),
-                      threads,
-                      log,
-                      executor,
-                      platform->os_name()};
+    Services services = platform_services(*platform, shell, log, executor);
 
     std::atomic<bool> running{true};
     Counts counts;
