@@ -78,7 +78,10 @@ export function readSettingsWhole(home) {
  */
 export async function openSettingsPage(app, track) {
   const second = spawn(process.env.VORNIC_BIN, [], { env: app.env, stdio: "ignore" });
-  const ended = new Promise((r) => second.on("exit", r));
+  const ended = new Promise((r) => {
+    second.on("exit", r);
+    second.on("error", r);
+  });
   track(second, ended);
   await ended;
   return findPage(app, "settings.html");
