@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/logger.hpp"
+#include "app/services.hpp"
 #include "platform/autostart.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
@@ -42,5 +43,27 @@ public:
 // The one place that names the concrete platform: each platform folder defines it. The logger is
 // used by services that report failures of their own threads.
 std::unique_ptr<Platform> make_platform(Logger& log);
+
+// The services the core sees: the platform's, with the shell, the logger and the executor beside them.
+inline Services platform_services(Platform& p, Shell& shell, Logger& log, Executor& executor) {
+    return Services{p.clock(),
+                    p.sleeper(),
+                    shell,
+                    p.clipboard_reader(),
+                    p.clipboard_writer(),
+                    p.clipboard_watcher(),
+                    p.input(),
+                    p.hotkeys(),
+                    p.autostart(),
+                    p.screens(),
+                    p.grabber(),
+                    p.folders(),
+                    p.launcher(),
+                    p.random(),
+                    p.threads(),
+                    log,
+                    executor,
+                    p.os_name()};
+}
 
 }  // namespace vornic

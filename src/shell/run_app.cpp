@@ -80,24 +80,7 @@ int run_app(int argc, char** argv) {
     Threads& threads = platform->threads();
     Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
 
-    Services services{platform->clock(),
-                      platform->sleeper(),
-                      shell,
-                      platform->clipboard_reader(),
-                      platform->clipboard_writer(),
-                      platform->clipboard_watcher(),
-                      platform->input(),
-                      platform->hotkeys(),
-                      platform->autostart(),
-                      platform->screens(),
-                      platform->grabber(),
-                      platform->folders(),
-                      platform->launcher(),
-                      platform->random(),
-                      threads,
-                      log,
-                      executor,
-                      platform->os_name()};
+    Services services = platform_services(*platform, shell, log, executor);
 
     auto state = setup_app(services);
     if (!state) {

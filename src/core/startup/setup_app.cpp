@@ -4,6 +4,7 @@
 #include "app/app_state.hpp"
 #include "clipboard/clipboard_monitor.hpp"
 #include "history/history_store.hpp"
+#include "history/sweep_leftovers.hpp"
 #include "settings/settings_file.hpp"
 #include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
@@ -25,6 +26,13 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
 
     auto history = open_history_store(*data_dir);
     if (!history) return fail(history.error());
+    // A process that ended while writing a clip leaves an image row without its files or files without
+    // a row; they are cleared before anything reads the history.
+    if (auto swept = sweep_leftovers(**history); !swept)
+        services.log.warn(log_target::app, "could not sweep unfinished clips: {}", swept.error().message());
+    else if (swept->any())
+        services.log.info(log_target::app, "removed {} unfinished image clips and {} orphaned image files", swept->rows,
+                          swept->files);
 
     auto state = std::make_unique<AppState>(services, std::move(*history), *settings_path, *data_dir, settings);
 

@@ -7,6 +7,8 @@
 #include "app/app_state.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
+#include "history/history_store.hpp"
+#include "util/sqlite.hpp"
 #include "startup/setup_app.hpp"
 
 namespace vornic {
@@ -63,6 +65,34 @@ TEST(SetupApp, TakenShortcutIsOneWarningAndStartUpGoesOn) {
     EXPECT_TRUE(world.hotkeys.registered.empty());  // the loop stopped at the first field
     EXPECT_TRUE(world.shell.tray);
     EXPECT_EQ(world.log.sink->matching("Vornic started").size(), 1u);
+}
+
+// A process killed while recording an image leaves a row without its files and files without a row; the
+// next start removes both and says so in one line, and a start after that finds nothing to say.
+TEST(SetupApp, LeftoversOfAKilledWriteAreSweptWithOneLine) {
+    testing::FakeWorld world;
+    const auto data = world.dir / "local" / "com.vornic-app.desktop";
+    {
+        auto store = open_history_store(data);
+        ASSERT_TRUE(store);
+        auto db = SqliteDb::open(data / "history.db");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(
+            db->exec("INSERT INTO clips (kind, byte_size, hash, created_at, last_used_at) "
+                     "VALUES ('image', 16, x'01', 1, 1), ('text', 1, x'02', 1, 1);"));
+        std::ofstream((*store)->images_dir() / "1.png") << "half a PNG";
+        std::ofstream((*store)->thumbs_dir() / "77.png") << "a thumbnail whose row was deleted";
+    }
+    for (int start = 1; start <= 2; ++start) {
+        auto state = setup_app(world.services());
+        ASSERT_TRUE(state) << state.error().message();
+        EXPECT_EQ(world.log.sink->matching("unfinished image clips").size(), 1u) << "start " << start;
+    }
+    const auto line = world.log.sink->matching("unfinished image clips").at(0);
+    EXPECT_TRUE(line.ends_with("[INFO][vornic_lib] removed 1 unfinished image clips and 1 orphaned image files"))
+        << line;
+    EXPECT_TRUE(std::filesystem::is_empty(data / "images"));
+    EXPECT_TRUE(std::filesystem::is_empty(data / "thumbs"));
 }
 
 TEST(SetupApp, InvalidSettingsFileIsOneWarningAndStartUpGoesOnWithTheDefaults) {

@@ -1,0 +1,157 @@
+// vornic_x11_core_driver: the core as the program runs it, on the real X11 platform, with a headless shell
+// in place of the web views, for ThreadSanitizer. setup_app starts the clipboard threads and registers
+// the shortcuts with the X server; what the pages would do runs on threads of its own:
+//   - a "page" that answers an open overlay with capture_frame_info and capture_commit (a noisy PNG),
+//   - a "page" that lists and searches the history while the popup exists,
+//   - a settings stream through settings_update.
+// Other applications (the clipboard owner tool, xdotool pressing the shortcuts) come from the caller.
+//   vornic_x11_core_driver <seconds>
+// Prints one line of counts at the end and ends the process the way the program does (no teardown).
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include "app/app_state.hpp"
+#include "commands/command_table.hpp"
+#include "commands/dispatcher.hpp"
+#include "exec/executor.hpp"
+#include "fakes/fake_shell.hpp"
+#include "history/history_store.hpp"
+#include "platform.hpp"
+#include "startup/setup_app.hpp"
+#include "util/png.hpp"
+
+namespace vornic {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A shell whose UI work runs on one thread of its own, as on the real event loop.
+struct HeadlessShell : testing::FakeShell {
+    HeadlessShell() { ui = Ui::Queued; }
+};
+
+Reply call(const Dispatcher& d, Call c) {
+    std::promise<Reply> answer;
+    auto got = answer.get_future();
+    d.dispatch(std::move(c), [&answer](Reply r) { answer.set_value(std::move(r)); });
+    return got.get();
+}
+
+std::vector<uint8_t> noisy_png(std::mt19937& rng) {
+    RgbaImage image{640 + rng() % 400, 360 + rng() % 300, {}};
+    image.pixels.resize(size_t{image.width} * image.height * 4);
+    for (auto& p : image.pixels)
+        p = static_cast<uint8_t>(rng());
+    return encode_png(image).value_or(std::vector<uint8_t>{});
+}
+
+struct Counts {
+    std::atomic<int> commits{0}, lists{0}, settings{0}, ui_runs{0};
+};
+
+}  // namespace
+}  // namespace vornic
+
+int main(int argc, char** argv) {
+    using namespace vornic;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+
+    Logger log({std::make_shared<spdlog::sinks::stdout_sink_mt>()});
+    auto platform = make_platform(log);
+    HeadlessShell shell;
+    Threads& threads = platform->threads();
+    Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
+    Services services = platform_services(*platform, shell, log, executor);
+
+    std::atomic<bool> running{true};
+    Counts counts;
+    std::thread ui([&] {
+        threads.name_current("ui");
+        while (running.load()) {
+            if (shell.run_ui() > 0) counts.ui_runs++;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+
+    std::promise<std::unique_ptr<AppState>> built;
+    shell.run_on_ui([&] {
+        auto state = setup_app(services);
+        if (!state) {
+            std::fprintf(stderr, "setup failed: %s\n", state.error().message().c_str());
+            std::_Exit(1);
+        }
+        built.set_value(std::move(*state));
+    });
+    std::unique_ptr<AppState> state = built.get_future().get();
+    Dispatcher dispatcher(executor);
+    register_all_commands(dispatcher, *state);
+
+    std::thread overlay_page([&] {
+        std::mt19937 rng(1);
+        while (running.load()) {
+            if (!shell.window_exists("overlay")) {
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            // The page shows its window once it has loaded, then commits what the user selected.
+            if (!shell.is_visible("overlay"))
+                (void)call(dispatcher, {.command = "window_ready", .window_label = "overlay"});
+            Reply info = call(dispatcher, {.command = "capture_frame_info", .window_label = "overlay"});
+            if (info.kind != Reply::Kind::Ok) continue;
+            Call commit{.command = "capture_commit", .body = noisy_png(rng), .window_label = "overlay"};
+            commit.headers["x-session-id"] = info.value.value("sessionId", "");
+            commit.headers["x-action"] = "copy";
+            if (call(dispatcher, std::move(commit)).kind == Reply::Kind::Ok) counts.commits++;
+        }
+    });
+    std::thread popup_page([&] {
+        const char* queries[] = {"", "storm", "copy", "東京", "zz"};
+        for (int i = 0; running.load(); ++i) {
+            if (!shell.window_exists("popup")) {
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            if (!shell.is_visible("popup"))
+                (void)call(dispatcher, {.command = "window_ready", .window_label = "popup"});
+            Json args{{"query", queries[i % 5]}, {"offset", 0}, {"limit", 50}};
+            if (call(dispatcher, {.command = "history_list", .body = args, .window_label = "popup"}).kind ==
+                Reply::Kind::Ok)
+                counts.lists++;
+        }
+    });
+    std::thread settings_page([&] {
+        for (int i = 0; running.load(); ++i) {
+            Json patch{{"history", {{"maxItems", 100 + (i * 37) % 900}}}};
+            if (call(dispatcher,
+                     {.command = "settings_update", .body = Json{{"patch", patch}}, .window_label = "settings"})
+                    .kind == Reply::Kind::Ok)
+                counts.settings++;
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    running = false;
+    overlay_page.join();
+    popup_page.join();
+    settings_page.join();
+    ui.join();
+    const int64_t clips = state->history->with_db([](SqliteDb& db) -> int64_t {
+        auto s = db.prepare("SELECT count(*) FROM clips");
+        if (!s || !(*s)->step().value_or(false)) return -1;
+        return (*s)->column_int(0).value_or(-1);
+    });
+    std::printf("driver: %lld clips, %d capture commits, %d history lists, %d settings updates\n",
+                static_cast<long long>(clips), counts.commits.load(), counts.lists.load(), counts.settings.load());
+    std::fflush(stdout);
+    // The program ends without tearing the core down (its threads run to the end); so does this.
+    std::_Exit(0);
+}
