@@ -241,22 +241,22 @@ TEST_F(ClipboardReading, HostileIncrementalOwnersCannotHoldTheReaderPastItsDeadl
     struct Case {
         const char* name;
         ScriptedOwnerOptions options;
-        std::vector<uint8_t> part;
+        std::vector<uint8_t> data;  // sent in parts, from the start again when it is all sent
     };
     const Case cases[] = {
-        {"2 GB in parts of 256 kB",
-         {.part_bytes = 256 << 10, .endless = true, .announced_size = 0x7FFFFFF0u},
-         std::vector<uint8_t>(256 << 10, 'z')},
+        {"2 GB in parts of 64 kB",
+         {.part_bytes = 64 << 10, .endless = true, .announced_size = 0x7FFFFFF0u},
+         std::vector<uint8_t>(128 << 10, 'z')},
         {"2 GB announced small",
-         {.part_bytes = 256 << 10, .endless = true, .announced_size = 16},
-         std::vector<uint8_t>(256 << 10, 'z')},
+         {.part_bytes = 64 << 10, .endless = true, .announced_size = 16},
+         std::vector<uint8_t>(128 << 10, 'z')},
         {"a trickle that never ends",
          {.part_bytes = 8, .endless = true, .part_delay = limits.answer_timeout / 2},
-         bytes_of("trickle!")},
+         bytes_of("a trickle, 8 bytes at a time")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto owner = own({{"UTF8_STRING", c.part}, {"image/png", c.part}, {"text/uri-list", c.part}}, c.options);
+        auto owner = own({{"UTF8_STRING", c.data}, {"image/png", c.data}, {"text/uri-list", c.data}}, c.options);
         const std::pair<const char*, std::function<std::optional<E>()>> reads[] = {
             {"files",
              [&]() -> std::optional<E> {
