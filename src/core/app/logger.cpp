@@ -2,7 +2,10 @@
 
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/rotating_file_sink.h>
+
 #include <spdlog/sinks/stdout_sinks.h>
+
+#include "util/file_io.hpp"
 
 namespace vornic {
 namespace {
@@ -43,11 +46,11 @@ Logger::Logger(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enum le
 std::shared_ptr<Logger> Logger::create_default(const std::filesystem::path& log_dir) {
     std::vector<spdlog::sink_ptr> sinks;
     sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
-    std::error_code ec;
-    std::filesystem::create_directories(log_dir, ec);
+    (void)create_private_dir(log_dir);
     try {
         sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((log_dir / "Vornic.log").string(),
                                                                                kLogRotateBytes, 3));
+        (void)restrict_to_owner(log_dir / "Vornic.log");
     } catch (const std::exception&) {
         // Without a writable log folder the program still logs to standard output. Besides the sink's own
         // error this covers a folder name the narrow path form cannot express (a Windows code page).
