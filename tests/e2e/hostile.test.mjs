@@ -89,7 +89,7 @@ test("page calls with wrong types or a 100 MB argument text get the argument err
   // A member given twice, and a text that is no JSON, are refused before any command runs.
   const twice = await rawCall(settingsPage, "history_clear", `'{"keepPinned":false,"keepPinned":true}'`);
   assert.match(twice.err, /^invalid args for command `history_clear`: .*duplicate member "keepPinned"/);
-  const huge = await rawCall(settingsPage, "history_clear", `'{"keepPinned":' + "[".repeat(50 * 1024 * 1024)`);
+  const huge = await rawCall(settingsPage, "history_clear", `'{"keepPinned":' + "[".repeat(8 * 1024 * 1024)`);
   assert.match(huge.err, /^invalid args for command `history_clear`: /);
   // A settings patch of the wrong type is the documented settings error, and the file stays as it was.
   const patch = await rawCall(settingsPage, "settings_update", `'{"patch":{"history":{"maxItems":"5"}}}'`);

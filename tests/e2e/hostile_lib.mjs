@@ -10,22 +10,29 @@ import { join } from "node:path";
 import { waitFor } from "./harness.mjs";
 
 /**
- * Calls the bridge of the page directly. argsExpr, bodyExpr and headersExpr are JavaScript expressions
- * evaluated in the page (so that a 100 MB text is made there, not sent over the debugging socket);
- * bodyExpr "null" makes a JSON call. Resolves with the answer as the page got it: {ok} or {err}.
+ * Calls the page's bridge with texts of the test's choosing. argsExpr, bodyExpr and headersExpr are
+ * JavaScript expressions evaluated in the page (so that a 100 MB text is made there, not sent over the
+ * debugging socket); bodyExpr "null" makes a JSON call. Resolves with the answer as the page got it.
+ * The transport has one message handler, which a second QWebChannel would take from the page's own: so
+ * the test waits until the page's channel exists and then hands every message to both channels (the
+ * page is idle by then, so no answer of the test's calls can be taken for one of its own).
  */
 export async function rawCall(page, command, argsExpr, { bodyExpr = "null", headersExpr = '"{}"' } = {}) {
+  await page.waitFor("!!(window.qt && qt.webChannelTransport && qt.webChannelTransport.onmessage)", { timeout: 20000 });
   const text = await page.evaluate(`(async () => {
-    if (!window.__hostileBridge) {
-      window.__hostileBridge = await new Promise((resolve, reject) => {
-        if (!window.QWebChannel || !window.qt || !qt.webChannelTransport) return reject(new Error("no channel"));
-        new QWebChannel(qt.webChannelTransport, (ch) => resolve(ch.objects.bridge));
+    if (!window.__testBridge) {
+      window.__testBridge = await new Promise((resolve) => {
+        const transport = qt.webChannelTransport;
+        const pages = transport.onmessage;
+        new QWebChannel(transport, (ch) => resolve(ch.objects.bridge));
+        const mine = transport.onmessage;
+        transport.onmessage = (message) => { mine(message); pages(message); };
       });
     }
     const args = ${argsExpr};
     const body = ${bodyExpr};
     const headers = ${headersExpr};
-    return await new Promise((resolve) => window.__hostileBridge.invoke(${JSON.stringify(command)}, args, body, headers, resolve));
+    return await new Promise((resolve) => window.__testBridge.invoke(${JSON.stringify(command)}, args, body, headers, resolve));
   })()`);
   return JSON.parse(text);
 }
