@@ -102,15 +102,18 @@ test("page calls with wrong types or a 100 MB argument text get the argument err
   assert.equal((await rawCall(settingsPage, "app_info", "'{}'")).ok.paused, false);
 });
 
-/** Starts a region capture and returns the overlay page with the session's id. */
+/**
+ * Starts a region capture and returns its session id. The test's calls go through the settings page:
+ * a commit closes the overlay before its answer could reach the overlay's own page.
+ */
 async function startCapture() {
   await desktop.x("xdotool", ["mousemove", "400", "300"]);
   await desktop.x("xdotool", ["key", "ctrl+alt+a"]);
-  const page = await findPage(app, OVERLAY);
+  const overlay = await findPage(app, OVERLAY);
   await waitFor(() => findAppWindow(desktop, "Vornic capture"), { what: "the overlay window" });
-  const info = await rawCall(page, "capture_frame_info", "'{}'");
+  const info = await rawCall(settingsPage, "capture_frame_info", "'{}'");
   assert.ok(info.ok?.sessionId, JSON.stringify(info));
-  return { page, sessionId: info.ok.sessionId };
+  return { page: settingsPage, overlay, sessionId: info.ok.sessionId };
 }
 
 /** A PNG signature and IHDR chunk that name the size, with nothing after them. */
@@ -139,7 +142,7 @@ test("capture_commit with a body that is no PNG, or a PNG header that claims 100
     ["a cut-off PNG", readFileSync(ICON).subarray(0, 200), /^internal error: /],
   ];
   for (const [what, bytes, message] of bodies) {
-    const { page, sessionId } = await startCapture();
+    const { page, overlay, sessionId } = await startCapture();
     // A JSON body instead of raw bytes is refused and keeps the session.
     const json = await rawCall(page, "capture_commit", "'{}'");
     assert.deepEqual(json.err, { code: "internal", message: "internal error: capture_commit expects a raw body" });
@@ -156,7 +159,7 @@ test("capture_commit with a body that is no PNG, or a PNG header that claims 100
     });
     assert.equal(answer.err?.code, "internal", `${what}: ${JSON.stringify(answer)}`);
     assert.match(answer.err.message, message, what);
-    await page.waitClosed();
+    await overlay.waitClosed();
     assert.equal(await rowCount(), rowsBefore, what);
     assert.deepEqual(stateOnDisk().pictures, disk.pictures, what);
     assertRunning();
@@ -168,7 +171,7 @@ test("capture_commit with a body that is no PNG, or a PNG header that claims 100
 test("a saved screenshot keeps the user's file mode; the data folder, settings and log are the user's alone", async () => {
   const patch = await rawCall(settingsPage, "settings_update", `'{"patch":{"capture":{"saveToDisk":true}}}'`);
   assert.equal(patch.ok?.capture?.saveToDisk, true);
-  const { page, sessionId } = await startCapture();
+  const { page, overlay, sessionId } = await startCapture();
   const answer = await rawCall(page, "capture_commit", "'{}'", {
     bodyExpr: JSON.stringify(readFileSync(ICON).toString("base64")),
     headersExpr: JSON.stringify(JSON.stringify({ "x-session-id": sessionId, "x-action": "save" })),
@@ -176,6 +179,7 @@ test("a saved screenshot keeps the user's file mode; the data folder, settings a
   assert.ok(answer.ok?.filePath, JSON.stringify(answer));
   assert.equal(modeOf(answer.ok.filePath), 0o644, "0666 less the umask 022");
   assert.deepEqual(readFileSync(answer.ok.filePath), readFileSync(ICON));
+  await overlay.waitClosed();
   await rawCall(settingsPage, "settings_update", `'{"patch":{"capture":{"saveToDisk":false}}}'`);
 
   assert.equal(modeOf(home.dataDir), 0o700, "data folder");
