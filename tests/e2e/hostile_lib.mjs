@@ -64,7 +64,7 @@ export async function schemeStatuses(page, urls) {
     if (msg.method === "Network.requestWillBeSent") seen.set(msg.params.requestId, { url: msg.params.request.url });
     if (msg.method === "Network.responseReceived") {
       const r = seen.get(msg.params.requestId) ?? { url: msg.params.response.url };
-      seen.set(msg.params.requestId, { ...r, status: msg.params.response.status, headers: msg.params.response.headers });
+      seen.set(msg.params.requestId, { ...r, status: msg.params.response.status, mimeType: msg.params.response.mimeType, headers: msg.params.response.headers });
     }
     if (msg.method === "Network.loadingFailed") {
       const r = seen.get(msg.params.requestId) ?? {};
@@ -81,9 +81,14 @@ export async function schemeStatuses(page, urls) {
       img.onerror = () => resolve(-1);
       img.src = src;
     })))`);
+    // The engine reports each address in its parsed form (dot segments of a plain path resolved).
+    const parsed = await page.evaluate(`${JSON.stringify(urls)}.map((u) => { const a = document.createElement("a"); a.href = u; return a.href; })`);
     const find = (url) => [...seen.values()].find((r) => r.url === url && (r.status !== undefined || r.failed));
-    await waitFor(() => urls.every(find), { timeout: 10000, what: "a response to every scheme request" });
-    return urls.map((url, i) => ({ url, width: loaded[i], ...find(url) }));
+    // Every address the engine sent on gets its answer; one it never sent (it refuses some forms, such
+    // as an encoded NUL, before any request) has no entry at all.
+    const sent = (url) => [...seen.values()].some((r) => r.url === url);
+    await waitFor(() => parsed.every((u) => !sent(u) || find(u)), { timeout: 10000, what: "a response to every scheme request" });
+    return urls.map((url, i) => ({ url, width: loaded[i], requested: sent(parsed[i]), ...find(parsed[i]) }));
   } finally {
     await page.send("Network.disable").catch(() => {});
     page.ws.removeEventListener("message", onMessage);
