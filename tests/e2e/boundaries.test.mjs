@@ -9,8 +9,8 @@ import { join } from "node:path";
 import { randomBytes } from "node:crypto";
 import { fileURLToPath } from "node:url";
 
-import { startDesktop, makeHome, waitFor, findAppWindow, copyWithXclip, readLog, run } from "./harness.mjs";
-import { startAppUndebugged, processTree, socketsOf } from "./hostile_lib.mjs";
+import { startDesktop, makeHome, waitFor, findAppWindow, copyWithXclip, readLog } from "./harness.mjs";
+import { startAppUndebugged, processTree, socketsOf, rowCount } from "./hostile_lib.mjs";
 
 const ICON = fileURLToPath(new URL("../../assets/icons/vornic-128.png", import.meta.url));
 
@@ -33,10 +33,6 @@ after(async () => {
   home?.remove();
 });
 
-async function rowCount() {
-  const out = await run("sqlite3", [join(home.dataDir, "history.db"), "SELECT count(*) FROM clips"]);
-  return +out.toString().trim();
-}
 
 /** TCP/UDP sockets and listening Unix sockets of the program and every process it started. */
 function socketReport() {
@@ -63,11 +59,11 @@ test("a journey of copies, the popup and a capture opens no network socket and l
 
   assertNoNetwork("after start");
   await copyWithXclip(desktop, `${secret}\nsecond line`);
-  await waitFor(async () => (await rowCount()) === 1, { what: "the text clip" });
+  await waitFor(async () => (await rowCount(home)) === 1, { what: "the text clip" });
   await copyWithXclip(desktop, `file://${filePath}\r\n`, "text/uri-list");
-  await waitFor(async () => (await rowCount()) === 2, { what: "the file clip" });
+  await waitFor(async () => (await rowCount(home)) === 2, { what: "the file clip" });
   await copyWithXclip(desktop, png, "image/png");
-  await waitFor(async () => (await rowCount()) === 3, { what: "the image clip" });
+  await waitFor(async () => (await rowCount(home)) === 3, { what: "the image clip" });
 
   await desktop.x("xdotool", ["mousemove", "300", "300"]);
   await desktop.x("xdotool", ["key", "ctrl+alt+v"]);

@@ -22,7 +22,7 @@ import {
   pickTrayItem,
   run,
 } from "./harness.mjs";
-import { rawCall, channelState, schemeStatuses, filesBelow, modeOf } from "./hostile_lib.mjs";
+import { rawCall, channelState, schemeStatuses, filesBelow, modeOf, rowCount } from "./hostile_lib.mjs";
 import { logFile } from "./harness.mjs";
 
 const SETTINGS = "vornic-app://localhost/settings.html";
@@ -51,10 +51,6 @@ after(async () => {
   home?.remove();
 });
 
-async function rowCount() {
-  const out = await run("sqlite3", [join(home.dataDir, "history.db"), "SELECT count(*) FROM clips"]);
-  return +out.toString().trim();
-}
 function stateOnDisk() {
   return {
     data: filesBelow(home.dataDir).filter((f) => !/^history\.db-(wal|shm)$/.test(f)),
@@ -68,7 +64,7 @@ function assertRunning() {
 }
 
 test("page calls with wrong types or a 100 MB argument text get the argument error and change nothing", async () => {
-  const rowsBefore = await rowCount();
+  const rowsBefore = await rowCount(home);
   const disk = stateOnDisk();
   const cases = [
     ["history_list", `'{"query":null,"offset":0,"limit":"200"}'`, "limit"],
@@ -96,7 +92,7 @@ test("page calls with wrong types or a 100 MB argument text get the argument err
   assert.equal(patch.err.code, "invalid_settings");
   assert.ok(patch.err.message.startsWith("invalid settings: "), patch.err.message);
 
-  assert.equal(await rowCount(), rowsBefore);
+  assert.equal(await rowCount(home), rowsBefore);
   assert.deepEqual(stateOnDisk(), disk);
   assertRunning();
   assert.equal((await rawCall(settingsPage, "app_info", "'{}'")).ok.paused, false);
@@ -133,7 +129,7 @@ test("capture_commit with a body that is no PNG, or a PNG header that claims 100
   await settingsPage.evaluate("0");
   const patch = await rawCall(settingsPage, "settings_update", `'{"patch":{"capture":{"saveToDisk":true}}}'`);
   assert.equal(patch.ok?.capture?.saveToDisk, true, JSON.stringify(patch));
-  const rowsBefore = await rowCount();
+  const rowsBefore = await rowCount(home);
   const disk = stateOnDisk();
 
   const bodies = [
@@ -160,7 +156,7 @@ test("capture_commit with a body that is no PNG, or a PNG header that claims 100
     assert.equal(answer.err?.code, "internal", `${what}: ${JSON.stringify(answer)}`);
     assert.match(answer.err.message, message, what);
     await overlay.waitClosed();
-    assert.equal(await rowCount(), rowsBefore, what);
+    assert.equal(await rowCount(home), rowsBefore, what);
     assert.deepEqual(stateOnDisk().pictures, disk.pictures, what);
     assertRunning();
   }
@@ -195,7 +191,7 @@ test("a saved screenshot keeps the user's file mode; the data folder, settings a
 test("vornic addresses with .., NUL, overlong UTF-8 or a 10 kB key answer 404 and serve nothing", async () => {
   // A real clip, so that the routes have files next to which a path could try to climb.
   await copyWithXclip(desktop, readFileSync(ICON), "image/png");
-  await waitFor(async () => (await rowCount()) >= 1, { what: "the copied image to be recorded" });
+  await waitFor(async () => (await rowCount(home)) >= 1, { what: "the copied image to be recorded" });
   const id = +(await run("sqlite3", [join(home.dataDir, "history.db"), "SELECT max(id) FROM clips"])).toString().trim();
   const disk = stateOnDisk();
   const base = "vornic://localhost/";

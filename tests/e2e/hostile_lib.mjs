@@ -7,7 +7,13 @@ import { spawn, execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 
-import { waitFor } from "./harness.mjs";
+import { waitFor, run } from "./harness.mjs";
+
+/** The number of rows in the clips table of the home's history database (read with sqlite3). */
+export async function rowCount(home) {
+  const out = await run("sqlite3", [join(home.dataDir, "history.db"), "SELECT count(*) FROM clips"]);
+  return +out.toString().trim();
+}
 
 /**
  * Calls the page's bridge with texts of the test's choosing. argsExpr, bodyExpr and headersExpr are
