@@ -6,6 +6,8 @@
 
 #include <system_error>
 
+#include "util/file_io.hpp"
+
 namespace vornic {
 
 // A sink that passes lines on to sinks added later, each formatted the way the logger formats it.
@@ -24,12 +26,11 @@ AppLogger::AppLogger() : late_(std::make_shared<LateSinks>()) {
 }
 
 OsStatus AppLogger::open_file(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return os_error(ec.message());
+    if (std::error_code ec = create_private_dir(folder)) return os_error(ec.message());
     try {
         late_->attach(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((folder / "Vornic.log").string(),
                                                                              kLogRotateBytes, 3));
+        (void)restrict_to_owner(folder / "Vornic.log");
     } catch (const std::exception& e) {
         return os_error(e.what());
     }

@@ -10,6 +10,8 @@
 namespace vornic {
 namespace {
 
+constexpr const char* kForeignPageRefusal = "commands are answered only for the program's own pages";
+
 QString shell_error_wire(const std::string& text) {
     Reply reply;
     reply.kind = Reply::Kind::ShellError;
@@ -19,8 +21,16 @@ QString shell_error_wire(const std::string& text) {
 
 }  // namespace
 
-Bridge::Bridge(std::string window_label, const Dispatcher& dispatcher, QObject* parent)
-    : QObject(parent), label_(std::move(window_label)), dispatcher_(dispatcher) {}
+Bridge::Bridge(std::string window_label, const Dispatcher& dispatcher, std::function<bool()> serves_own_page,
+               QObject* parent)
+    : QObject(parent),
+      label_(std::move(window_label)),
+      dispatcher_(dispatcher),
+      serves_own_page_(std::move(serves_own_page)) {}
+
+void Bridge::send_event(const QString& name, const QString& payloadJson) {
+    if (serves_own_page_()) Q_EMIT event(name, payloadJson);
+}
 
 QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
                                 const QString& headersJson) {
@@ -28,6 +38,11 @@ QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson,
     QFuture<QString> future = promise->future();
     promise->start();
 
+    if (!serves_own_page_()) {
+        promise->addResult(shell_error_wire(kForeignPageRefusal));
+        promise->finish();
+        return future;
+    }
     std::optional<std::string> body_text;
     if (!body.isNull() && !body.isUndefined()) {
         if (!body.isString()) {

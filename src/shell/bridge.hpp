@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace vornic {
@@ -14,15 +15,21 @@ class Dispatcher;
 // The one object a page sees on its channel ("bridge"). It knows the label of the window it serves, so
 // a command always acts for the page that sent it. Answers are JSON texts, {"ok": result} or
 // {"err": error}, delivered when the command has run: the channel hands the finished future to the
-// page's callback.
+// page's callback. It serves only the program's own pages: while the view shows a document of any other
+// origin, calls are refused before they reach the dispatcher and events are not sent.
 class Bridge : public QObject {
     Q_OBJECT
 public:
-    Bridge(std::string window_label, const Dispatcher& dispatcher, QObject* parent = nullptr);
+    // serves_own_page tells whether the view currently shows one of the program's own pages.
+    Bridge(std::string window_label, const Dispatcher& dispatcher, std::function<bool()> serves_own_page,
+           QObject* parent = nullptr);
 
     // body is null for a JSON call, else the raw bytes in base64.
     Q_INVOKABLE QFuture<QString> invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
                                         const QString& headersJson);
+
+    // Sends an event of the core to the page, unless the view shows a document of another origin.
+    void send_event(const QString& name, const QString& payloadJson);
 
 Q_SIGNALS:
     // An event of the core for every page.
@@ -31,6 +38,7 @@ Q_SIGNALS:
 private:
     std::string label_;
     const Dispatcher& dispatcher_;
+    std::function<bool()> serves_own_page_;
 };
 
 }  // namespace vornic

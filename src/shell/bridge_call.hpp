@@ -5,13 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "commands/call_text.hpp"
 #include "commands/dispatcher.hpp"
 
 namespace vornic {
-
-// Levels of the arguments text that are kept: the arguments object itself, then a settings patch with
-// its own three levels.
-inline constexpr size_t kArgsKeptDepth = 4;
 
 // Turns what a page sent over the channel into the core's Call: the arguments text is read strictly
 // (one JSON value, no member twice), the body, when there is one, is standard base64 of the raw bytes,

@@ -50,9 +50,16 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
 
     auto* page = new GuardedPage(profile, view_);
     auto* channel = new QWebChannel(page);
-    bridge_ = new Bridge(label_, dispatcher, channel);
+    bridge_ = new Bridge(
+        label_, dispatcher, [page] { return GuardedPage::is_own_origin(page->url()); }, channel);
     channel->registerObject(QStringLiteral("bridge"), bridge_);
     page->setWebChannel(channel);
+    // A document of another origin that got into the view anyway gets no channel at all; the bridge's
+    // own check covers the moment before this runs.
+    connect(page, &QWebEnginePage::urlChanged, this, [page, channel](const QUrl& url) {
+        QWebChannel* wanted = GuardedPage::is_own_origin(url) ? channel : nullptr;
+        if (page->webChannel() != wanted) page->setWebChannel(wanted);
+    });
     view_->setPage(page);
     // The popup and the overlay are the program's own surfaces, not documents.
     if (kind != WindowKind::Settings) view_->setContextMenuPolicy(Qt::NoContextMenu);

@@ -60,7 +60,7 @@ bool QtShell::emit(const std::string& event, const Json& payload) {
     }
     return ui_.post([this, name = QString::fromStdString(event), text = QString::fromStdString(text)] {
         for (auto& [label, window] : windows_)
-            if (window) Q_EMIT window->bridge().event(name, text);
+            if (window) window->bridge().send_event(name, text);
     });
 }
 

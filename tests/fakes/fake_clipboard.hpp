@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <variant>
 
@@ -79,11 +80,14 @@ public:
     std::vector<std::variant<std::string, std::vector<std::string>, RgbaImage>> writes;
     int reads = 0;  // of every format
     Journal* journal = nullptr;
+    // Runs at every read, for example to let a fake clock pass the time a slow owner takes.
+    std::function<void()> on_read;
 
 private:
     void count_read(const char* what) {
         ++reads;
         note(journal, what);
+        if (on_read) on_read();
     }
     static std::optional<ClipboardReadError> scripted(std::deque<ClipboardReadError>& q) {
         if (q.empty()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "clipboard_peers.hpp"
 
+#include <poll.h>
+
 #include "selection_owner.hpp"
 
 #include <unistd.h>
@@ -91,6 +93,11 @@ void ScriptedOwner::answer(const xcb_selection_request_event_t& request) {
     xcb_flush(c);
 }
 
+bool ScriptedOwner::stopped_within(std::chrono::milliseconds wait) {
+    pollfd fd{stop_.fd(), POLLIN, 0};
+    return ::poll(&fd, 1, int(wait.count())) > 0;
+}
+
 void ScriptedOwner::send_incrementally(const xcb_selection_request_event_t& request, xcb_atom_t property,
                                        const OfferedTarget& target) {
     xcb_connection_t* c = conn_->get();
@@ -117,6 +124,7 @@ void ScriptedOwner::send_incrementally(const xcb_selection_request_event_t& requ
         if (!deleted || x11::event_code(*deleted) == XCB_DESTROY_NOTIFY) return;
         if (options_.stall_after_parts && parts == *options_.stall_after_parts) return;
         if (options_.endless && sent == target.bytes.size()) sent = 0;
+        if (parts > 0 && options_.part_delay.count() > 0 && stopped_within(options_.part_delay)) return;
         const size_t n = std::min(options_.part_bytes, target.bytes.size() - sent);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8, uint32_t(n),
                             target.bytes.data() + sent);

@@ -35,6 +35,7 @@ struct ScriptedOwnerOptions {
     size_t part_bytes = 0;
     std::optional<size_t> stall_after_parts;  // stops sending after this many parts
     bool endless = false;                     // sends parts for ever
+    std::chrono::milliseconds part_delay{0};  // waits this long before each part after the first
     std::optional<uint32_t> announced_size;   // the size the INCR property names, when not the real one
 };
 
@@ -54,6 +55,8 @@ private:
     void answer(const xcb_selection_request_event_t& request);
     void send_incrementally(const xcb_selection_request_event_t& request, xcb_atom_t property,
                             const OfferedTarget& target);
+    // Waits, unless the owner is being destroyed; true when it is.
+    bool stopped_within(std::chrono::milliseconds wait);
 
     std::unique_ptr<x11::XcbConnection> conn_;
     std::unique_ptr<x11::EventQueue> events_;

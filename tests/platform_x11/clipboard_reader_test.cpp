@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "clipboard/dib.hpp"
@@ -229,6 +230,59 @@ TEST_F(ClipboardReading, IncrementalTransfersThatCannotFinishEndInTime) {
     }
     auto owner = own({{"UTF8_STRING", bytes_of("after the failures")}});
     EXPECT_EQ(capped.read_text(), "after the failures");
+}
+
+// Owners that mean harm, with the reader's own limits: a transfer of 2 GB in large parts, and one that
+// trickles a few bytes just inside each part's answer time and never ends. Each read gives up as
+// "other" (not busy, so it is not asked again) by the transfer deadline, whichever format is asked for.
+TEST_F(ClipboardReading, HostileIncrementalOwnersCannotHoldTheReaderPastItsDeadline) {
+    const x11::ConvertLimits limits;
+    const auto bound = limits.transfer_timeout + limits.answer_timeout + 1s;
+    struct Case {
+        const char* name;
+        ScriptedOwnerOptions options;
+        std::vector<uint8_t> data;  // sent in parts, from the start again when it is all sent
+    };
+    const Case cases[] = {
+        {"2 GB in parts of 64 kB",
+         {.part_bytes = 64 << 10, .endless = true, .announced_size = 0x7FFFFFF0u},
+         std::vector<uint8_t>(128 << 10, 'z')},
+        {"2 GB announced small",
+         {.part_bytes = 64 << 10, .endless = true, .announced_size = 16},
+         std::vector<uint8_t>(128 << 10, 'z')},
+        {"a trickle that never ends",
+         {.part_bytes = 8, .endless = true, .part_delay = limits.answer_timeout / 2},
+         bytes_of("a trickle, 8 bytes at a time")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = own({{"UTF8_STRING", c.data}, {"image/png", c.data}, {"text/uri-list", c.data}}, c.options);
+        const std::pair<const char*, std::function<std::optional<E>()>> reads[] = {
+            {"files",
+             [&]() -> std::optional<E> {
+                 auto r = reader->read_files();
+                 return r ? std::nullopt : std::optional(r.error());
+             }},
+            {"text",
+             [&]() -> std::optional<E> {
+                 auto r = reader->read_text();
+                 return r ? std::nullopt : std::optional(r.error());
+             }},
+            {"image",
+             [&]() -> std::optional<E> {
+                 auto r = reader->read_image();
+                 return r ? std::nullopt : std::optional(r.error());
+             }},
+        };
+        for (const auto& [what, read] : reads) {
+            SCOPED_TRACE(what);
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(read(), E::Other);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
+        }
+    }
+    auto owner = own({{"UTF8_STRING", bytes_of("after the hostile owners")}});
+    EXPECT_EQ(reader->read_text(), "after the hostile owners");
 }
 
 TEST_F(ClipboardReading, ReadsFromManyThreadsTakeTurns) {

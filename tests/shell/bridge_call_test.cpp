@@ -123,7 +123,8 @@ protected:
     testing::TestLog log_;
     Executor executor_{log_.logger, 2, 1};
     Dispatcher dispatcher_{executor_};
-    Bridge bridge_{"popup", dispatcher_};
+    bool own_page_ = true;
+    Bridge bridge_{"popup", dispatcher_, [this] { return own_page_; }};
     std::thread::id ran_on_;
 };
 
@@ -144,6 +145,27 @@ TEST_F(BridgeTest, ShellErrorsAreTextsAndRunNothing) {
     EXPECT_EQ(call("Echo", "{}"), R"({"err":"command Echo not found"})");
     EXPECT_EQ(call("upload", "{}", QJsonValue(42)), R"({"err":"the body must be base64 text or null"})");
     EXPECT_EQ(ran_on_, std::thread::id{});
+}
+
+TEST_F(BridgeTest, ADocumentOfAnotherOriginGetsNoAnswersAndNoEvents) {
+    QStringList heard;
+    QObject::connect(&bridge_, &Bridge::event, [&](const QString& name, const QString&) { heard << name; });
+    bridge_.send_event("history:changed", R"({"reason":"cleared"})");
+
+    own_page_ = false;
+    ran_on_ = {};
+    for (const char* command : {"echo", "fail", "Echo"})
+        EXPECT_EQ(call(command, R"({"text":"hai"})"),
+                  R"({"err":"commands are answered only for the program's own pages"})");
+    EXPECT_EQ(call("upload", "{}", QJsonValue("AAECAw=="), R"({"x-action":"save"})"),
+              R"({"err":"commands are answered only for the program's own pages"})");
+    EXPECT_EQ(ran_on_, std::thread::id{});
+    bridge_.send_event("settings:changed", "{}");
+
+    // Back on its own page, the view's bridge answers again.
+    own_page_ = true;
+    EXPECT_EQ(call("echo", R"({"text":"hai"})"), R"({"ok":{"text":"hai","window":"popup"}})");
+    EXPECT_EQ(heard, QStringList{"history:changed"});
 }
 
 }  // namespace

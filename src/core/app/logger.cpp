@@ -5,6 +5,8 @@
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include "util/file_io.hpp"
+
 namespace vornic {
 namespace {
 
@@ -45,8 +47,7 @@ Logger::Logger(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enum le
 std::shared_ptr<Logger> Logger::create_default(const std::filesystem::path& log_dir) {
     std::vector<spdlog::sink_ptr> sinks;
     sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
-    std::error_code ec;
-    std::filesystem::create_directories(log_dir, ec);
+    (void)create_private_dir(log_dir);
     try {
         sinks.push_back(std::make_shared<RotatingFileSink>(log_dir / "Vornic.log", kLogRotateBytes, 3));
     } catch (const std::exception&) {

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "util/file_io.hpp"
+
 namespace vornic {
 
 RotatingFileSink::RotatingFileSink(std::filesystem::path path, size_t max_bytes, size_t max_files)
@@ -27,6 +29,7 @@ void RotatingFileSink::open(std::ios::openmode mode) {
     out_.close();
     out_.clear();
     out_.open(path_, std::ios::binary | std::ios::out | mode);
+    (void)restrict_to_owner(path_);  // the log is the user's alone, each rotated file too
 }
 
 void RotatingFileSink::rotate() {

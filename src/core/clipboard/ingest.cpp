@@ -63,6 +63,13 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     if (burst.source && is_ignored_app(*burst.source, settings.ignored_apps)) return;
 
     ClipboardReader& reader = state.services.clipboard_reader;
+    Clock& clock = state.services.clock;
+    const int64_t read_deadline = clock.mono_ms() + kBurstReadDeadlineMs;
+    auto out_of_time = [&] {
+        if (clock.mono_ms() < read_deadline) return false;
+        log.warn(log_target::clipboard, "clipboard reads took over {} ms, change skipped", kBurstReadDeadlineMs);
+        return true;
+    };
     std::optional<ClipContent> content;
     for (int attempt = 0; attempt < kReadAttempts && !content; ++attempt) {
         bool busy = false;
@@ -72,6 +79,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         } else if (!files && files.error() == ClipboardReadError::Busy) {
             busy = true;
         }
+        if (out_of_time()) return;
         if (auto text = reader.read_text(); text && has_visible_text(*text)) {
             if (text->size() > settings.max_text_bytes) {
                 log.info(log_target::clipboard, "text clip of {} bytes exceeds limit, skipped", text->size());
@@ -83,6 +91,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
             busy = true;
         }
         if (settings.store_images) {
+            if (out_of_time()) return;
             if (auto image = reader.read_image(); image) {
                 if (image->byte_size() > settings.max_image_bytes) {
                     log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
@@ -101,6 +110,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
             log.warn(log_target::clipboard, "clipboard stayed busy, change skipped");
             return;
         }
+        if (out_of_time()) return;
         state.services.sleeper.sleep_ms(kReadRetryDelayMs);
     }
     if (!content) return;

@@ -14,6 +14,9 @@ struct AppState;
 inline constexpr int64_t kBurstQuietMs = 100;
 inline constexpr int kReadAttempts = 3;
 inline constexpr int64_t kReadRetryDelayMs = 50;
+// How long the reads of one burst may go on: no further read or retry starts after this, so an owner
+// that answers each request slowly (but each in time) cannot hold the ingest thread for long.
+inline constexpr int64_t kBurstReadDeadlineMs = 5000;
 
 // One burst of clipboard updates after coalescing.
 struct ClipboardBurst {

@@ -5,16 +5,29 @@
 #include <limits>
 
 #include "util/ascii.hpp"
+#include "util/utf8.hpp"
 
 namespace vornic {
 namespace {
+
+// A wrong string argument is quoted in the error, but only its start: a page that sends megabytes of
+// text in the wrong place gets a short answer, not its text back.
+constexpr size_t kQuotedStringBytes = 64;
+
+std::string quoted(const std::string& s) {
+    if (s.size() <= kQuotedStringBytes) return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+    size_t cut = kQuotedStringBytes;
+    while (cut > 0 && is_utf8_continuation(s[cut]))
+        --cut;
+    return fmt::format("{}… ({} bytes)", Json(s.substr(0, cut)).dump(-1, ' ', false, Json::error_handler_t::replace),
+                       s.size());
+}
 
 std::string describe(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return "null";
         case Json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
-        case Json::value_t::string:
-            return fmt::format("string {}", v.dump(-1, ' ', false, Json::error_handler_t::replace));
+        case Json::value_t::string: return fmt::format("string {}", quoted(v.get_ref<const std::string&>()));
         case Json::value_t::number_integer: return fmt::format("integer `{}`", v.get<int64_t>());
         case Json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<uint64_t>());
         case Json::value_t::number_float: return fmt::format("floating point `{}`", v.dump());

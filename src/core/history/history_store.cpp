@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "util/file_io.hpp"
 #include "util/sqlite_like.hpp"
 #include "util/utf8_path.hpp"
 
@@ -12,8 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Status create_dir(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    std::error_code ec = create_private_dir(dir);
     if (ec) return fail(AppError::io(ec, path_to_valid_utf8(dir)));
     // create_directories reports success for an existing file of that name on some platforms.
     if (!fs::is_directory(dir, ec))

@@ -56,8 +56,7 @@ LoadedSettings load_settings(const std::filesystem::path& path) {
 
 Status save_settings(const std::filesystem::path& path, const Settings& settings) {
     if (path.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
+        std::error_code ec = create_private_dir(path.parent_path());
         if (ec) return fail(AppError::io(ec, path_to_valid_utf8(path.parent_path())));
     }
     auto bytes = settings_to_text(settings);
@@ -66,10 +65,11 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     const auto tmp = sibling(path, ".tmp");
     std::lock_guard lock(save_mutex());
     if (auto w = write_file(tmp, *bytes); !w) return w;
+    std::error_code ec = restrict_to_owner(tmp);
+    if (ec) return fail(AppError::io(ec, path_to_valid_utf8(tmp)));
     // On Windows a file that another program holds open for a moment (a virus scanner, a backup tool, a
     // reader of the settings) cannot be replaced meanwhile: the rename is tried again for up to about
     // 100 ms before the save fails. The old document stays whole either way.
-    std::error_code ec;
     for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
         std::filesystem::rename(tmp, path, ec);
         if (!ec || attempt == kRenameAttempts) break;

@@ -35,4 +35,11 @@ Result<Bytes> read_file(const std::filesystem::path& path) {
 Status write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 Status write_file(const std::filesystem::path& path, std::string_view text);
 
+// The program's own folders (data, settings, log) and what it keeps in them are the user's alone: the
+// folder is created with its missing parents and then opened to its owner only; parents that existed
+// keep their modes. Where the file system has no such modes (Windows) this changes nothing.
+std::error_code create_private_dir(const std::filesystem::path& dir);
+// Read and write for the owner only, for a file that exists.
+std::error_code restrict_to_owner(const std::filesystem::path& file);
+
 }  // namespace vornic

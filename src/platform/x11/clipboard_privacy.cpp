@@ -15,7 +15,8 @@ std::optional<SelectionData> read_marker(SelectionRequestor& requestor, const Cl
                                          const PrivacyReadOptions& options) {
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(options.retry_delay);
-        auto data = requestor.convert(atoms.clipboard, target, {options.answer_timeout, kMarkerMaxBytes});
+        auto data = requestor.convert(atoms.clipboard, target,
+                                      {.answer_timeout = options.answer_timeout, .max_bytes = kMarkerMaxBytes});
         if (data) return std::move(*data);
         if (data.error() != ConvertFailure::Timeout) return std::nullopt;
     }

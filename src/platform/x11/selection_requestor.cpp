@@ -8,6 +8,8 @@ namespace {
 
 Deadline after(std::chrono::milliseconds ms) { return std::chrono::steady_clock::now() + ms; }
 
+constexpr size_t kReservedUpFront = size_t{1} << 20;
+
 }  // namespace
 
 SelectionRequestor::SelectionRequestor(XcbConnection& conn, EventQueue& events, const ClipboardAtoms& atoms)
@@ -61,19 +63,29 @@ std::expected<SelectionData, ConvertFailure> SelectionRequestor::receive_increme
                                                                                      const ConvertLimits& limits) {
     if (announced > limits.max_bytes) return give_up(ConvertFailure::TooLarge);
     SelectionData out;
-    out.bytes.reserve(announced);
+    // The announced size is only the owner's word: room for the first parts is made up front, the rest
+    // as the data arrives.
+    out.bytes.reserve(std::min<size_t>(announced, kReservedUpFront));
     const xcb_window_t window = window_;
     const xcb_atom_t property = atoms_.transfer_property;
+    const Deadline transfer_deadline = after(limits.transfer_timeout);
     for (;;) {
-        // Each part restarts the deadline: a slow transfer may go on, a stalled one may not.
+        // Each part restarts the answer deadline, so a slow transfer may go on and a stalled one may not,
+        // but the whole transfer ends at its own deadline.
+        if (std::chrono::steady_clock::now() >= transfer_deadline) return give_up(ConvertFailure::TooSlow);
+        const Deadline part_deadline = after(limits.answer_timeout);
         XcbEvent ev = events_.wait_for(
             [&](const xcb_generic_event_t& e) {
                 if (event_code(e) != XCB_PROPERTY_NOTIFY) return false;
                 const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
                 return p.window == window && p.atom == property && p.state == XCB_PROPERTY_NEW_VALUE;
             },
-            after(limits.answer_timeout));
-        if (!ev) return give_up(conn_.broken() ? ConvertFailure::Connection : ConvertFailure::Timeout);
+            std::min(part_deadline, transfer_deadline));
+        if (!ev) {
+            if (conn_.broken()) return give_up(ConvertFailure::Connection);
+            return give_up(std::chrono::steady_clock::now() >= transfer_deadline ? ConvertFailure::TooSlow
+                                                                                 : ConvertFailure::Timeout);
+        }
         auto reply = take_property(limits.max_bytes - out.bytes.size());
         if (!reply) return give_up(ConvertFailure::Connection);
         // A notice of a value that is already gone (an earlier one, read with its predecessor).

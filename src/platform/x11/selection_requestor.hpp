@@ -20,6 +20,7 @@ struct SelectionData {
 enum class ConvertFailure {
     Refused,     // no owner, or the owner has no such target
     Timeout,     // the owner did not answer, or an incremental transfer stalled
+    TooSlow,     // an incremental transfer went on past the transfer deadline
     TooLarge,    // the data is larger than the caller accepts
     Connection,  // the connection to the server broke
 };
@@ -27,6 +28,9 @@ enum class ConvertFailure {
 struct ConvertLimits {
     // How long the owner may take to answer, and to send each next part of an incremental transfer.
     std::chrono::milliseconds answer_timeout{500};
+    // How long a whole incremental transfer may take: an owner that trickles small parts, each in time,
+    // cannot hold the reader for longer than this.
+    std::chrono::milliseconds transfer_timeout{3000};
     size_t max_bytes = size_t{256} << 20;
 };
 

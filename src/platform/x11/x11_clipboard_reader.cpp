@@ -46,6 +46,8 @@ ClipboardReadError X11ClipboardReader::failure(ConvertFailure why) {
         case ConvertFailure::Refused: return ClipboardReadError::NotAvailable;
         case ConvertFailure::Timeout: return ClipboardReadError::Busy;
         case ConvertFailure::TooLarge: return ClipboardReadError::Other;
+        // Not busy: asking the same owner again would only wait as long once more.
+        case ConvertFailure::TooSlow: return ClipboardReadError::Other;
         case ConvertFailure::Connection: break;
     }
     session_.reset();
@@ -62,7 +64,8 @@ ClipboardRead<X11ClipboardReader::Fetched> X11ClipboardReader::fetch(Session& s,
 
     // An owner that does not list its targets is asked for each wanted one in turn.
     std::optional<std::vector<xcb_atom_t>> offered;
-    auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets, {options_.limits.answer_timeout, 1 << 20});
+    auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets,
+                                       {.answer_timeout = options_.limits.answer_timeout, .max_bytes = 1 << 20});
     if (targets)
         offered = atoms_of(*targets);
     else if (targets.error() != ConvertFailure::Refused)

@@ -115,6 +115,22 @@ TEST_F(EchoTable, BadArgumentsAreRejectedBeforeTheBodyRuns) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST_F(EchoTable, AHugeWrongArgumentIsQuotedOnlyByItsStart) {
+    // 64 bytes end inside the second "é" after the 61 "x": the quote stops before it.
+    const std::string text = std::string(61, 'x') + "\u00e9\u00e9\u00e9" + std::string(4 << 20, 'y');
+    Reply r = call(d, json_call("history_set_pinned", R"({"id": ")" + text + R"(", "pinned": true})"));
+    ASSERT_EQ(r.kind, Reply::Kind::ShellError);
+    EXPECT_EQ(r.shell_error, "invalid args `id` for command `history_set_pinned`: invalid type: string \"" +
+                                 std::string(61, 'x') + "\u00e9\"… (" + std::to_string(61 + 6 + (4 << 20)) +
+                                 " bytes), expected a signed 64-bit integer");
+    // A short one is quoted whole.
+    r = call(d, json_call("history_set_pinned", R"({"id": "42", "pinned": true})"));
+    EXPECT_EQ(r.shell_error,
+              "invalid args `id` for command `history_set_pinned`: invalid type: string \"42\", expected a signed "
+              "64-bit integer");
+    EXPECT_EQ(runs, 0);
+}
+
 TEST_F(EchoTable, NegativeSignedIdsAndAnyJsonPass) {
     EXPECT_EQ(call(d, json_call("history_set_pinned", R"({"id": -9223372036854775808, "pinned": false})")).kind,
               Reply::Kind::Ok);

@@ -40,6 +40,13 @@ TEST_F(StoreTest, OpenCreatesFoldersDatabaseAndSchema) {
                                         "byte_size", "hash", "source_app", "pinned", "created_at", "last_used_at"}));
 }
 
+// The data folder and its two image folders are the user's alone, whatever the umask.
+TEST_F(StoreTest, FoldersAreOpenOnlyToTheUser) {
+    if (fs::status(dir.path()).permissions() == fs::perms::all) GTEST_SKIP() << "no POSIX modes here";
+    for (const auto& d : {data_dir, data_dir / "images", data_dir / "thumbs"})
+        EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+}
+
 TEST_F(StoreTest, ReopeningAnExistingStoreChangesNothing) {
     auto first = record_text("kept across restarts");
     std::string schema_before;

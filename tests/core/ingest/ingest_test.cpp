@@ -205,6 +205,36 @@ TEST_F(Ingest, BusyClipboardRetriesThenGivesUp) {
     EXPECT_EQ(world.sleeper.sleeps(), (std::vector<int64_t>{50, 50}));
 }
 
+// An owner that takes two seconds over every request: after five seconds of reading no further read or
+// retry starts, nothing is recorded, and the warning says why. A slow read that does bring content is kept.
+TEST_F(Ingest, SlowReadsEndAtTheBurstsDeadline) {
+    world.clipboard.on_read = [this] { world.clock.advance(2000); };
+    for (int i = 0; i < 3; ++i) {
+        world.clipboard.files_errors.push_back(ClipboardReadError::Busy);
+        world.clipboard.text_errors.push_back(ClipboardReadError::Busy);
+        world.clipboard.image_errors.push_back(ClipboardReadError::Busy);
+    }
+    world.clipboard.text = "only readable on the fourth try";
+    copy();
+    EXPECT_TRUE(clips().empty());
+    EXPECT_EQ(world.clipboard.reads, 3);
+    EXPECT_EQ(world.log.sink
+                  ->matching("[WARN][vornic_lib::clipboard] clipboard reads took over 5000 ms, change "
+                             "skipped")
+                  .size(),
+              1u);
+    EXPECT_TRUE(history_events().empty());
+
+    world.clipboard.files_errors.clear();
+    world.clipboard.text_errors.clear();
+    world.clipboard.image_errors.clear();
+    world.clipboard.on_read = [this] { world.clock.advance(3000); };
+    world.clipboard.text = "slow but whole";
+    copy();
+    ASSERT_EQ(clips().size(), 1u);
+    EXPECT_EQ(clips()[0]["preview"], "slow but whole");
+}
+
 TEST_F(Ingest, BusyOnceThenRecorded) {
     world.clipboard.files_errors = {ClipboardReadError::Busy};
     world.clipboard.text = "second try";

@@ -192,6 +192,20 @@ TEST(LoadSettingsFile, UnreadablePathGivesDefaultsSilently) {
     EXPECT_TRUE(fs::is_directory(path));
 }
 
+// The settings folder and file are the user's alone, whatever the umask; folders above that existed
+// before keep their modes.
+TEST(SaveSettings, FolderAndFileAreOpenOnlyToTheUser) {
+    TempDir dir;
+    if (fs::status(dir.path()).permissions() == fs::perms::all) GTEST_SKIP() << "no POSIX modes here";
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const auto path = dir / "config" / "settings.json";
+    ASSERT_TRUE(save_settings(path, default_settings()).has_value());
+    EXPECT_EQ(fs::status(dir / "config").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path()).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
 TEST(SaveSettings, CreatesMissingFoldersAndLeavesNoTemporaryFile) {
     TempDir dir;
     const auto path = dir / "a" / "b" / "settings.json";
