@@ -84,7 +84,19 @@ async function stopProcess(p, signal = "SIGTERM") {
  * An X server of its own: Xvfb picks a free display number and tells it on a pipe, openbox manages
  * the windows, trayer (unless tray: false) hosts tray icons at the bottom edge.
  */
-export async function startDesktop({ width = 1920, height = 1080, tray = true } = {}) {
+export async function startDesktop(options = {}) {
+  // A server that dies right after naming its display (another server raced it for the number, as
+  // xvfb-run does beside these tests) leaves openbox without a display: such a desktop is started anew.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startDesktopOnce(options);
+    } catch (e) {
+      if (attempt >= 3 || !/Failed to open the display|openbox ended/.test(e.message)) throw e;
+    }
+  }
+}
+
+async function startDesktopOnce({ width = 1920, height = 1080, tray = true } = {}) {
   // Xvfb names its display on the pipe as soon as it listens. A server that has not done so within the
   // deadline (seen once on a loaded machine) is replaced by a fresh one instead of waiting for ever.
   let xvfb;
@@ -130,9 +142,13 @@ export async function startDesktop({ width = 1920, height = 1080, tray = true } 
   const openbox = startProcess("openbox", ["--sm-disable"], env, "openbox");
   desktop.processes.push(openbox);
   try {
-    await waitFor(async () => (await desktop.x("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).toString().includes("window id"), {
-      what: "openbox to manage the screen",
-    });
+    await waitFor(
+      async () => {
+        if (hasExited(openbox.child)) throw new Error("openbox ended before it managed the screen");
+        return (await desktop.x("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).toString().includes("window id");
+      },
+      { what: "openbox to manage the screen" },
+    );
     if (tray) await startTray(desktop);
   } catch (e) {
     e.message += `\nopenbox said: ${openbox.output()}`;
