@@ -23,7 +23,7 @@ std::filesystem::path sibling(const std::filesystem::path& path, std::string_vie
     return p;
 }
 
-constexpr int kRenameAttempts = 20;
+constexpr int kRenameAttempts = 50;
 
 // Saves share the fixed temporary name, so they take turns.
 std::mutex& save_mutex() {
@@ -69,11 +69,11 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     if (ec) return fail(AppError::io(ec, path_to_valid_utf8(tmp)));
     // On Windows a file that another program holds open for a moment (a virus scanner, a backup tool, a
     // reader of the settings) cannot be replaced meanwhile: the rename is tried again for up to about
-    // 100 ms before the save fails. The old document stays whole either way.
+    // half a second before the save fails. The old document stays whole either way.
     for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
         std::filesystem::rename(tmp, path, ec);
         if (!ec || attempt == kRenameAttempts) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (ec) {
         std::error_code ignored;
