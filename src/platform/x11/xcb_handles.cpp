@@ -1,5 +1,7 @@
 #include "xcb_handles.hpp"
 
+#include "xcb_connect.hpp"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -12,7 +14,7 @@ namespace vornic::x11 {
 
 std::expected<std::unique_ptr<XcbConnection>, std::string> XcbConnection::open(const std::string& display) {
     int screen_number = 0;
-    xcb_connection_t* conn = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen_number);
+    xcb_connection_t* conn = connect_one_at_a_time(display, &screen_number);
     if (int err = xcb_connection_has_error(conn)) {
         xcb_disconnect(conn);
         const std::string name = display.empty() ? "the DISPLAY" : display;

@@ -1,5 +1,7 @@
 #include "xcb_support.hpp"
 
+#include "xcb_connect.hpp"
+
 #include <poll.h>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ std::string error_text(const xcb_generic_error_t& e) {
 
 OsResult<std::unique_ptr<Connection>> Connection::open(const std::string& display) {
     int screen_number = 0;
-    xcb_connection_t* conn = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen_number);
+    xcb_connection_t* conn = connect_one_at_a_time(display, &screen_number);
     if (int err = xcb_connection_has_error(conn)) {
         xcb_disconnect(conn);
         return os_error(connection_error(err, display));
