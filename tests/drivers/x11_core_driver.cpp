@@ -53,6 +53,12 @@ std::vector<uint8_t> noisy_png(std::mt19937& rng) {
     return encode_png(image).value_or(std::vector<uint8_t>{});
 }
 
+// A line for the runner, which presses the next shortcut once the page has done its part.
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
 struct Counts {
     std::atomic<int> commits{0}, lists{0}, settings{0}, ui_runs{0};
 };
@@ -76,8 +82,7 @@ int main(int argc, char** argv) {
     std::thread ui([&] {
         threads.name_current("ui");
         while (running.load()) {
-            if (shell.run_ui() > 0) counts.ui_runs++;
-            std::this_thread::sleep_for(1ms);
+            if (shell.wait_for_ui_work(100ms) && shell.run_ui() > 0) counts.ui_runs++;
         }
     });
 
@@ -97,10 +102,7 @@ int main(int argc, char** argv) {
     std::thread overlay_page([&] {
         std::mt19937 rng(1);
         while (running.load()) {
-            if (!shell.window_exists("overlay")) {
-                std::this_thread::sleep_for(5ms);
-                continue;
-            }
+            if (!shell.wait_for_window("overlay", 100ms)) continue;
             // The page shows its window once it has loaded, then commits what the user selected.
             if (!shell.is_visible("overlay"))
                 (void)call(dispatcher, {.command = "window_ready", .window_label = "overlay"});
@@ -109,18 +111,20 @@ int main(int argc, char** argv) {
             Call commit{.command = "capture_commit", .body = noisy_png(rng), .window_label = "overlay"};
             commit.headers["x-session-id"] = info.value.value("sessionId", "");
             commit.headers["x-action"] = "copy";
-            if (call(dispatcher, std::move(commit)).kind == Reply::Kind::Ok) counts.commits++;
+            if (call(dispatcher, std::move(commit)).kind == Reply::Kind::Ok) {
+                counts.commits++;
+                say("page: overlay committed");
+            }
         }
     });
     std::thread popup_page([&] {
         const char* queries[] = {"", "storm", "copy", "東京", "zz"};
         for (int i = 0; running.load(); ++i) {
-            if (!shell.window_exists("popup")) {
-                std::this_thread::sleep_for(5ms);
-                continue;
-            }
-            if (!shell.is_visible("popup"))
+            if (!shell.wait_for_window("popup", 100ms)) continue;
+            if (!shell.is_visible("popup")) {
                 (void)call(dispatcher, {.command = "window_ready", .window_label = "popup"});
+                say("page: popup shown");
+            }
             Json args{{"query", queries[i % 5]}, {"offset", 0}, {"limit", 50}};
             if (call(dispatcher, {.command = "history_list", .body = args, .window_label = "popup"}).kind ==
                 Reply::Kind::Ok)

@@ -34,7 +34,7 @@ public:
         std::lock_guard lock(mutex_);
         events.emplace_back(event, payload);
         note(journal, "emit:" + event);
-        emitted_.notify_all();
+        changed_.notify_all();
         return !fail_ops.count("emit");
     }
     bool window_exists(const std::string& label) override {
@@ -46,6 +46,7 @@ public:
         record("create_window:" + label);
         if (fail_ops.count("create_window")) return os_error("create failed");
         windows[label] = Window{kind};
+        changed_.notify_all();
         return {};
     }
     OsStatus set_position(const std::string& label, Point p) override {
@@ -91,6 +92,7 @@ public:
             std::lock_guard lock(mutex_);
             if (ui == Ui::Queued) {
                 ui_queue_.push_back(std::move(fn));
+                changed_.notify_all();
                 return;
             }
         }
@@ -140,14 +142,24 @@ public:
         std::lock_guard lock(mutex_);
         return events;
     }
+    // Waits until UI work is queued; false when the timeout passes first.
+    bool wait_for_ui_work(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return !ui_queue_.empty(); });
+    }
+    // Waits until the window exists; false when the timeout passes first.
+    bool wait_for_window(const std::string& label, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return windows.count(label) > 0; });
+    }
     // Waits until at least `count` events were sent; false when the timeout passes first.
     bool wait_for_events(size_t count, std::chrono::milliseconds timeout) {
         std::unique_lock lock(mutex_);
-        return emitted_.wait_for(lock, timeout, [&] { return events.size() >= count; });
+        return changed_.wait_for(lock, timeout, [&] { return events.size() >= count; });
     }
 
     std::mutex mutex_;
-    std::condition_variable emitted_;
+    std::condition_variable changed_;  // an event sent, a window made, UI work queued
     std::vector<std::pair<std::string, Json>> events;
     std::vector<std::string> ops;
     std::set<std::string> fail_ops;
