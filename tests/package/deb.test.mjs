@@ -18,7 +18,7 @@ import {
   trayIcon,
   findPage,
   copyWithXclip,
-  readLog,
+  waitForLog,
   run,
 } from "../e2e/harness.mjs";
 
@@ -166,9 +166,7 @@ test("the program unpacked from the package starts, docks its icon and shows a c
   const app = await startApp(desktop, home);
   try {
     await waitStarted(app);
-    // The line reaches standard output a moment before the file.
-    const started = /^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[INFO\]\[vornic_lib\] Vornic started$/m;
-    await waitFor(() => started.test(readLog(home)), { what: "Vornic started in the log file" });
+    await waitForLog(home, /^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[INFO\]\[vornic_lib\] Vornic started$/m);
     await waitFor(() => trayIcon(desktop), { what: "the icon docked in trayer" });
 
     const text = `dari paket ${Date.now()}`;
