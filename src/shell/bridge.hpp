@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vornic {
 
@@ -20,6 +22,12 @@ class Bridge : public QObject {
 public:
     Bridge(std::string window_label, const Dispatcher& dispatcher, QObject* parent = nullptr);
 
+    // While held, commands wait instead of running: the page of a window prepared ahead of time loads
+    // and renders, but what it asks for is answered only once its window is in use, so its answers
+    // are as fresh as a page loaded at that moment would get. release() runs them in arrival order.
+    void hold() { held_ = true; }
+    void release();
+
     // body is null for a JSON call, else the raw bytes in base64.
     Q_INVOKABLE QFuture<QString> invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
                                         const QString& headersJson);
@@ -31,6 +39,8 @@ Q_SIGNALS:
 private:
     std::string label_;
     const Dispatcher& dispatcher_;
+    bool held_ = false;
+    std::vector<std::function<void()>> waiting_;
 };
 
 }  // namespace vornic
