@@ -1,6 +1,9 @@
 #include "qt_shell.hpp"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWebEngineProfile>
 
@@ -125,7 +128,15 @@ void QtShell::prepare_later(WindowKind kind, int delay_ms) {
 void QtShell::prepare(WindowKind kind) {
     if (!preparing_ || !dispatcher_ || prepared_[kind]) return;
     const std::string label(window_style(kind).label);
-    prepared_[kind] = new PageWindow(label, kind, profile_, *dispatcher_, true);
+    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, true);
+    // The overlay is laid over a whole monitor: prepared at the size of the one under the pointer, it
+    // usually needs no new size when it is opened, and resizing a web view that size costs a lot.
+    if (kind == WindowKind::Overlay) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) window->setGeometry(screen->geometry());
+    }
+    prepared_[kind] = window;
 }
 
 OsStatus QtShell::set_position(const std::string& label, Point physical) {
