@@ -57,7 +57,6 @@ int run_app(int argc, char** argv) {
 
     // The web engine's sandbox cannot start as root (containers, CI); everywhere else it stays on.
     if (running_as_root()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    set_web_engine_flags();
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -1,6 +1,5 @@
 #include "web_profile.hpp"
 
-#include <QByteArray>
 #include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -20,14 +19,6 @@ QString read_channel_script() {
 }
 
 }  // namespace
-
-void set_web_engine_flags() {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.contains("--process-per-site")) return;
-    if (!flags.isEmpty()) flags += ' ';
-    flags += "--process-per-site";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-}
 
 QWebEngineProfile* make_web_profile(QObject* parent) {
     auto* profile = new QWebEngineProfile(parent);  // no storage name: off the record
