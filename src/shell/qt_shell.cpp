@@ -25,10 +25,12 @@ std::string not_found(const std::string& label) { return "window not found: " + 
 // The popup and the overlay are destroyed when dismissed and opened often: those are kept prepared.
 bool kept_prepared(WindowKind kind) { return kind == WindowKind::Popup || kind == WindowKind::Overlay; }
 
-// The first preparation waits until start-up is over; the next one until the window just taken into
-// use has had the time to appear, so that the two do not compete.
+// The first preparation waits until start-up is over. The next one starts as soon as the window just
+// taken into use is on the screen, so that the two do not compete; or after a while, if its page never
+// asks to be shown.
 constexpr int kFirstPrepareDelayMs = 1000;
-constexpr int kNextPrepareDelayMs = 500;
+constexpr int kNextPrepareDelayMs = 2000;
+constexpr int kAfterShownPrepareDelayMs = 100;
 // A prepared page whose owner never finishes setting up its window (placing or sizing it failed) is
 // still answered after this long, so that it can say what went wrong and be dismissed.
 constexpr int kAnswerDeadlineMs = 1000;
@@ -157,7 +159,9 @@ OsStatus QtShell::set_inner_size(const std::string& label, uint32_t width, uint3
 
 OsStatus QtShell::show(const std::string& label) {
     return with_window(label, [&](PageWindow& w) -> OsStatus {
-        if (!w.on_screen()) w.show_and_activate();
+        if (w.on_screen()) return {};
+        w.show_and_activate();
+        if (kept_prepared(w.kind())) prepare_later(w.kind(), kAfterShownPrepareDelayMs);
         return {};
     });
 }
