@@ -164,8 +164,8 @@ TEST_F(BridgeTest, HeldCommandsRunOnlyWhenReleased) {
     QFuture<QString> first = bridge_.invoke("note", R"({"text":"first"})", QJsonValue::Null, "{}");
     QFuture<QString> second = bridge_.invoke("note", R"({"text":"second"})", QJsonValue::Null, "{}");
     // A call that cannot be read is refused at once, held or not.
-    EXPECT_EQ(call("note", R"({"text":1})"),
-              R"({"err":"invalid args `text` for command `note`: invalid type: integer `1`, expected a string"})");
+    EXPECT_EQ(call("note", R"({"text":"a","text":"b"})"),
+              R"({"err":"invalid args for command `note`: document: duplicate member \"text\" at line 1, column 13"})");
     EXPECT_FALSE(testing::process_until([&] { return first.isFinished() || second.isFinished(); }, 200));
     {
         std::lock_guard lock(mutex);
