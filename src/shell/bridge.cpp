@@ -62,11 +62,25 @@ QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson,
         return future;
     }
     // The answer comes from the thread that ran the command; the channel delivers it on the UI thread.
-    dispatcher_.dispatch(std::move(*call), [promise](Reply reply) {
-        promise->addResult(QString::fromStdString(reply.to_wire()));
-        promise->finish();
-    });
+    auto run = [this, promise, call = std::make_shared<Call>(std::move(*call))] {
+        dispatcher_.dispatch(std::move(*call), [promise](Reply reply) {
+            promise->addResult(QString::fromStdString(reply.to_wire()));
+            promise->finish();
+        });
+    };
+    if (held_)
+        waiting_.push_back(std::move(run));
+    else
+        run();
     return future;
+}
+
+void Bridge::release() {
+    held_ = false;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& run : waiting)
+        run();
 }
 
 }  // namespace vornic

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vornic {
 
@@ -24,6 +25,12 @@ public:
     Bridge(std::string window_label, const Dispatcher& dispatcher, std::function<bool()> serves_own_page,
            QObject* parent = nullptr);
 
+    // While held, commands wait instead of running: the page of a window prepared ahead of time loads
+    // and renders, but what it asks for is answered only once its window is in use, so its answers
+    // are as fresh as a page loaded at that moment would get. release() runs them in arrival order.
+    void hold() { held_ = true; }
+    void release();
+
     // body is null for a JSON call, else the raw bytes in base64.
     Q_INVOKABLE QFuture<QString> invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
                                         const QString& headersJson);
@@ -39,6 +46,8 @@ private:
     std::string label_;
     const Dispatcher& dispatcher_;
     std::function<bool()> serves_own_page_;
+    bool held_ = false;
+    std::vector<std::function<void()>> waiting_;
 };
 
 }  // namespace vornic

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -28,16 +30,21 @@ Qt::WindowFlags flags_for(const WindowStyle& style) {
     return flags;
 }
 
-QUrl page_url(std::string_view page) {
-    return QUrl(QStringLiteral("%1://%2/%3")
-                    .arg(QLatin1String(kAppScheme), QLatin1String(kAppHost),
-                         QString::fromUtf8(page.data(), qsizetype(page.size()))));
+constexpr char kPreparedMark[] = "prepared";
+
+QUrl page_url(std::string_view page, bool prepared) {
+    QUrl url(QStringLiteral("%1://%2/%3")
+                 .arg(QLatin1String(kAppScheme), QLatin1String(kAppHost),
+                      QString::fromUtf8(page.data(), qsizetype(page.size()))));
+    if (prepared) url.setFragment(QLatin1String(kPreparedMark));
+    return url;
 }
 
 }  // namespace
 
-PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher)
-    : QWidget(nullptr), label_(std::move(label)), kind_(kind) {
+PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher,
+                       bool prepared)
+    : QWidget(nullptr), label_(std::move(label)), kind_(kind), prepared_(prepared) {
     const WindowStyle& style = window_style(kind);
     setWindowFlags(flags_for(style));
     setWindowTitle(QString::fromUtf8(style.title.data(), qsizetype(style.title.size())));
@@ -52,6 +59,7 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     auto* channel = new QWebChannel(page);
     bridge_ = new Bridge(
         label_, dispatcher, [page] { return GuardedPage::is_own_origin(page->url()); }, channel);
+    if (prepared) bridge_->hold();
     channel->registerObject(QStringLiteral("bridge"), bridge_);
     page->setWebChannel(channel);
     // A document of another origin that got into the view anyway gets no channel at all; the bridge's
@@ -80,8 +88,31 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
         setAttribute(Qt::WA_DontShowOnScreen, true);
         QWidget::show();
     }
-    page->load(page_url(style.page));
+    if (prepared) {
+        // A page taken into use while it still loads has its mark dropped once its document is there.
+        connect(page, &QWebEnginePage::loadFinished, this, [this] {
+            if (loaded_) return;
+            loaded_ = true;
+            if (!prepared_) drop_prepared_mark();
+        });
+    }
+    page->load(page_url(style.page, prepared));
 }
+
+void PageWindow::put_in_use() {
+    if (!prepared_) return;
+    prepared_ = false;
+    if (loaded_) drop_prepared_mark();
+}
+
+void PageWindow::drop_prepared_mark() {
+    // The address loses its mark without a navigation, in a world of its own: the page's scripts and
+    // its content security policy are not involved.
+    view_->page()->runJavaScript(QStringLiteral("history.replaceState(history.state, '', location.pathname)"),
+                                 QWebEngineScript::ApplicationWorld);
+}
+
+void PageWindow::answer_page() { bridge_->release(); }
 
 PageWindow::~PageWindow() { notify_destroyed(); }
 

@@ -19,10 +19,15 @@ struct WindowStyle;
 // One window of the program: a web view with its page, channel and bridge, built from the window
 // table. Created hidden. Focus changes go to the attached handler on the UI thread; closing it from
 // its title bar asks the owner to destroy it (closed()).
+//
+// A window can be prepared ahead of its use: its page loads and renders unseen, marked "#prepared" in
+// its address, and its commands wait. put_in_use() drops the mark; answer_page() lets the waiting
+// commands run, so the page starts its work (its list, its frame) when the window is really opened.
 class PageWindow : public QWidget {
     Q_OBJECT
 public:
-    PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher);
+    PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher,
+               bool prepared = false);
     ~PageWindow() override;
 
     const std::string& label() const { return label_; }
@@ -30,6 +35,8 @@ public:
     Bridge& bridge() { return *bridge_; }
 
     void set_event_handler(std::function<void(WindowEvent)> handler) { handler_ = std::move(handler); }
+    void put_in_use();
+    void answer_page();
     // Delivers Destroyed to the handler, once, and drops the handler.
     void notify_destroyed();
 
@@ -48,10 +55,13 @@ protected:
 
 private:
     void place_on_pointer_monitor(const WindowStyle& style);
+    void drop_prepared_mark();
 
     std::string label_;
     WindowKind kind_;
     QWebEngineView* view_ = nullptr;
+    bool prepared_ = false;
+    bool loaded_ = false;
     Bridge* bridge_ = nullptr;
     std::function<void(WindowEvent)> handler_;
     bool active_ = false;

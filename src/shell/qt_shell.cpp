@@ -1,6 +1,10 @@
 #include "qt_shell.hpp"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 #include <cmath>
@@ -9,6 +13,7 @@
 #include "bridge.hpp"
 #include "page_window.hpp"
 #include "tray_icon.hpp"
+#include "wins/window_kinds.hpp"
 
 namespace vornic {
 namespace {
@@ -16,6 +21,19 @@ namespace {
 constexpr char kShuttingDown[] = "the application is shutting down";
 
 std::string not_found(const std::string& label) { return "window not found: " + label; }
+
+// The popup and the overlay are destroyed when dismissed and opened often: those are kept prepared.
+bool kept_prepared(WindowKind kind) { return kind == WindowKind::Popup || kind == WindowKind::Overlay; }
+
+// The first preparation waits until start-up is over. The next one starts as soon as the window just
+// taken into use is on the screen, so that the two do not compete; or after a while, if its page never
+// asks to be shown.
+constexpr int kFirstPrepareDelayMs = 1000;
+constexpr int kNextPrepareDelayMs = 2000;
+constexpr int kAfterShownPrepareDelayMs = 100;
+// A prepared page whose owner never finishes setting up its window (placing or sizing it failed) is
+// still answered after this long, so that it can say what went wrong and be dismissed.
+constexpr int kAnswerDeadlineMs = 1000;
 
 // Physical pixels to the window's own logical ones.
 int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(physical) / ratio)); }
@@ -29,6 +47,11 @@ QtShell::~QtShell() { shut_down(); }
 
 void QtShell::shut_down() {
     ui_.close();
+    preparing_ = false;
+    auto prepared = std::move(prepared_);
+    prepared_.clear();
+    for (auto& [kind, window] : prepared)
+        if (window) window->deleteLater();
     auto windows = std::move(windows_);
     windows_.clear();
     for (auto& [label, window] : windows)
@@ -72,12 +95,50 @@ OsStatus QtShell::create_window(const std::string& label, WindowKind kind) {
     auto done = ui_.call([&]() -> OsStatus {
         if (find(label)) return os_error("a window with the label " + label + " already exists");
         if (!dispatcher_) return os_error("the command handler is not installed");
-        auto* window = new PageWindow(label, kind, profile_, *dispatcher_);
+        PageWindow* window = take_prepared(label, kind);
+        if (!window) window = new PageWindow(label, kind, profile_, *dispatcher_);
         connect(window, &PageWindow::closed, this, [this](PageWindow* w) { destroy_window(w); });
         windows_[label] = window;
+        if (kept_prepared(kind)) prepare_later(kind, kNextPrepareDelayMs);
         return {};
     });
     return done ? *done : os_error(kShuttingDown);
+}
+
+void QtShell::prepare_windows() {
+    preparing_ = true;
+    for (WindowKind kind : {WindowKind::Popup, WindowKind::Overlay})
+        prepare_later(kind, kFirstPrepareDelayMs);
+}
+
+PageWindow* QtShell::take_prepared(const std::string& label, WindowKind kind) {
+    auto it = prepared_.find(kind);
+    if (it == prepared_.end()) return nullptr;
+    PageWindow* window = it->second.data();
+    if (!window || window->label() != label) return nullptr;
+    prepared_.erase(it);
+    window->put_in_use();
+    QTimer::singleShot(kAnswerDeadlineMs, window, [window] { window->answer_page(); });
+    return window;
+}
+
+void QtShell::prepare_later(WindowKind kind, int delay_ms) {
+    if (!preparing_) return;
+    QTimer::singleShot(delay_ms, this, [this, kind] { prepare(kind); });
+}
+
+void QtShell::prepare(WindowKind kind) {
+    if (!preparing_ || !dispatcher_ || prepared_[kind]) return;
+    const std::string label(window_style(kind).label);
+    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, true);
+    // The overlay is laid over a whole monitor: prepared at the size of the one under the pointer, it
+    // usually needs no new size when it is opened, and resizing a web view that size costs a lot.
+    if (kind == WindowKind::Overlay) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) window->setGeometry(screen->geometry());
+    }
+    prepared_[kind] = window;
 }
 
 OsStatus QtShell::set_position(const std::string& label, Point physical) {
@@ -98,7 +159,9 @@ OsStatus QtShell::set_inner_size(const std::string& label, uint32_t width, uint3
 
 OsStatus QtShell::show(const std::string& label) {
     return with_window(label, [&](PageWindow& w) -> OsStatus {
-        if (!w.on_screen()) w.show_and_activate();
+        if (w.on_screen()) return {};
+        w.show_and_activate();
+        if (kept_prepared(w.kind())) prepare_later(w.kind(), kAfterShownPrepareDelayMs);
         return {};
     });
 }
@@ -147,6 +210,9 @@ void QtShell::on_window_event(const std::string& label, std::function<void(Windo
         PageWindow* w = find(label);
         if (!w) return false;
         w->set_event_handler(handler);
+        // The window's owner has finished setting it up (place, size, handler): a prepared page gets
+        // its answers from now on, and sees the window as it will be shown.
+        w->answer_page();
         return true;
     });
     // The window is already gone: its handler still hears of that, once.

@@ -35,6 +35,10 @@ public:
     // Ends the shell's service: later calls from other threads return at once; windows are destroyed.
     void shut_down();
 
+    // From now on a popup and an overlay are kept prepared, unseen, for their next opening: a web
+    // view's start costs far more than the user would wait for. Needs the command handler.
+    void prepare_windows();
+
     bool emit(const std::string& event, const Json& payload) override;
     bool window_exists(const std::string& label) override;
     OsStatus create_window(const std::string& label, WindowKind kind) override;
@@ -56,12 +60,18 @@ private:
     template <typename F>
     OsStatus with_window(const std::string& label, F fn);
     void destroy_window(PageWindow* window);
+    PageWindow* take_prepared(const std::string& label, WindowKind kind);
+    void prepare_later(WindowKind kind, int delay_ms);
+    void prepare(WindowKind kind);
 
     QWebEngineProfile* profile_;
     Logger& log_;
     const Dispatcher* dispatcher_ = nullptr;
     UiThread ui_;
     std::map<std::string, QPointer<PageWindow>> windows_;
+    // Windows built ahead of their use, not yet known by any label; they hear no events.
+    std::map<WindowKind, QPointer<PageWindow>> prepared_;
+    bool preparing_ = false;
     std::unique_ptr<TrayIcon> tray_;
 };
 

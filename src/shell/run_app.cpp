@@ -95,6 +95,7 @@ int run_app(int argc, char** argv) {
     Dispatcher dispatcher(executor);
     register_all_commands(dispatcher, app_state);
     shell.set_dispatcher(&dispatcher);
+    shell.prepare_windows();
     profile->installUrlSchemeHandler(kResourceScheme, new ResourceSchemeHandler(app_state, shell.ui(), profile));
 
     // A second copy was started: show the settings; a failure to do so is of no use to anyone.

@@ -331,10 +331,14 @@ export async function waitStarted(app, timeout = 30000) {
   if (app.child.exitCode !== null) throw new Error(`the program ended at start-up:\n${app.output()}`);
 }
 
-/** The page targets the web engine lists, each with its url and WebSocket. */
+/**
+ * The page targets the web engine lists, each with its url and WebSocket. Pages the program keeps
+ * prepared for a window's next opening (address ending in "#prepared") belong to no window yet and
+ * are left out.
+ */
 export async function pageTargets(app) {
   const res = await fetch(`http://127.0.0.1:${app.port}/json/list`);
-  return (await res.json()).filter((t) => t.type === "page");
+  return (await res.json()).filter((t) => t.type === "page" && !t.url.endsWith("#prepared"));
 }
 
 /** Waits for a page whose address contains urlPart and connects to it. */

@@ -3,7 +3,11 @@
 #include <QFuture>
 #include <QJsonValue>
 
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge.hpp"
 #include "bridge_call.hpp"
@@ -166,6 +170,39 @@ TEST_F(BridgeTest, ADocumentOfAnotherOriginGetsNoAnswersAndNoEvents) {
     own_page_ = true;
     EXPECT_EQ(call("echo", R"({"text":"hai"})"), R"({"ok":{"text":"hai","window":"popup"}})");
     EXPECT_EQ(heard, QStringList{"history:changed"});
+}
+
+TEST_F(BridgeTest, HeldCommandsRunOnlyWhenReleased) {
+    // What a prepared page asks for before its window is in use runs later, with the state of then.
+    std::mutex mutex;
+    std::vector<std::string> ran;
+    dispatcher_.add(
+        {.name = "note", .args = {{"text", ArgType::String}}, .body = [&](const Invocation& inv) -> Result<Json> {
+             std::lock_guard lock(mutex);
+             ran.push_back(inv.string("text"));
+             return Json(ran.size());
+         }});
+    bridge_.hold();
+    QFuture<QString> first = bridge_.invoke("note", R"({"text":"first"})", QJsonValue::Null, "{}");
+    QFuture<QString> second = bridge_.invoke("note", R"({"text":"second"})", QJsonValue::Null, "{}");
+    // A call that cannot be read is refused at once, held or not.
+    EXPECT_EQ(call("note", R"({"text":"a","text":"b"})"),
+              R"({"err":"invalid args for command `note`: document: duplicate member \"text\" at line 1, column 13"})");
+    EXPECT_FALSE(testing::process_until([&] { return first.isFinished() || second.isFinished(); }, 200));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(ran.empty());
+    }
+
+    bridge_.release();
+    first.waitForFinished();
+    second.waitForFinished();
+    // The two run on the worker pool, in either order.
+    const std::set<std::string> answers{first.result().toStdString(), second.result().toStdString()};
+    EXPECT_EQ(answers, (std::set<std::string>{R"({"ok":1})", R"({"ok":2})"}));
+    EXPECT_EQ(std::set<std::string>(ran.begin(), ran.end()), (std::set<std::string>{"first", "second"}));
+    // Released for good: the next call runs at once.
+    EXPECT_EQ(call("note", R"({"text":"third"})"), R"({"ok":3})");
 }
 
 }  // namespace
