@@ -16,6 +16,7 @@
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "exec/executor.hpp"
+#include "engine_flags.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "qt_shell.hpp"
@@ -57,6 +58,7 @@ int run_app(int argc, char** argv) {
 
     // The web engine's sandbox cannot start as root (containers, CI); everywhere else it stays on.
     if (running_as_root()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    set_engine_flags();
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

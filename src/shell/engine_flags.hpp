@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace vornic {
+
+// The web engine's own switches for the program's pages. A prepared page waits unseen for its window
+// to be opened; the engine would otherwise treat it as a background tab, slowing its timers to one
+// wake-up a second and lowering its process's priority, so that a page taken into use would still be
+// waiting for its first answer long after the shortcut.
+QByteArray with_engine_flags(const QByteArray& existing);
+
+// Puts the switches into the environment the web engine reads at its start (before QApplication).
+void set_engine_flags();
+
+}  // namespace vornic
