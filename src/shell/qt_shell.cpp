@@ -48,6 +48,8 @@ QtShell::~QtShell() { shut_down(); }
 void QtShell::shut_down() {
     ui_.close();
     preparing_ = false;
+    for (auto& [kind, timer] : prepare_timers_)
+        timer->stop();
     auto prepared = std::move(prepared_);
     prepared_.clear();
     for (auto& [kind, window] : prepared)
@@ -124,7 +126,15 @@ PageWindow* QtShell::take_prepared(const std::string& label, WindowKind kind) {
 
 void QtShell::prepare_later(WindowKind kind, int delay_ms) {
     if (!preparing_) return;
-    QTimer::singleShot(delay_ms, this, [this, kind] { prepare(kind); });
+    // One timer per kind, started anew: an earlier schedule (the fallback of the previous opening, say)
+    // must not fire in the middle of an opening and load a page beside the one being shown.
+    QTimer*& timer = prepare_timers_[kind];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, kind] { prepare(kind); });
+    }
+    timer->start(delay_ms);
 }
 
 void QtShell::prepare(WindowKind kind) {

@@ -10,6 +10,7 @@
 #include "platform/shell.hpp"
 #include "ui_thread.hpp"
 
+class QTimer;
 class QWebEngineProfile;
 
 namespace vornic {
@@ -71,6 +72,7 @@ private:
     std::map<std::string, QPointer<PageWindow>> windows_;
     // Windows built ahead of their use, not yet known by any label; they hear no events.
     std::map<WindowKind, QPointer<PageWindow>> prepared_;
+    std::map<WindowKind, QTimer*> prepare_timers_;
     bool preparing_ = false;
     std::unique_ptr<TrayIcon> tray_;
 };
