@@ -6,18 +6,24 @@ import { fontsLoaded, loadFrame, winSize, type Model } from "./model";
 const nextTurn = () => new Promise<void>((r) => setTimeout(r, 0));
 
 /**
- * Start-up: frame info, frame image, the initial selection, fonts, first paint, then ready.
+ * Start-up: fonts (from the start), frame info, frame image, the initial selection, first paint,
+ * then ready.
  * A failure goes to the toast and the page still says it is ready, so that it can be left.
  */
 export function useStartup(st: EditorState, m: Model, rerender: () => void, paint: () => void): void {
   useEffect(() => {
     let alive = true;
+    // The faces load while the page waits for its frame: a page prepared ahead of its opening has
+    // them before the shortcut is pressed.
+    const fonts = fontsLoaded();
     (async () => {
       try {
         const info = await ipc.captureFrameInfo();
+        performance.mark("vornic:frame-info");
         if (!alive) return;
         m.info = info;
         const frame = await loadFrame(info.sessionId);
+        performance.mark("vornic:frame");
         if (!alive) return;
         m.frame = frame;
         if (info.mode === "fullscreen") {
@@ -25,7 +31,8 @@ export function useStartup(st: EditorState, m: Model, rerender: () => void, pain
           st.sel = { x: 0, y: 0, w: w.w, h: w.h };
           st.phase = "edit";
         }
-        await fontsLoaded();
+        await fonts;
+        performance.mark("vornic:fonts");
       } catch (e) {
         if (!alive) return;
         m.error = errorText(e);
@@ -35,7 +42,9 @@ export function useStartup(st: EditorState, m: Model, rerender: () => void, pain
       rerender();
       await nextTurn();
       if (!alive) return;
+      performance.mark("vornic:rendered");
       paint();
+      performance.mark("vornic:painted");
       ipc.windowReady().catch((e) => {
         m.error = errorText(e);
         rerender();
