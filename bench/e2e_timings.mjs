@@ -1,8 +1,10 @@
 // Timings of the real program under Xvfb, measured the way a user would notice them:
 //   start to tray icon; shortcut to popup on screen (median of 20); shortcut to overlay on screen at
 //   1920×1080 and 3840×2160; memory of the whole process tree at rest before and after 20 popups.
-// Usage: VORNIC_BIN=build/release/src/vornic node --experimental-websocket bench/e2e_timings.mjs
-// The figures include the polling of the X server (a few milliseconds per look), so they are upper bounds.
+// Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
+//          node --experimental-websocket bench/e2e_timings.mjs
+// "On screen" is the moment the X server maps the window (an X client listening for it). Each opening
+// starts once the program has its next page prepared, as it has a moment after the previous opening.
 import { readFileSync, readdirSync } from "node:fs";
 
 import {
@@ -12,8 +14,8 @@ import {
   waitStarted,
   waitFor,
   trayIcon,
-  findAppWindow,
 } from "../tests/e2e/harness.mjs";
+import { preparedLoaded, watchMaps } from "./opening_lib.mjs";
 
 const POPUPS = Number(process.env.VORNIC_BENCH_POPUPS ?? 20);
 const OVERLAYS = Number(process.env.VORNIC_BENCH_OVERLAYS ?? 10);
@@ -71,14 +73,14 @@ async function settle(app, ms = 3000) {
   }
 }
 
-async function timeShortcut(desktop, key, title, closeKeys) {
-  const t0 = performance.now();
+async function timeShortcut(desktop, app, maps, key, title, page, closeKeys) {
+  await preparedLoaded(app, page);
+  const t0 = Date.now();
   await desktop.x("xdotool", ["key", key]);
-  await waitFor(() => findAppWindow(desktop, title), { interval: 2, what: title });
-  const elapsed = performance.now() - t0;
+  const shown = await maps.next("mapped", title, t0);
   await desktop.x("xdotool", ["key", ...closeKeys]);
-  await waitFor(async () => !(await findAppWindow(desktop, title)), { interval: 10, what: `${title} to close` });
-  return elapsed;
+  await maps.next("unmapped", title, shown);
+  return shown - t0;
 }
 
 async function session(width, height, work) {
@@ -90,7 +92,13 @@ async function session(width, height, work) {
     await waitStarted(app, 60000);
     await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
     const startup = performance.now() - t0;
-    await work(desktop, app, startup);
+    const maps = watchMaps(desktop);
+    try {
+      await maps.ready();
+      await work(desktop, app, startup, maps);
+    } finally {
+      maps.stop();
+    }
   } finally {
     await app.stop();
     await desktop.stop();
@@ -98,25 +106,25 @@ async function session(width, height, work) {
   }
 }
 
-await session(1920, 1080, async (desktop, app, startup) => {
+await session(1920, 1080, async (desktop, app, startup, maps) => {
   console.log(`start to tray icon: ${fmt(startup)}`);
   await desktop.x("xdotool", ["mousemove", "400", "300"]);
   // One popup first, so the web engine's first-use costs are not in the figures.
-  await timeShortcut(desktop, "ctrl+alt+v", "Vornic", ["Escape"]);
+  await timeShortcut(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html", ["Escape"]);
   const before = await settle(app);
   const popups = [];
-  for (let i = 0; i < POPUPS; i++) popups.push(await timeShortcut(desktop, "ctrl+alt+v", "Vornic", ["Escape"]));
+  for (let i = 0; i < POPUPS; i++) popups.push(await timeShortcut(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html", ["Escape"]));
   const after = await settle(app);
   console.log(`shortcut to popup on screen: median ${fmt(median(popups))} of ${POPUPS} (min ${fmt(Math.min(...popups))}, max ${fmt(Math.max(...popups))})`);
   console.log(`process tree at rest: ${(before / 1024).toFixed(1)} MiB before, ${(after / 1024).toFixed(1)} MiB after ${POPUPS} popups (${((after - before) / 1024).toFixed(1)} MiB)`);
   const overlays = [];
-  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, "ctrl+alt+a", "Vornic capture", ["Escape"]));
+  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html", ["Escape"]));
   console.log(`shortcut to overlay on screen at 1920×1080: median ${fmt(median(overlays))} of ${OVERLAYS}`);
 });
 
-await session(3840, 2160, async (desktop) => {
+await session(3840, 2160, async (desktop, app, startup, maps) => {
   await desktop.x("xdotool", ["mousemove", "400", "300"]);
   const overlays = [];
-  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, "ctrl+alt+a", "Vornic capture", ["Escape"]));
+  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html", ["Escape"]));
   console.log(`shortcut to overlay on screen at 3840×2160: median ${fmt(median(overlays))} of ${OVERLAYS}`);
 });

@@ -1,0 +1,58 @@
+// What the opening benchmarks share: a stopwatch on the X server's map events and the wait for the
+// program's next prepared page.
+import { spawn } from "node:child_process";
+
+import { waitFor, CdpPage } from "../tests/e2e/harness.mjs";
+
+/**
+ * The program's windows as the X server puts them on the screen, from the map watcher (one X client
+ * listening to map events), so an opening is timed to the millisecond it appears, not to when a poll
+ * happened to look.
+ */
+export function watchMaps(desktop) {
+  const tool = process.env.VORNIC_WATCH_MAP;
+  if (!tool) throw new Error("VORNIC_WATCH_MAP must name the map watcher (build target vornic_e2e_watch_map)");
+  const child = spawn(tool, [], { env: desktop.env, stdio: ["pipe", "pipe", "inherit"] });
+  const events = [];
+  let buffer = "";
+  child.stdout.on("data", (d) => {
+    buffer += d;
+    let nl;
+    while ((nl = buffer.indexOf("\n")) >= 0) {
+      const line = buffer.slice(0, nl);
+      buffer = buffer.slice(nl + 1);
+      const m = line.match(/^(\d+) (mapped|unmapped) (.*)$/);
+      if (m) events.push({ at: Number(m[1]), kind: m[2], title: m[3] });
+      else if (line === "ready") events.ready = true;
+    }
+  });
+  return {
+    ready: () => waitFor(() => events.ready, { what: "the map watcher" }),
+    /** The first time after `since` that a window with that title was mapped (or unmapped). */
+    next: (kind, title, since) =>
+      waitFor(() => events.find((e) => e.kind === kind && e.title === title && e.at >= since)?.at, {
+        interval: 5,
+        what: `${title} ${kind}`,
+      }),
+    stop: () => child.stdin.end(),
+  };
+}
+
+/** Waits until the program has the next page of that kind prepared and loaded, as it has a moment after an opening. */
+export async function preparedLoaded(app, page) {
+  await waitFor(
+    async () => {
+      const list = await (await fetch(`http://127.0.0.1:${app.port}/json/list`)).json();
+      const target = list.find((t) => t.type === "page" && t.url.endsWith(`/${page}#prepared`));
+      if (!target) return false;
+      const cdp = await CdpPage.connect(target.webSocketDebuggerUrl);
+      try {
+        return (await cdp.evaluate("document.readyState")) === "complete";
+      } finally {
+        cdp.close();
+      }
+    },
+    { interval: 20, what: `a prepared ${page}` },
+  );
+}
+
