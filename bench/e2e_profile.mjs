@@ -3,8 +3,8 @@
 // first render, canvas painted) and the window on screen.
 // Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_profile.mjs        (VORNIC_PROFILE_4K=1: also at 3840×2160)
-import { startDesktop, makeHome, startApp, waitStarted, waitFor, trayIcon, findPage } from "../tests/e2e/harness.mjs";
-import { preparedLoaded, watchMaps } from "./opening_lib.mjs";
+import { findPage } from "../tests/e2e/harness.mjs";
+import { preparedLoaded, withProgram } from "./opening_lib.mjs";
 
 const RUNS = Number(process.env.VORNIC_PROFILE_RUNS ?? 5);
 
@@ -31,35 +31,13 @@ async function profileOpening(desktop, app, maps, key, title, page) {
   console.log(`${page}: ${parts.join(", ")}, on screen ${shown - t0}`);
 }
 
-async function session(width, height, work) {
-  const desktop = await startDesktop({ width, height });
-  const home = makeHome("vornic-profile-");
-  const app = await startApp(desktop, home);
-  try {
-    await waitStarted(app, 60000);
-    await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
-    await desktop.x("xdotool", ["mousemove", "400", "300"]);
-    const maps = watchMaps(desktop);
-    try {
-      await maps.ready();
-      await work(desktop, app, maps);
-    } finally {
-      maps.stop();
-    }
-  } finally {
-    await app.stop();
-    await desktop.stop();
-    home.remove();
-  }
-}
-
-await session(1920, 1080, async (desktop, app, maps) => {
+await withProgram("vornic-profile-", 1920, 1080, async (desktop, app, { maps }) => {
   for (let i = 0; i < RUNS; i++) await profileOpening(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html");
   for (let i = 0; i < RUNS; i++)
     await profileOpening(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html");
 });
 if (process.env.VORNIC_PROFILE_4K)
-  await session(3840, 2160, async (desktop, app, maps) => {
+  await withProgram("vornic-profile-", 3840, 2160, async (desktop, app, { maps }) => {
     for (let i = 0; i < RUNS; i++)
       await profileOpening(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html");
   });

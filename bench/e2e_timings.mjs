@@ -7,15 +7,7 @@
 // starts once the program has its next page prepared, as it has a moment after the previous opening.
 import { readFileSync, readdirSync } from "node:fs";
 
-import {
-  startDesktop,
-  makeHome,
-  startApp,
-  waitStarted,
-  waitFor,
-  trayIcon,
-} from "../tests/e2e/harness.mjs";
-import { preparedLoaded, watchMaps } from "./opening_lib.mjs";
+import { preparedLoaded, withProgram } from "./opening_lib.mjs";
 
 const POPUPS = Number(process.env.VORNIC_BENCH_POPUPS ?? 20);
 const OVERLAYS = Number(process.env.VORNIC_BENCH_OVERLAYS ?? 10);
@@ -83,32 +75,8 @@ async function timeShortcut(desktop, app, maps, key, title, page, closeKeys) {
   return shown - t0;
 }
 
-async function session(width, height, work) {
-  const desktop = await startDesktop({ width, height });
-  const home = makeHome("vornic-bench-");
-  const t0 = performance.now();
-  const app = await startApp(desktop, home);
-  try {
-    await waitStarted(app, 60000);
-    await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
-    const startup = performance.now() - t0;
-    const maps = watchMaps(desktop);
-    try {
-      await maps.ready();
-      await work(desktop, app, startup, maps);
-    } finally {
-      maps.stop();
-    }
-  } finally {
-    await app.stop();
-    await desktop.stop();
-    home.remove();
-  }
-}
-
-await session(1920, 1080, async (desktop, app, startup, maps) => {
+await withProgram("vornic-bench-", 1920, 1080, async (desktop, app, { startup, maps }) => {
   console.log(`start to tray icon: ${fmt(startup)}`);
-  await desktop.x("xdotool", ["mousemove", "400", "300"]);
   // One popup first, so the web engine's first-use costs are not in the figures.
   await timeShortcut(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html", ["Escape"]);
   const before = await settle(app);
@@ -122,8 +90,7 @@ await session(1920, 1080, async (desktop, app, startup, maps) => {
   console.log(`shortcut to overlay on screen at 1920×1080: median ${fmt(median(overlays))} of ${OVERLAYS}`);
 });
 
-await session(3840, 2160, async (desktop, app, startup, maps) => {
-  await desktop.x("xdotool", ["mousemove", "400", "300"]);
+await withProgram("vornic-bench-", 3840, 2160, async (desktop, app, { maps }) => {
   const overlays = [];
   for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html", ["Escape"]));
   console.log(`shortcut to overlay on screen at 3840×2160: median ${fmt(median(overlays))} of ${OVERLAYS}`);

@@ -2,7 +2,7 @@
 // program's next prepared page.
 import { spawn } from "node:child_process";
 
-import { waitFor, CdpPage } from "../tests/e2e/harness.mjs";
+import { startDesktop, makeHome, startApp, waitStarted, waitFor, trayIcon, CdpPage } from "../tests/e2e/harness.mjs";
 
 /**
  * The program's windows as the X server puts them on the screen, from the map watcher (one X client
@@ -56,3 +56,31 @@ export async function preparedLoaded(app, page) {
   );
 }
 
+
+/**
+ * Runs work(desktop, app, { startup, maps }) against the program started on a fresh desktop of that
+ * size, once its tray icon is docked; startup is the time from its start to the icon in ms.
+ */
+export async function withProgram(prefix, width, height, work) {
+  const desktop = await startDesktop({ width, height });
+  const home = makeHome(prefix);
+  const t0 = performance.now();
+  const app = await startApp(desktop, home);
+  try {
+    await waitStarted(app, 60000);
+    await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
+    const startup = performance.now() - t0;
+    await desktop.x("xdotool", ["mousemove", "400", "300"]);
+    const maps = watchMaps(desktop);
+    try {
+      await maps.ready();
+      await work(desktop, app, { startup, maps });
+    } finally {
+      maps.stop();
+    }
+  } finally {
+    await app.stop();
+    await desktop.stop();
+    home.remove();
+  }
+}
