@@ -1,4 +1,4 @@
-import type { TextBox } from "../annotate/types";
+import type { FrameImage, TextBox } from "../annotate/types";
 import { frameUrl, type FrameInfo } from "../shared/ipc";
 import type { Size } from "./placement";
 
@@ -7,7 +7,7 @@ export const FRAME_LOAD_FAILED = "gambar layar tidak dapat dimuat";
 // Page state besides the editor record; mutable, read by the window listeners.
 export type Model = {
   info: FrameInfo | null;
-  frame: HTMLImageElement | null;
+  frame: FrameImage | null;
   /** Start-up ended without a frame to show. */
   noFrame: boolean;
   box: TextBox | null;
@@ -36,15 +36,26 @@ export const newModel = (): Model => ({
 
 export const winSize = (): Size => ({ w: window.innerWidth, h: window.innerHeight });
 
-export function loadFrame(sessionId: string): Promise<HTMLImageElement> {
+/**
+ * The frozen frame, decoded once into a bitmap. Drawn straight from the image element, the engine
+ * decoded the frame a second time when the canvas was first painted (tens of milliseconds per
+ * megapixel); a bitmap is drawn as it is. Colours are left as they are: the frame is the screen's own
+ * pixels.
+ */
+export function loadFrame(sessionId: string): Promise<FrameImage> {
   const img = new Image();
   // Anonymous, so that a canvas that paints the frame can still be exported.
   img.crossOrigin = "anonymous";
   img.src = frameUrl(sessionId);
-  return img.decode().then(
-    () => img,
-    () => Promise.reject(FRAME_LOAD_FAILED),
-  );
+  return new Promise<void>((resolve, reject) => {
+    img.onload = () => resolve();
+    img.onerror = () => reject(FRAME_LOAD_FAILED);
+  })
+    .then(() => createImageBitmap(img, { colorSpaceConversion: "none" }))
+    .then(
+      (bitmap) => Object.assign(bitmap, { naturalWidth: bitmap.width, naturalHeight: bitmap.height }),
+      (e) => Promise.reject(e === FRAME_LOAD_FAILED ? e : FRAME_LOAD_FAILED),
+    );
 }
 
 // Text and counters must be drawn in their own face from the first paint.
