@@ -16,6 +16,7 @@
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "exec/executor.hpp"
+#include "exit_checks.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "qt_shell.hpp"
@@ -44,6 +45,7 @@ void open_log_file(AppLogger& app_log, Platform& platform) {
 [[noreturn]] void end_process(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
+    run_exit_checks();
     std::_Exit(code);
 }
 
