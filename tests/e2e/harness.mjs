@@ -5,7 +5,7 @@
 // Every wait is a condition with a deadline; nothing sleeps a fixed time to let things happen.
 
 import { spawn, execFile } from "node:child_process";
-import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync, createWriteStream } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -313,6 +313,10 @@ export async function startApp(desktop, home, { extraEnv = {} } = {}) {
   const port = await freePort();
   const env = { ...desktop.env, ...pick(home), QTWEBENGINE_REMOTE_DEBUGGING: String(port), ...extraEnv };
   const app = startProcess(bin, [], env, "vornic");
+  // VORNIC_E2E_OUTPUT_DIR keeps each program's standard error in a file of its own (the sanitizer run
+  // looks for reports there: UndefinedBehaviorSanitizer writes to standard error in this program).
+  const outDir = process.env.VORNIC_E2E_OUTPUT_DIR;
+  if (outDir) app.child.stderr.pipe(createWriteStream(join(outDir, `vornic.${app.child.pid}.stderr`)));
   app.port = port;
   app.env = env;
   app.home = home;
