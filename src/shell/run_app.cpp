@@ -17,6 +17,7 @@
 #include "commands/dispatcher.hpp"
 #include "exec/executor.hpp"
 #include "engine_flags.hpp"
+#include "exit_checks.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "qt_shell.hpp"
@@ -45,6 +46,7 @@ void open_log_file(AppLogger& app_log, Platform& platform) {
 [[noreturn]] void end_process(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
+    run_exit_checks();
     std::_Exit(code);
 }
 

@@ -5,16 +5,22 @@
 // Every wait is a condition with a deadline; nothing sleeps a fixed time to let things happen.
 
 import { spawn, execFile } from "node:child_process";
-import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync, createWriteStream } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 export const APP_ID = "com.vornic-app.desktop";
 const DEFAULT_TIMEOUT = 20000;
+/**
+ * Every deadline of the journeys is multiplied by VORNIC_E2E_TIME_SCALE (default 1): a program built
+ * with sanitizers starts and answers several times slower, and its runs get more room this way.
+ */
+export const TIME_SCALE = Math.max(1, Number(process.env.VORNIC_E2E_TIME_SCALE) || 1);
 
 /** Polls fn until it returns a truthy value (which is returned) or the deadline passes. */
 export async function waitFor(fn, { timeout = DEFAULT_TIMEOUT, interval = 50, what = "condition" } = {}) {
+  timeout *= TIME_SCALE;
   const deadline = Date.now() + timeout;
   let lastError;
   for (;;) {
@@ -47,7 +53,7 @@ function freePort() {
 /** Runs a program to its end; resolves with its standard output, rejects on a non-zero exit. */
 export function run(cmd, args, { env = process.env, input, timeout = 15000 } = {}) {
   return new Promise((resolve, reject) => {
-    const child = execFile(cmd, args, { env, timeout, maxBuffer: 64 << 20, encoding: "buffer" }, (err, stdout, stderr) => {
+    const child = execFile(cmd, args, { env, timeout: timeout * TIME_SCALE, maxBuffer: 64 << 20, encoding: "buffer" }, (err, stdout, stderr) => {
       if (err) {
         err.message += `\n${cmd} ${args.join(" ")}: ${stderr.toString()}`;
         reject(err);
@@ -307,6 +313,10 @@ export async function startApp(desktop, home, { extraEnv = {} } = {}) {
   const port = await freePort();
   const env = { ...desktop.env, ...pick(home), QTWEBENGINE_REMOTE_DEBUGGING: String(port), ...extraEnv };
   const app = startProcess(bin, [], env, "vornic");
+  // VORNIC_E2E_OUTPUT_DIR keeps each program's standard error in a file of its own (the sanitizer run
+  // looks for reports there: UndefinedBehaviorSanitizer writes to standard error in this program).
+  const outDir = process.env.VORNIC_E2E_OUTPUT_DIR;
+  if (outDir) app.child.stderr.pipe(createWriteStream(join(outDir, `vornic.${app.child.pid}.stderr`)));
   app.port = port;
   app.env = env;
   app.home = home;
@@ -405,6 +415,7 @@ export class CdpPage {
 
   /** Waits, with a deadline, for the page to go away (its window destroyed). */
   async waitClosed(timeout = DEFAULT_TIMEOUT) {
+    timeout *= TIME_SCALE;
     let timer;
     const late = new Promise((_, reject) => {
       timer = setTimeout(() => reject(new Error(`the page did not go away within ${timeout} ms`)), timeout);

@@ -56,7 +56,8 @@ test("a text, a file list and an image copied in other programs head the popup's
   const png = readFileSync(ICON);
   await pauseBetweenCopies();
   await copyByXclip(desktop, png, "image/png");
-  const imageRow = await waitForClip(home, (r) => r.kind === "image", "the image clip");
+  // An image row is inserted first and names its files once both are written.
+  const imageRow = await waitForClip(home, (r) => r.kind === "image" && r.image_file, "the image clip");
   assert.deepEqual([imageRow.width, imageRow.height], [128, 128]);
   assert.deepEqual(clipFiles(home, imageRow.id), { image: true, thumb: true });
 

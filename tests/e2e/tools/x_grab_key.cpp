@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "cannot connect to the X server\n");
+        xcb_disconnect(c);
         return 2;
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -89,11 +90,14 @@ int main(int argc, char** argv) {
         xcb_screen_next(&it);
     const xcb_window_t root = it.data->root;
 
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(symbols, chord.keysym),
+    // Freed on every way out, the early ones included (LeakSanitizer checks this tool in the journeys).
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c),
+                                                                                &xcb_key_symbols_free);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(symbols.get(), chord.keysym),
                                                                &std::free);
     if (!codes || codes.get()[0] == XCB_NO_SYMBOL) {
         std::fprintf(stderr, "no key types %s\n", argv[2]);
+        xcb_disconnect(c);
         return 2;
     }
     // Every key that types the symbol, as the program grabs them.
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     if (taken > 0 || other > 0) {
         std::printf("taken\n");
         std::fflush(stdout);
+        symbols.reset();
         xcb_disconnect(c);
         return taken > 0 ? 1 : 2;
     }
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
             if (xcb_connection_has_error(c)) break;
         }
     }
-    xcb_key_symbols_free(symbols);
+    symbols.reset();
     xcb_disconnect(c);
     return 0;
 }
