@@ -1,5 +1,6 @@
 #include "bridge.hpp"
 
+#include <QCoreApplication>
 #include <QPromise>
 
 #include <memory>
@@ -11,6 +12,23 @@ namespace vornic {
 namespace {
 
 constexpr const char* kForeignPageRefusal = "commands are answered only for the program's own pages";
+
+void finish_now(QPromise<QString>& promise, const QString& wire) {
+    promise.addResult(wire);
+    promise.finish();
+}
+
+void finish_on_ui_thread(const std::shared_ptr<QPromise<QString>>& promise, QString wire) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() == QThread::currentThread()) {
+        finish_now(*promise, wire);
+        return;
+    }
+    // Kept by the queued call: when the application is gone before it runs, the promise is destroyed
+    // unfinished, which cancels the future.
+    QMetaObject::invokeMethod(
+        app, [promise, wire = std::move(wire)] { finish_now(*promise, wire); }, Qt::QueuedConnection);
+}
 
 QString shell_error_wire(const std::string& text) {
     Reply reply;
@@ -61,11 +79,14 @@ QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson,
         promise->finish();
         return future;
     }
-    // The answer comes from the thread that ran the command; the channel delivers it on the UI thread.
+    // The answer comes from the thread that ran the command and is handed to the UI thread, which
+    // finishes the future there: the channel attaches its continuation to the future on the UI thread,
+    // and a future finished on another thread at that moment could run the continuation twice (the
+    // web channel's second run crashed the program in a worker under a copy storm with the popup
+    // opened and closed).
     auto run = [this, promise, call = std::make_shared<Call>(std::move(*call))] {
         dispatcher_.dispatch(std::move(*call), [promise](Reply reply) {
-            promise->addResult(QString::fromStdString(reply.to_wire()));
-            promise->finish();
+            finish_on_ui_thread(promise, QString::fromStdString(reply.to_wire()));
         });
     };
     if (held_)

@@ -2,7 +2,9 @@
 
 #include <QFuture>
 #include <QJsonValue>
+#include <QThread>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -120,7 +122,8 @@ protected:
     std::string call(const QString& command, const QString& args, const QJsonValue& body = QJsonValue::Null,
                      const QString& headers = "{}") {
         QFuture<QString> future = bridge_.invoke(command, args, body, headers);
-        future.waitForFinished();
+        // Answers are finished on the UI thread (this one).
+        EXPECT_TRUE(testing::process_until([&] { return future.isFinished(); }));
         return future.result().toStdString();
     }
 
@@ -138,6 +141,24 @@ TEST_F(BridgeTest, AnswersInTheWireForm) {
     EXPECT_EQ(call("fail", "{}"), R"({"err":{"code":"not_found","message":"not found"}})");
     EXPECT_EQ(call("upload", "{}", QJsonValue("AAECAw=="), R"({"X-Action":"save"})"),
               R"({"ok":{"bytes":4,"action":"save"}})");
+}
+
+TEST_F(BridgeTest, AnswersAreFinishedOnTheUiThreadWhereTheChannelWaitsForThem) {
+    // The command runs on a worker; its future is finished on the UI thread, so a continuation the
+    // channel attached there runs there too, never at the same moment on the worker.
+    QThread* finished_on = nullptr;
+    std::atomic<int> runs = 0;
+    for (int i = 0; i < 50; ++i) {
+        QFuture<QString> future = bridge_.invoke("echo", R"({"text":"hai"})", QJsonValue::Null, "{}");
+        QFuture<void> then = future.then([&](const QString&) {
+            finished_on = QThread::currentThread();
+            ++runs;
+        });
+        ASSERT_TRUE(testing::process_until([&] { return then.isFinished(); }));
+        EXPECT_EQ(finished_on, QCoreApplication::instance()->thread());
+    }
+    EXPECT_EQ(runs, 50);
+    EXPECT_NE(ran_on_, std::this_thread::get_id());
 }
 
 TEST_F(BridgeTest, ShellErrorsAreTextsAndRunNothing) {
@@ -195,8 +216,7 @@ TEST_F(BridgeTest, HeldCommandsRunOnlyWhenReleased) {
     }
 
     bridge_.release();
-    first.waitForFinished();
-    second.waitForFinished();
+    EXPECT_TRUE(testing::process_until([&] { return first.isFinished() && second.isFinished(); }));
     // The two run on the worker pool, in either order.
     const std::set<std::string> answers{first.result().toStdString(), second.result().toStdString()};
     EXPECT_EQ(answers, (std::set<std::string>{R"({"ok":1})", R"({"ok":2})"}));
