@@ -2,7 +2,7 @@
 // in place of the web views, for ThreadSanitizer. setup_app starts the clipboard threads and registers
 // the shortcuts with the X server; what the pages would do runs on threads of its own:
 //   - a "page" that answers an open overlay with capture_frame_info and capture_commit (a noisy PNG),
-//   - a "page" that lists and searches the history while the popup exists,
+//   - a "page" that lists and searches the history for half a second when the popup opens, then closes it,
 //   - a settings stream through settings_update.
 // Other applications (the clipboard owner tool, xdotool pressing the shortcuts) come from the caller.
 //   vornic_x11_core_driver <seconds>
@@ -118,17 +118,23 @@ int main(int argc, char** argv) {
         }
     });
     std::thread popup_page([&] {
+        // The user searches for half a second and closes the popup with Escape; a popup left open would
+        // be closed by the next press of its shortcut instead of shown.
         const char* queries[] = {"", "storm", "copy", "東京", "zz"};
-        for (int i = 0; running.load(); ++i) {
+        while (running.load()) {
             if (!shell.wait_for_window("popup", 100ms)) continue;
             if (!shell.is_visible("popup")) {
                 (void)call(dispatcher, {.command = "window_ready", .window_label = "popup"});
                 say("page: popup shown");
             }
-            Json args{{"query", queries[i % 5]}, {"offset", 0}, {"limit", 50}};
-            if (call(dispatcher, {.command = "history_list", .body = args, .window_label = "popup"}).kind ==
-                Reply::Kind::Ok)
-                counts.lists++;
+            const auto until = std::chrono::steady_clock::now() + 500ms;
+            for (int i = 0; running.load() && std::chrono::steady_clock::now() < until; ++i) {
+                Json args{{"query", queries[i % 5]}, {"offset", 0}, {"limit", 50}};
+                if (call(dispatcher, {.command = "history_list", .body = args, .window_label = "popup"}).kind ==
+                    Reply::Kind::Ok)
+                    counts.lists++;
+            }
+            (void)call(dispatcher, {.command = "popup_close", .window_label = "popup"});
         }
     });
     std::thread settings_page([&] {

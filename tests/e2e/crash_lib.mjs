@@ -5,37 +5,20 @@ import { spawn } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { startApp, waitStarted, waitFor, findPage, findAppWindow, readLog } from "./harness.mjs";
+import { startApp, waitStarted, waitFor, findPage, readLog } from "./harness.mjs";
 import { makePlan, runStorm, queryDb, rng } from "./storm_lib.mjs";
+import { openCapture, prepareNoisyPng, sendCommit, watchCommitFiles, maxClipId, commitOutcome } from "./crash_capture.mjs";
 
 /** Calls a command through the page's own bridge (one channel per page, made on first use). */
-export async function invokeIn(page, command, args = {}, raw = null, timeoutMs = 15000) {
+export async function invokeIn(page, command, args = {}, timeoutMs = 15000) {
   // The channel script is injected when the document is created; a page found early is not there yet.
   await page.waitFor("typeof QWebChannel === 'function' && !!window.qt?.webChannelTransport", { timeout: 10000 });
   const call = `(async () => {
     window.__crashBridge ??= new Promise((resolve) =>
       new QWebChannel(qt.webChannelTransport, (ch) => resolve(ch.objects.bridge)));
     const bridge = await window.__crashBridge;
-    const raw = ${JSON.stringify(raw)};
-    let body = null;
-    if (raw && raw.noise) {
-      const c = document.createElement("canvas");
-      c.width = raw.width; c.height = raw.height;
-      const g = c.getContext("2d");
-      const img = g.createImageData(raw.width, raw.height);
-      let s = raw.seed >>> 0 || 1;
-      for (let i = 0; i < img.data.length; i++) { s ^= s << 13; s ^= s >>> 17; s ^= s << 5; img.data[i] = i % 4 === 3 ? 255 : s & 255; }
-      g.putImageData(img, 0, 0);
-      const blob = await new Promise((r) => c.toBlob(r, "image/png"));
-      const bytes = new Uint8Array(await blob.arrayBuffer());
-      let bin = "";
-      for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      body = btoa(bin);
-    }
-    const answer = await new Promise((resolve) =>
-      bridge.invoke(${JSON.stringify(command)}, ${JSON.stringify(JSON.stringify(args))}, body,
-                    JSON.stringify(raw ? raw.headers : {}), resolve));
-    return answer;
+    return await new Promise((resolve) =>
+      bridge.invoke(${JSON.stringify(command)}, ${JSON.stringify(JSON.stringify(args))}, null, "{}", resolve));
   })()`;
   let timer;
   const late = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(`${command} did not answer`)), timeoutMs)));
@@ -88,10 +71,12 @@ export async function openSettingsPage(app, track) {
 }
 
 /**
- * One round: start (or use) the program, run the three workloads, kill it at a random moment within
- * killWindowMs, and report what each workload got done.
+ * One round: run the three workloads on the running program and kill it. A "random" round kills at a
+ * random moment up to killWindowMs after the first settings update went through. A "commit" round first
+ * measures one capture commit (from the call to its thumbnail on disk), then starts another and kills the
+ * program at a random moment within that measured time; `commit` tells where the kill landed.
  */
-export async function workloadUntilKilled(desktop, app, { seed, killWindowMs = [0, 3000] }) {
+export async function workloadUntilKilled(desktop, app, { seed, kind = "random", killWindowMs = [0, 3000] }) {
   const rand = rng(Math.imul(seed, 2654435761) ^ 0x5bd1e995);
   for (let i = 0; i < 8; i++) rand();
   const stats = { copies: 0, commits: 0, commitsOk: 0, settingsWrites: 0, maxItemsSent: [] };
@@ -104,8 +89,8 @@ export async function workloadUntilKilled(desktop, app, { seed, killWindowMs = [
   let second;
   tasks.push(runStorm(desktop, plan, { lingerMs: 200, onCopy: () => stats.copies++, onSpawn: (c) => (storm = c) }).catch(() => {}));
 
-  // Settings updates through the settings page. The kill comes at a random moment after the first one
-  // went through (or after a while without one, on a machine too busy to open the window).
+  // Settings updates through the settings page. A random round's kill comes at a random moment after the
+  // first one went through (or after a while without one, on a machine too busy to open the window).
   let writing;
   const settingsWriting = new Promise((r) => (writing = r));
   setTimeout(() => writing(), 15000).unref();
@@ -130,34 +115,63 @@ export async function workloadUntilKilled(desktop, app, { seed, killWindowMs = [
   })());
 
   // Image-heavy capture commits: the region shortcut opens the overlay, whose bridge commits a large noisy PNG.
-  tasks.push((async () => {
-    while (!stop) {
-      await desktop.x("xdotool", ["key", "ctrl+alt+a"]).catch(() => {});
-      const page = await findPage(app, "overlay.html", { timeout: 8000 }).catch(() => null);
-      if (!page) continue;
-      try {
-        // A capture whose overlay is not shown in time is cancelled by the program; commit only to a shown one.
-        await waitFor(() => findAppWindow(desktop, "Vornic capture"), { timeout: 8000, what: "the overlay window" });
-        const info = await invokeIn(page, "capture_frame_info");
-        if (!info?.ok?.sessionId) continue;
-        stats.commits++;
-        const r = await invokeIn(page, "capture_commit", {}, {
-          noise: true, width: 1200 + Math.floor(rand() * 400), height: 700 + Math.floor(rand() * 300), seed: Math.floor(rand() * 1e9),
-          headers: { "x-session-id": info.ok.sessionId, "x-action": "copy" },
-        });
-        if (r?.ok) stats.commitsOk++;
-      } catch {
-        // the page goes away when the commit ends the capture, or when the program is killed
-      } finally {
-        page.close();
-      }
+  const picture = () => ({ width: 1200 + Math.floor(rand() * 400), height: 700 + Math.floor(rand() * 300), seed: Math.floor(rand() * 1e9) });
+  const commitOnce = async (aimed) => {
+    const capture = await openCapture(desktop, app);
+    if (!capture) return null;
+    const size = picture();
+    try {
+      const length = await prepareNoisyPng(capture.page, size);
+      const files = watchCommitFiles(app.home, length);
+      const afterId = maxClipId(app.home);
+      let closedAt = Infinity;
+      const taken = capture.page.closed.then(() => (closedAt = performance.now()));
+      const sentAt = performance.now();
+      stats.commits++;
+      await sendCommit(capture.page, capture.sessionId);
+      if (aimed) return { ...size, afterId, sentAt, taken, closedAt: () => closedAt, files };
+      const ended = await Promise.race([files.ended, new Promise((r) => setTimeout(() => r(null), 20000))]);
+      files.stop();
+      if (ended === null) return null;
+      stats.commitsOk++;
+      return { taken: Math.min(closedAt, ended) - sentAt, ended: ended - sentAt };
+    } finally {
+      if (!aimed) capture.page.close();
     }
-  })());
+  };
 
   const began = Date.now();
-  await settingsWriting;
-  const killAt = killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0]));
-  await new Promise((r) => setTimeout(r, killAt));
+  let commit = null;
+  if (kind === "commit") {
+    // Measured on this machine as it is loaded now, then aimed at; a round that cannot open the overlay
+    // within its minute is killed at a random moment instead.
+    const aimedKill = (async () => {
+      const deadline = Date.now() + 60000;
+      let measured = null;
+      while (measured === null && Date.now() < deadline) measured = await commitOnce(false).catch(() => null);
+      if (measured === null) return null;
+      for (;;) {
+        if (Date.now() > deadline) return null;
+        const aimed = await commitOnce(true).catch(() => null);
+        if (!aimed) continue;
+        // Counted from the moment the program takes the capture (its overlay goes away), within the time
+        // the measured commit took from there to its thumbnail.
+        await Promise.race([aimed.taken, aimed.files.ended, new Promise((r) => setTimeout(r, 20000))]);
+        const delay = rand() * Math.max(0, measured.ended - measured.taken);
+        await new Promise((r) => setTimeout(r, delay));
+        return { ...aimed, measured, delay };
+      }
+    })();
+    commit = await aimedKill;
+    if (!commit) await new Promise((r) => setTimeout(r, killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0]))));
+  } else {
+    tasks.push((async () => {
+      while (!stop) await commitOnce(false).catch(() => null);
+    })());
+    await settingsWriting;
+    await new Promise((r) => setTimeout(r, killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0]))));
+  }
+  const killedAt = performance.now();
   app.child.kill("SIGKILL");
   second?.child.kill("SIGKILL");
   await app.exited;
@@ -165,7 +179,17 @@ export async function workloadUntilKilled(desktop, app, { seed, killWindowMs = [
   stop = true;
   storm?.kill("SIGTERM");
   await Promise.race([Promise.allSettled(tasks), new Promise((r) => setTimeout(r, 10000))]);
-  return { ...stats, killAt: Date.now() - began };
+
+  let aimed = null;
+  if (commit) {
+    commit.files.stop();
+    const outcome = commitOutcome(app.home, commit);
+    // Inside: the program had taken the capture (its overlay had gone) or had begun its row, and the
+    // row did not name its files yet. A kill while the call was still on its way counts as before.
+    const where = outcome === "done" ? "after" : outcome === "unfinished" || commit.closedAt() < killedAt ? "inside" : "before";
+    aimed = { where, outcome, measured: Math.round(commit.measured.ended - commit.measured.taken), delay: Math.round(commit.delay) };
+  }
+  return { ...stats, killAt: Date.now() - began, aimed };
 }
 
 /** Starts the program and waits for it; throws with its output when the start fails. */
