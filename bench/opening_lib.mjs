@@ -1,6 +1,7 @@
 // What the opening benchmarks share: a stopwatch on the X server's map events and the wait for the
 // program's next prepared page.
 import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 
 import { startDesktop, makeHome, startApp, waitStarted, waitFor, trayIcon, CdpPage } from "../tests/e2e/harness.mjs";
 
@@ -14,17 +15,10 @@ export function watchMaps(desktop) {
   if (!tool) throw new Error("VORNIC_WATCH_MAP must name the map watcher (build target vornic_e2e_watch_map)");
   const child = spawn(tool, [], { env: desktop.env, stdio: ["pipe", "pipe", "inherit"] });
   const events = [];
-  let buffer = "";
-  child.stdout.on("data", (d) => {
-    buffer += d;
-    let nl;
-    while ((nl = buffer.indexOf("\n")) >= 0) {
-      const line = buffer.slice(0, nl);
-      buffer = buffer.slice(nl + 1);
-      const m = line.match(/^(\d+) (mapped|unmapped) (.*)$/);
-      if (m) events.push({ at: Number(m[1]), kind: m[2], title: m[3] });
-      else if (line === "ready") events.ready = true;
-    }
+  createInterface({ input: child.stdout }).on("line", (line) => {
+    const m = line.match(/^(\d+) (mapped|unmapped) (.*)$/);
+    if (m) events.push({ at: Number(m[1]), kind: m[2], title: m[3] });
+    else if (line === "ready") events.ready = true;
   });
   return {
     ready: () => waitFor(() => events.ready, { what: "the map watcher" }),

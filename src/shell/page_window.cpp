@@ -32,6 +32,12 @@ Qt::WindowFlags flags_for(const WindowStyle& style) {
 
 constexpr char kPreparedMark[] = "prepared";
 
+// The monitor under the pointer, or the primary one when the pointer is on none.
+QScreen* pointer_screen() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
 QUrl page_url(std::string_view page, bool prepared) {
     QUrl url(QStringLiteral("%1://%2/%3")
                  .arg(QLatin1String(kAppScheme), QLatin1String(kAppHost),
@@ -145,9 +151,12 @@ void PageWindow::activate() {
     activateWindow();
 }
 
+void PageWindow::cover_pointer_monitor() {
+    if (QScreen* screen = pointer_screen()) setGeometry(screen->geometry());
+}
+
 void PageWindow::place_on_pointer_monitor(const WindowStyle& style) {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    QScreen* screen = pointer_screen();
     if (!screen || !style.size) return;
     const QRect area = screen->availableGeometry();
     const QSize size = this->size();

@@ -36,6 +36,8 @@ public:
 
     void set_event_handler(std::function<void(WindowEvent)> handler) { handler_ = std::move(handler); }
     void put_in_use();
+    // Lays the window over the whole monitor under the pointer (an overlay prepared for that monitor).
+    void cover_pointer_monitor();
     void answer_page();
     // Delivers Destroyed to the handler, once, and drops the handler.
     void notify_destroyed();

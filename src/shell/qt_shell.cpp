@@ -1,9 +1,6 @@
 #include "qt_shell.hpp"
 
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWebEngineProfile>
 
@@ -143,11 +140,7 @@ void QtShell::prepare(WindowKind kind) {
     auto* window = new PageWindow(label, kind, profile_, *dispatcher_, true);
     // The overlay is laid over a whole monitor: prepared at the size of the one under the pointer, it
     // usually needs no new size when it is opened, and resizing a web view that size costs a lot.
-    if (kind == WindowKind::Overlay) {
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        if (screen) window->setGeometry(screen->geometry());
-    }
+    if (kind == WindowKind::Overlay) window->cover_pointer_monitor();
     prepared_[kind] = window;
 }
 

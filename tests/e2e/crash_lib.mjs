@@ -5,9 +5,13 @@ import { spawn } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { startApp, waitStarted, waitFor, findPage, readLog } from "./harness.mjs";
+import { startApp, waitStarted, waitFor, findPage, readLog, within } from "./harness.mjs";
 import { makePlan, runStorm, queryDb, rng } from "./storm_lib.mjs";
 import { openCapture, prepareNoisyPng, sendCommit, watchCommitFiles, maxClipId, commitOutcome } from "./crash_capture.mjs";
+
+// The random moment of a kill is what the loop varies: this pause is the behaviour under test, not a wait
+// for something to happen.
+const killMoment = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** Calls a command through the page's own bridge (one channel per page, made on first use). */
 export async function invokeIn(page, command, args = {}, timeoutMs = 15000) {
@@ -20,13 +24,7 @@ export async function invokeIn(page, command, args = {}, timeoutMs = 15000) {
     return await new Promise((resolve) =>
       bridge.invoke(${JSON.stringify(command)}, ${JSON.stringify(JSON.stringify(args))}, null, "{}", resolve));
   })()`;
-  let timer;
-  const late = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(`${command} did not answer`)), timeoutMs)));
-  try {
-    return JSON.parse(await Promise.race([page.evaluate(call), late]));
-  } finally {
-    clearTimeout(timer);
-  }
+  return JSON.parse(await within(page.evaluate(call), timeoutMs, `an answer to ${command}`));
 }
 
 /** What the program left on disk, read as another program would. */
@@ -93,7 +91,6 @@ export async function workloadUntilKilled(desktop, app, { seed, kind = "random",
   // first one went through (or after a while without one, on a machine too busy to open the window).
   let writing;
   const settingsWriting = new Promise((r) => (writing = r));
-  setTimeout(() => writing(), 15000).unref();
   tasks.push((async () => {
     const page = await openSettingsPage(app, (child, ended) => (second = { child, ended })).catch(() => null);
     if (!page) return;
@@ -130,7 +127,7 @@ export async function workloadUntilKilled(desktop, app, { seed, kind = "random",
       stats.commits++;
       await sendCommit(capture.page, capture.sessionId);
       if (aimed) return { ...size, afterId, sentAt, taken, closedAt: () => closedAt, files };
-      const ended = await Promise.race([files.ended, new Promise((r) => setTimeout(() => r(null), 20000))]);
+      const ended = await within(files.ended, 20000, "the commit's thumbnail").catch(() => null);
       files.stop();
       if (ended === null) return null;
       stats.commitsOk++;
@@ -156,20 +153,21 @@ export async function workloadUntilKilled(desktop, app, { seed, kind = "random",
         if (!aimed) continue;
         // Counted from the moment the program takes the capture (its overlay goes away), within the time
         // the measured commit took from there to its thumbnail.
-        await Promise.race([aimed.taken, aimed.files.ended, new Promise((r) => setTimeout(r, 20000))]);
+        // Past the deadline the kill still comes; the outcome read afterwards says where it landed.
+        await within(Promise.race([aimed.taken, aimed.files.ended]), 20000, "the program taking the capture").catch(() => {});
         const delay = rand() * Math.max(0, measured.ended - measured.taken);
-        await new Promise((r) => setTimeout(r, delay));
+        await killMoment(delay);
         return { ...aimed, measured, delay };
       }
     })();
     commit = await aimedKill;
-    if (!commit) await new Promise((r) => setTimeout(r, killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0]))));
+    if (!commit) await killMoment(killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0])));
   } else {
     tasks.push((async () => {
       while (!stop) await commitOnce(false).catch(() => null);
     })());
-    await settingsWriting;
-    await new Promise((r) => setTimeout(r, killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0]))));
+    await within(settingsWriting, 15000, "a settings write").catch(() => {});
+    await killMoment(killWindowMs[0] + Math.floor(rand() * (killWindowMs[1] - killWindowMs[0])));
   }
   const killedAt = performance.now();
   app.child.kill("SIGKILL");
@@ -178,7 +176,7 @@ export async function workloadUntilKilled(desktop, app, { seed, kind = "random",
   await second?.ended;
   stop = true;
   storm?.kill("SIGTERM");
-  await Promise.race([Promise.allSettled(tasks), new Promise((r) => setTimeout(r, 10000))]);
+  await within(Promise.allSettled(tasks), 10000, "the round's tasks ending").catch(() => {});
 
   let aimed = null;
   if (commit) {

@@ -18,6 +18,23 @@ const DEFAULT_TIMEOUT = 20000;
  */
 export const TIME_SCALE = Math.max(1, Number(process.env.VORNIC_E2E_TIME_SCALE) || 1);
 
+/**
+ * Waits for a promise with a deadline: resolves with its value, or rejects with "<what> did not happen
+ * within N ms" when the deadline (scaled like every other) passes first. The timer is cleared either way.
+ */
+export async function within(promise, timeout, what = "the event") {
+  timeout *= TIME_SCALE;
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not happen within ${timeout} ms`)), timeout);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 /** Polls fn until it returns a truthy value (which is returned) or the deadline passes. */
 export async function waitFor(fn, { timeout = DEFAULT_TIMEOUT, interval = 50, what = "condition" } = {}) {
   timeout *= TIME_SCALE;
@@ -414,17 +431,8 @@ export class CdpPage {
   }
 
   /** Waits, with a deadline, for the page to go away (its window destroyed). */
-  async waitClosed(timeout = DEFAULT_TIMEOUT) {
-    timeout *= TIME_SCALE;
-    let timer;
-    const late = new Promise((_, reject) => {
-      timer = setTimeout(() => reject(new Error(`the page did not go away within ${timeout} ms`)), timeout);
-    });
-    try {
-      await Promise.race([this.closed, late]);
-    } finally {
-      clearTimeout(timer);
-    }
+  waitClosed(timeout = DEFAULT_TIMEOUT) {
+    return within(this.closed, timeout, "the page going away");
   }
 
   async screenshot() {
