@@ -44,6 +44,7 @@ std::unique_ptr<ScriptedOwner> ScriptedOwner::take(const std::string& display, s
     owner->targets_atom_ = intern(c, "TARGETS");
     owner->incr_ = intern(c, "INCR");
     owner->window_ = c.create_window(0);
+    if (owner->options_.before_taking) owner->options_.before_taking();
     xcb_set_selection_owner(c.get(), owner->window_, owner->clipboard_, XCB_CURRENT_TIME);
     XcbPtr<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(c.get(), xcb_get_selection_owner(c.get(), owner->clipboard_), nullptr));
@@ -191,8 +192,10 @@ std::optional<std::string> xclip_read(const XSession& session, const std::string
 }
 
 std::unique_ptr<BackgroundProgram> start_peer(const XSession& session, const std::string& program,
-                                              const std::string& text) {
-    auto peer = session.spawn({program}, {{"VORNIC_CLIPBOARD_PEER", text}});
+                                              const std::string& text, PeerForks forks) {
+    std::vector<std::pair<std::string, std::string>> env{{"VORNIC_CLIPBOARD_PEER", text}};
+    if (forks == PeerForks::OrphansItsConnection) env.emplace_back("VORNIC_CLIPBOARD_PEER_FORKS", "1");
+    auto peer = session.spawn({program}, env);
     if (!peer) return nullptr;
     if (!(*peer)->wait_for_line([](const std::string& l) { return l == "owned"; }, deadline_in(10s))) return nullptr;
     return std::move(*peer);
@@ -203,7 +206,18 @@ namespace {
 // The peer's whole life: own the selection, say so, stay until told to go.
 [[noreturn]] void run_peer(const char* text) {
     const char* display = std::getenv("DISPLAY");
-    auto owner = ScriptedOwner::take(display ? display : "", {{"UTF8_STRING", bytes_of(text)}});
+    ScriptedOwnerOptions options;
+    if (std::getenv("VORNIC_CLIPBOARD_PEER_FORKS")) {
+        options.before_taking = [] {
+            const pid_t first = ::getpid();
+            const pid_t pid = ::fork();
+            if (pid < 0) std::_Exit(3);
+            if (pid > 0) std::_Exit(0);
+            // The first process has ended once this one is no longer its child.
+            while (::getppid() == first) ::usleep(1000);
+        };
+    }
+    auto owner = ScriptedOwner::take(display ? display : "", {{"UTF8_STRING", bytes_of(text)}}, options);
     if (!owner) std::_Exit(2);
     std::puts("owned");
     std::fflush(stdout);

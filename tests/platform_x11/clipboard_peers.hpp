@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ struct ScriptedOwnerOptions {
     bool endless = false;                     // sends parts for ever
     std::chrono::milliseconds part_delay{0};  // waits this long before each part after the first
     std::optional<uint32_t> announced_size;   // the size the INCR property names, when not the real one
+    // Runs once connected, before the selection is taken (the owner has no thread yet).
+    std::function<void()> before_taking;
 };
 
 // Owns CLIPBOARD from a thread and connection of its own until destroyed; it stays alive after another
@@ -93,7 +96,10 @@ std::optional<std::string> xclip_read(const XSession& session, const std::string
 
 // The peer process of the tests: this test program started with VORNIC_CLIPBOARD_PEER set (the text
 // it offers). It owns CLIPBOARD, prints "owned", and stays until its standard input closes.
+// An orphaning peer connects, forks, and its first process ends before the second one takes the
+// selection on the inherited connection: the process the server knows for the owner is gone, for sure.
+enum class PeerForks { No, OrphansItsConnection };
 std::unique_ptr<BackgroundProgram> start_peer(const XSession& session, const std::string& program,
-                                              const std::string& text);
+                                              const std::string& text, PeerForks forks = PeerForks::No);
 
 }  // namespace vornic::testing

@@ -101,11 +101,14 @@ TEST_F(ClipboardWatching, MarkersAmongSeveralTargets) {
     }
 }
 
-TEST_F(ClipboardWatching, ForkingXclipLeavesNoSource) {
-    // Plain xclip connects, then forks and lets its first process end: the process the server knows is gone.
-    auto result = session->run({"xclip", "-selection", "clipboard"}, {.stdin_data = "forked"});
-    ASSERT_TRUE(result.ok()) << result.err;
+TEST_F(ClipboardWatching, OwnerWhoseConnectingProcessHasEndedHasNoSource) {
+    // Plain xclip connects, then forks and lets its first process end, so the process the server knows
+    // is gone. When the watcher looks is a race with xclip, so the peer does the same in a fixed order.
+    auto peer = start_peer(*session, std::filesystem::canonical("/proc/self/exe").string(), "forked",
+                           PeerForks::OrphansItsConnection);
+    ASSERT_TRUE(peer);
     EXPECT_EQ(next_event(), (ClipboardEvent{std::nullopt, false}));
+    peer->close_stdin();
 }
 
 TEST_F(ClipboardWatching, OwnerThatNeverAnswersCountsAsNotPrivateInBoundedTime) {
