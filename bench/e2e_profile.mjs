@@ -19,8 +19,7 @@ const STEPS = `(() => {
 
 async function profileOpening(desktop, app, maps, key, title, page) {
   await preparedLoaded(app, page);
-  const t0 = Date.now();
-  await desktop.x("xdotool", ["key", key]);
+  const t0 = await maps.press(key);
   const shown = await maps.next("mapped", title, t0);
   const cdp = await findPage(app, page);
   const steps = await cdp.evaluate(STEPS);

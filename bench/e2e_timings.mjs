@@ -3,8 +3,9 @@
 //   1920×1080 and 3840×2160; memory of the whole process tree at rest before and after 20 popups.
 // Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_timings.mjs
-// "On screen" is the moment the X server maps the window (an X client listening for it). Each opening
-// starts once the program has its next page prepared, as it has a moment after the previous opening.
+// "On screen" is the moment the X server maps the window (an X client listening for it), counted from the
+// moment that client sent the key press. Each opening starts once the program has its next page
+// prepared, as it has a moment after the previous opening.
 import { readFileSync, readdirSync } from "node:fs";
 
 import { preparedLoaded, withProgram } from "./opening_lib.mjs";
@@ -67,8 +68,7 @@ async function settle(app, ms = 3000) {
 
 async function timeShortcut(desktop, app, maps, key, title, page, closeKeys) {
   await preparedLoaded(app, page);
-  const t0 = Date.now();
-  await desktop.x("xdotool", ["key", key]);
+  const t0 = await maps.press(key);
   const shown = await maps.next("mapped", title, t0);
   await desktop.x("xdotool", ["key", ...closeKeys]);
   await maps.next("unmapped", title, shown);

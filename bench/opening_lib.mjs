@@ -15,10 +15,14 @@ export function watchMaps(desktop) {
   if (!tool) throw new Error("VORNIC_WATCH_MAP must name the map watcher (build target vornic_e2e_watch_map)");
   const child = spawn(tool, [], { env: desktop.env, stdio: ["pipe", "pipe", "inherit"] });
   const events = [];
+  events.presses = [];
   createInterface({ input: child.stdout }).on("line", (line) => {
     const m = line.match(/^(\d+) (mapped|unmapped) (.*)$/);
+    const p = line.match(/^(\d+) pressed$/);
     if (m) events.push({ at: Number(m[1]), kind: m[2], title: m[3] });
+    else if (p) events.presses.push(Number(p[1]));
     else if (line === "ready") events.ready = true;
+    else if (line.startsWith("no key")) events.failure = line;
   });
   return {
     ready: () => waitFor(() => events.ready, { what: "the map watcher" }),
@@ -28,8 +32,29 @@ export function watchMaps(desktop) {
         interval: 5,
         what: `${title} ${kind}`,
       }),
+    /**
+     * Presses a key combination ("ctrl+alt+a") from the watcher's own connection; the moment it was
+     * sent, on the clock of the map events. A helper process per press would put its start-up, tens of
+     * milliseconds, into every figure.
+     */
+    press: async (combo) => {
+      const count = events.presses.length;
+      child.stdin.write(`key ${combo.split("+").map(keysym).join(" ")}\n`);
+      return waitFor(() => {
+        if (events.failure) throw new Error(events.failure);
+        return events.presses[count];
+      }, { interval: 2, what: `the press of ${combo}` });
+    },
     stop: () => child.stdin.end(),
   };
+}
+
+/** The keysym, in hexadecimal, of a key name as the benchmarks write them. */
+function keysym(name) {
+  const named = { ctrl: 0xffe3, alt: 0xffe9, shift: 0xffe1, escape: 0xff1b, return: 0xff0d };
+  const code = named[name.toLowerCase()] ?? (name.length === 1 ? name.toLowerCase().codePointAt(0) : undefined);
+  if (code === undefined) throw new Error(`no keysym known for ${name}`);
+  return code.toString(16);
 }
 
 /** Waits until the program has the next page of that kind prepared and loaded, as it has a moment after an opening. */

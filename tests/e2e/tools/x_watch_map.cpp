@@ -4,10 +4,16 @@
 //   x_watch_map     prints "ready" once it listens, then one line per window mapped or unmapped:
 //                   "<ms since the epoch> mapped <title>" / "<ms> unmapped <title>"; ends when its standard
 //                   input closes or the X connection is lost
+//                   A line "key <keysym> ..." on its standard input (keysyms in hexadecimal, such as
+//                   "key ffe3 ffe9 61" for Ctrl+Alt+A) presses those keys in order and releases them in
+//                   reverse, as a user would, and prints "<ms> pressed" with the moment the press was
+//                   sent: the start of a "shortcut to window on screen", free of a helper's start-up.
 //
 // Client windows are created as children of the root and reparented by the window manager; the watcher
 // listens to every child of the root, present at its start or created later, for its own map events.
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -16,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +52,27 @@ std::string text_property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t proper
 void listen_to(xcb_connection_t* c, xcb_window_t w) {
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+}
+
+// Presses the keys of the keysyms in order and releases them in reverse; false when one has no key.
+bool press(xcb_connection_t* c, xcb_window_t root, const std::string& keysyms) {
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c),
+                                                                              &xcb_key_symbols_free);
+    std::vector<xcb_keycode_t> keys;
+    std::istringstream in(keysyms);
+    std::string word;
+    while (in >> word) {
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+            xcb_key_symbols_get_keycode(symbols.get(), xcb_keysym_t(std::stoul(word, nullptr, 16))), &std::free);
+        if (!codes || codes.get()[0] == XCB_NO_SYMBOL) return false;
+        keys.push_back(codes.get()[0]);
+    }
+    for (xcb_keycode_t k : keys)
+        xcb_test_fake_input(c, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, root, 0, 0, 0);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *k, XCB_CURRENT_TIME, root, 0, 0, 0);
+    xcb_flush(c);
+    return true;
 }
 
 }  // namespace
@@ -76,6 +105,7 @@ int main() {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    std::string pending;  // standard input up to its next line end
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
@@ -108,8 +138,18 @@ int main() {
         if (xcb_connection_has_error(c)) return 0;
         if (poll(fds, 2, -1) < 0) return 2;
         if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char buf[64];
-            if (read(STDIN_FILENO, buf, sizeof buf) <= 0) return 0;
+            char buf[256];
+            const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0) return 0;
+            pending.append(buf, size_t(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                const std::string line = pending.substr(0, end);
+                if (line.rfind("key ", 0) != 0) continue;
+                const long long at = now_ms();
+                if (press(c, root, line.substr(4))) std::printf("%lld pressed\n", at);
+                else std::printf("no key for %s\n", line.c_str());
+                std::fflush(stdout);
+            }
         }
     }
 }
