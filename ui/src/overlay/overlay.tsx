@@ -26,6 +26,17 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
   const barRef = useRef<HTMLDivElement>(null);
   const [, setTick] = useState(0);
   const rerender = () => setTick((t) => t + 1);
+  // Waiters for the next commit of a re-render: the start-up paints the canvas in the same task as the
+  // DOM it has just rendered, so one frame of the compositor shows both.
+  const commits = useRef<(() => void)[]>([]).current;
+  useLayoutEffect(() => {
+    for (const done of commits.splice(0)) done();
+  });
+  const rendered = () =>
+    new Promise<void>((resolve) => {
+      commits.push(resolve);
+      rerender();
+    });
 
   const frameScale = () => (m.frame ? m.frame.naturalWidth / window.innerWidth : 1);
 
@@ -76,7 +87,7 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
     rerender();
   };
 
-  useStartup(st, m, rerender, paint);
+  useStartup(st, m, rendered, paint);
   useWindowKeys(st, m, { cancel, commit: (a) => void commit(a), rerender });
   const pointer = usePointer(st, m, {
     closeBox: (keep) => m.box && closeBox(m.box.id, keep),

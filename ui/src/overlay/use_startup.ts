@@ -3,14 +3,12 @@ import { errorText, ipc } from "../shared/ipc";
 import type { EditorState } from "./editor";
 import { fontsLoaded, loadFrame, winSize, type Model } from "./model";
 
-const nextTurn = () => new Promise<void>((r) => setTimeout(r, 0));
-
 /**
  * Start-up: fonts (from the start), frame info, frame image, the initial selection, first paint,
  * then ready.
  * A failure goes to the toast and the page still says it is ready, so that it can be left.
  */
-export function useStartup(st: EditorState, m: Model, rerender: () => void, paint: () => void): void {
+export function useStartup(st: EditorState, m: Model, rendered: () => Promise<void>, paint: () => void): void {
   useEffect(() => {
     let alive = true;
     // The faces load while the page waits for its frame: a page prepared ahead of its opening has
@@ -39,15 +37,14 @@ export function useStartup(st: EditorState, m: Model, rerender: () => void, pain
         m.noFrame = true;
       }
       if (!alive) return;
-      rerender();
-      await nextTurn();
+      await rendered();
       if (!alive) return;
       performance.mark("vornic:rendered");
       paint();
       performance.mark("vornic:painted");
       ipc.windowReady().catch((e) => {
         m.error = errorText(e);
-        rerender();
+        void rendered();
       });
     })();
     return () => {
