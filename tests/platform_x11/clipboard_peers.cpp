@@ -214,7 +214,8 @@ namespace {
             if (pid < 0) std::_Exit(3);
             if (pid > 0) std::_Exit(0);
             // The first process has ended once this one is no longer its child.
-            while (::getppid() == first) ::usleep(1000);
+            while (::getppid() == first)
+                ::usleep(1000);
         };
     }
     auto owner = ScriptedOwner::take(display ? display : "", {{"UTF8_STRING", bytes_of(text)}}, options);

@@ -57,7 +57,7 @@ void listen_to(xcb_connection_t* c, xcb_window_t w) {
 // Presses the keys of the keysyms in order and releases them in reverse; false when one has no key.
 bool press(xcb_connection_t* c, xcb_window_t root, const std::string& keysyms) {
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c),
-                                                                              &xcb_key_symbols_free);
+                                                                                &xcb_key_symbols_free);
     std::vector<xcb_keycode_t> keys;
     std::istringstream in(keysyms);
     std::string word;
@@ -146,8 +146,10 @@ int main() {
                 const std::string line = pending.substr(0, end);
                 if (line.rfind("key ", 0) != 0) continue;
                 const long long at = now_ms();
-                if (press(c, root, line.substr(4))) std::printf("%lld pressed\n", at);
-                else std::printf("no key for %s\n", line.c_str());
+                if (press(c, root, line.substr(4)))
+                    std::printf("%lld pressed\n", at);
+                else
+                    std::printf("no key for %s\n", line.c_str());
                 std::fflush(stdout);
             }
         }
