@@ -209,13 +209,18 @@ namespace {
     ScriptedOwnerOptions options;
     if (std::getenv("VORNIC_CLIPBOARD_PEER_FORKS")) {
         options.before_taking = [] {
-            const pid_t first = ::getpid();
+            // The first process holds the only other end of the pipe: it reads as closed once that
+            // process has ended.
+            int ended[2];
+            if (::pipe(ended) != 0) std::_Exit(3);
             const pid_t pid = ::fork();
             if (pid < 0) std::_Exit(3);
             if (pid > 0) std::_Exit(0);
-            // The first process has ended once this one is no longer its child.
-            while (::getppid() == first)
-                ::usleep(1000);
+            ::close(ended[1]);
+            pollfd fd{ended[0], POLLIN, 0};
+            char byte;
+            if (::poll(&fd, 1, 10000) != 1 || ::read(ended[0], &byte, 1) != 0) std::_Exit(4);
+            ::close(ended[0]);
         };
     }
     auto owner = ScriptedOwner::take(display ? display : "", {{"UTF8_STRING", bytes_of(text)}}, options);
