@@ -4,7 +4,7 @@
 // Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_profile.mjs        (VORNIC_PROFILE_4K=1: also at 3840×2160)
 import { findPage } from "../tests/e2e/harness.mjs";
-import { preparedLoaded, withProgram } from "./opening_lib.mjs";
+import { OVERLAY, POPUP, openAndClose, withProgram } from "./opening_lib.mjs";
 
 const RUNS = Number(process.env.VORNIC_PROFILE_RUNS ?? 5);
 
@@ -17,26 +17,26 @@ const STEPS = `(() => {
   }));
 })()`;
 
-async function profileOpening(desktop, app, maps, key, title, page) {
-  await preparedLoaded(app, page);
-  const t0 = await maps.press(key);
-  const shown = await maps.next("mapped", title, t0);
-  const cdp = await findPage(app, page);
-  const steps = await cdp.evaluate(STEPS);
-  cdp.close();
-  await desktop.x("xdotool", ["key", "Escape"]);
-  await maps.next("unmapped", title, shown);
+async function profileOpening(desktop, app, maps, what) {
+  const { t0, shown, seen: steps } = await openAndClose(desktop, app, maps, what, async () => {
+    const cdp = await findPage(app, what.page);
+    try {
+      return await cdp.evaluate(STEPS);
+    } finally {
+      cdp.close();
+    }
+  });
   const parts = steps.sort((a, b) => a.at - b.at).map((s) => `${s.name} ${s.at - t0}`);
-  console.log(`${page}: ${parts.join(", ")}, on screen ${shown - t0}`);
+  console.log(`${what.page}: ${parts.join(", ")}, on screen ${shown - t0}`);
 }
 
 await withProgram("vornic-profile-", 1920, 1080, async (desktop, app, { maps }) => {
-  for (let i = 0; i < RUNS; i++) await profileOpening(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html");
+  for (let i = 0; i < RUNS; i++) await profileOpening(desktop, app, maps, POPUP);
   for (let i = 0; i < RUNS; i++)
-    await profileOpening(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html");
+    await profileOpening(desktop, app, maps, OVERLAY);
 });
 if (process.env.VORNIC_PROFILE_4K)
   await withProgram("vornic-profile-", 3840, 2160, async (desktop, app, { maps }) => {
     for (let i = 0; i < RUNS; i++)
-      await profileOpening(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html");
+      await profileOpening(desktop, app, maps, OVERLAY);
   });

@@ -8,15 +8,11 @@
 // prepared, as it has a moment after the previous opening.
 import { readFileSync, readdirSync } from "node:fs";
 
-import { preparedLoaded, withProgram } from "./opening_lib.mjs";
+import { OVERLAY, POPUP, median, openAndClose, withProgram } from "./opening_lib.mjs";
 
 const POPUPS = Number(process.env.VORNIC_BENCH_POPUPS ?? 20);
 const OVERLAYS = Number(process.env.VORNIC_BENCH_OVERLAYS ?? 10);
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 const fmt = (ms) => `${ms.toFixed(0)} ms`;
 
 /** Resident memory of a process and all its descendants (the web engine's helper processes), in KiB. */
@@ -66,32 +62,28 @@ async function settle(app, ms = 3000) {
   }
 }
 
-async function timeShortcut(desktop, app, maps, key, title, page, closeKeys) {
-  await preparedLoaded(app, page);
-  const t0 = await maps.press(key);
-  const shown = await maps.next("mapped", title, t0);
-  await desktop.x("xdotool", ["key", ...closeKeys]);
-  await maps.next("unmapped", title, shown);
+async function timeOpening(desktop, app, maps, what) {
+  const { t0, shown } = await openAndClose(desktop, app, maps, what);
   return shown - t0;
 }
 
 await withProgram("vornic-bench-", 1920, 1080, async (desktop, app, { startup, maps }) => {
   console.log(`start to tray icon: ${fmt(startup)}`);
   // One popup first, so the web engine's first-use costs are not in the figures.
-  await timeShortcut(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html", ["Escape"]);
+  await timeOpening(desktop, app, maps, POPUP);
   const before = await settle(app);
   const popups = [];
-  for (let i = 0; i < POPUPS; i++) popups.push(await timeShortcut(desktop, app, maps, "ctrl+alt+v", "Vornic", "popup.html", ["Escape"]));
+  for (let i = 0; i < POPUPS; i++) popups.push(await timeOpening(desktop, app, maps, POPUP));
   const after = await settle(app);
   console.log(`shortcut to popup on screen: median ${fmt(median(popups))} of ${POPUPS} (min ${fmt(Math.min(...popups))}, max ${fmt(Math.max(...popups))})`);
   console.log(`process tree at rest: ${(before / 1024).toFixed(1)} MiB before, ${(after / 1024).toFixed(1)} MiB after ${POPUPS} popups (${((after - before) / 1024).toFixed(1)} MiB)`);
   const overlays = [];
-  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html", ["Escape"]));
+  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeOpening(desktop, app, maps, OVERLAY));
   console.log(`shortcut to overlay on screen at 1920×1080: median ${fmt(median(overlays))} of ${OVERLAYS}`);
 });
 
 await withProgram("vornic-bench-", 3840, 2160, async (desktop, app, { maps }) => {
   const overlays = [];
-  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeShortcut(desktop, app, maps, "ctrl+alt+a", "Vornic capture", "overlay.html", ["Escape"]));
+  for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeOpening(desktop, app, maps, OVERLAY));
   console.log(`shortcut to overlay on screen at 3840×2160: median ${fmt(median(overlays))} of ${OVERLAYS}`);
 });

@@ -3,17 +3,12 @@
 // Usage: VORNIC_AB_A=path/to/vornic VORNIC_AB_B=path/to/other/vornic \
 //          VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/opening_ab.mjs      (VORNIC_AB_ROUNDS=3, VORNIC_AB_OPENINGS=8)
-import { preparedLoaded, withProgram } from "./opening_lib.mjs";
+import { OVERLAY, median, openAndClose, withProgram } from "./opening_lib.mjs";
 
 const ROUNDS = Number(process.env.VORNIC_AB_ROUNDS ?? 3);
 const OPENINGS = Number(process.env.VORNIC_AB_OPENINGS ?? 8);
 const builds = { A: process.env.VORNIC_AB_A, B: process.env.VORNIC_AB_B };
 if (!builds.A || !builds.B) throw new Error("VORNIC_AB_A and VORNIC_AB_B must name the two program builds");
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 
 const all = { A: [], B: [] };
 for (let round = 0; round < ROUNDS; round++) {
@@ -24,11 +19,7 @@ for (let round = 0; round < ROUNDS; round++) {
       const times = [];
       // One opening first, untimed: the first window a program shows sets up its compositor.
       for (let i = -1; i < OPENINGS; i++) {
-        await preparedLoaded(app, "overlay.html");
-        const t0 = await maps.press("ctrl+alt+a");
-        const shown = await maps.next("mapped", "Vornic capture", t0);
-        await desktop.x("xdotool", ["key", "Escape"]);
-        await maps.next("unmapped", "Vornic capture", shown);
+        const { t0, shown } = await openAndClose(desktop, app, maps, OVERLAY);
         if (i >= 0) times.push(shown - t0);
       }
       all[name].push(...times);

@@ -75,6 +75,29 @@ export async function preparedLoaded(app, page) {
   );
 }
 
+export const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+/** What the benchmarks open: the shortcut, the window's title and its page. */
+export const POPUP = { key: "ctrl+alt+v", title: "Vornic", page: "popup.html" };
+export const OVERLAY = { key: "ctrl+alt+a", title: "Vornic capture", page: "overlay.html" };
+
+/**
+ * One opening: waits for the prepared page, presses the shortcut, waits until the window is on the
+ * screen, runs whileOpen(t0) if given, closes it with Escape and waits until it is gone. The press and
+ * the map as times in ms, plus whatever whileOpen returned.
+ */
+export async function openAndClose(desktop, app, maps, { key, title, page }, whileOpen) {
+  await preparedLoaded(app, page);
+  const t0 = await maps.press(key);
+  const shown = await maps.next("mapped", title, t0);
+  const seen = whileOpen ? await whileOpen(t0) : undefined;
+  await desktop.x("xdotool", ["key", "Escape"]);
+  await maps.next("unmapped", title, shown);
+  return { t0, shown, seen };
+}
 
 /**
  * Runs work(desktop, app, { startup, maps }) against the program started on a fresh desktop of that
