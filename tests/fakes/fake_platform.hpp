@@ -145,12 +145,14 @@ public:
 // Fills the grabbed rectangle with a recognisable gradient.
 class FakeGrabber : public ScreenGrabber {
 public:
-    OsResult<RgbaImage> grab(const Rect& r) override {
+    using ScreenGrabber::grab;
+    OsResult<RgbaImage> grab(const Rect& r, std::vector<uint8_t> buffer) override {
         std::lock_guard lock(mutex_);
         grabs.push_back(r);
         note(journal, "grab:" + std::to_string(r.width) + "x" + std::to_string(r.height));
+        handed.push_back(buffer.size());
         if (error) return std::unexpected(*error);
-        RgbaImage img{static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height), {}};
+        RgbaImage img{static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height), std::move(buffer)};
         img.pixels.resize(size_t(r.width) * r.height * 4);
         for (size_t i = 0; i < img.pixels.size(); i += 4) {
             img.pixels[i] = uint8_t(i / 4);
@@ -162,6 +164,8 @@ public:
     }
     std::mutex mutex_;
     std::vector<Rect> grabs;
+    // The size of the buffer each grab was handed to write into (0: none).
+    std::vector<size_t> handed;
     std::optional<std::string> error;
     uint8_t alpha = 255;
     Journal* journal = nullptr;

@@ -7,11 +7,13 @@
 #include <optional>
 #include <shared_mutex>
 #include <stop_token>
+#include <vector>
 
 #include "app/self_write_mark.hpp"
 #include "app/services.hpp"
 #include "platform/input.hpp"
 #include "settings/settings.hpp"
+#include "util/spare_memory.hpp"
 
 namespace vornic {
 
@@ -50,6 +52,12 @@ struct AppState {
     // The one screenshot in progress; shared so the frame outlives a cancel while a request reads it.
     std::mutex capture_session_mutex;
     std::shared_ptr<CaptureSession> capture_session;
+
+    // The memory of the last freed frame and of the last frame BMP the web engine let go of, for the
+    // next screenshot of the same monitor. Shared: a frame or a body may be freed after the state.
+    const std::shared_ptr<SpareBuffer<std::vector<uint8_t>>> spare_frame_pixels =
+        std::make_shared<SpareBuffer<std::vector<uint8_t>>>();
+    const std::shared_ptr<SpareBlock> spare_frame_bmp = std::make_shared<SpareBlock>();
 
     std::atomic<bool> paused{false};
 

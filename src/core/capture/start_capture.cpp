@@ -1,5 +1,6 @@
 #include "capture/start_capture.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -22,7 +23,9 @@ Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point po
     const auto monitor = services.screens.monitor_at(pointer);
     if (!monitor) return fail(AppError::capture(fmt::format("no monitor at ({}, {})", pointer.x, pointer.y)));
 
-    auto image = services.grabber.grab(monitor->rect);
+    // The pixels of the last frame that was let go are written over when this monitor has their size.
+    const size_t frame_bytes = size_t(std::max(monitor->rect.width, 0)) * size_t(std::max(monitor->rect.height, 0)) * 4;
+    auto image = services.grabber.grab(monitor->rect, state.spare_frame_pixels->take(frame_bytes));
     if (!image) return fail(AppError::capture(image.error()));
     if (image->pixels.size() != size_t(image->width) * image->height * 4)
         return fail(AppError::capture("the grabbed image does not match its size"));
@@ -35,7 +38,12 @@ Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point po
     session->y = monitor->rect.y;
     session->width = image->width;
     session->height = image->height;
-    session->frame = std::make_shared<const RgbaImage>(std::move(*image));
+    // When the last holder lets go of the frame, its pixels are kept for the next grab.
+    session->frame = std::shared_ptr<const RgbaImage>(new RgbaImage(std::move(*image)),
+                                                      [spare = state.spare_frame_pixels](RgbaImage* frame) {
+                                                          spare->give(std::move(frame->pixels));
+                                                          delete frame;
+                                                      });
     return session;
 }
 

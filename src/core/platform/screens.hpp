@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/os_result.hpp"
 #include "util/image.hpp"
@@ -47,8 +48,10 @@ class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
     // The pixels of a rectangle of the desktop (alpha 255); an error text on failure, including a
-    // rectangle that is not on the screen.
-    virtual OsResult<RgbaImage> grab(const Rect& rect) = 0;
+    // rectangle that is not on the screen. The pixels are written into `buffer` when it has the right
+    // size (its contents are overwritten), so a caller can hand back the memory of an earlier grab.
+    virtual OsResult<RgbaImage> grab(const Rect& rect, std::vector<uint8_t> buffer) = 0;
+    OsResult<RgbaImage> grab(const Rect& rect) { return grab(rect, {}); }
 };
 
 }  // namespace vornic

@@ -32,13 +32,13 @@ void convert_pixels(const uint8_t* in, uint8_t* out, size_t pixel_count) {
 
 }  // namespace
 
-std::optional<ResponseBody> encode_frame_bmp(const RgbaImage& frame) {
+std::optional<ResponseBody> encode_frame_bmp(const RgbaImage& frame, BodyAllocator<uint8_t> allocator) {
     const uint64_t pixel_bytes = uint64_t(frame.width) * frame.height * 4;
     if (frame.pixels.size() != pixel_bytes) return std::nullopt;
     if (pixel_bytes + kBmpHeaderSize > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     if (frame.height > uint32_t(std::numeric_limits<int32_t>::max())) return std::nullopt;
 
-    ResponseBody out(kBmpHeaderSize + pixel_bytes);
+    ResponseBody out(kBmpHeaderSize + pixel_bytes, std::move(allocator));
     uint8_t* h = out.data();
     h[0] = 'B';
     h[1] = 'M';

@@ -15,7 +15,7 @@ std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view 
     std::lock_guard lock(state.capture_session_mutex);
     const auto& session = state.capture_session;
     if (!session || session->id != session_id || !session->frame) return std::nullopt;
-    return encode_frame_bmp(*session->frame);
+    return encode_frame_bmp(*session->frame, BodyAllocator<uint8_t>(state.spare_frame_bmp));
 }
 
 ResourceSources resource_sources(AppState& state) {

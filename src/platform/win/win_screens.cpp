@@ -52,7 +52,7 @@ std::optional<Monitor> WinScreens::primary_monitor() {
     return describe(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
-OsResult<RgbaImage> WinScreenGrabber::grab(const Rect& rect) {
+OsResult<RgbaImage> WinScreenGrabber::grab(const Rect& rect, std::vector<uint8_t> buffer) {
     if (rect.width <= 0 || rect.height <= 0) return os_error("the rectangle to grab is empty");
     PhysicalPixelsScope physical;
     const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
@@ -75,7 +75,7 @@ OsResult<RgbaImage> WinScreenGrabber::grab(const Rect& rect) {
         HGDIOBJ old = SelectObject(memory, bitmap);
         if (BitBlt(memory, 0, 0, rect.width, rect.height, screen, rect.x, rect.y, SRCCOPY | CAPTUREBLT)) {
             GdiFlush();
-            RgbaImage image{uint32_t(rect.width), uint32_t(rect.height), {}};
+            RgbaImage image{uint32_t(rect.width), uint32_t(rect.height), std::move(buffer)};
             image.pixels.resize(size_t(rect.width) * size_t(rect.height) * 4);
             const auto* bgrx = static_cast<const uint8_t*>(bits);
             for (size_t i = 0; i < image.pixels.size(); i += 4) {

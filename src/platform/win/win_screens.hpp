@@ -18,7 +18,8 @@ public:
 // The desktop's pixels (BitBlt from the screen's device context into a 32-bit top-down bitmap), as RGBA.
 class WinScreenGrabber : public ScreenGrabber {
 public:
-    OsResult<RgbaImage> grab(const Rect& rect) override;
+    using ScreenGrabber::grab;
+    OsResult<RgbaImage> grab(const Rect& rect, std::vector<uint8_t> buffer) override;
 };
 
 // Makes the calling thread per-monitor DPI aware while it lives, so that coordinates are physical pixels.

@@ -24,7 +24,7 @@ std::optional<GrabPath> X11ScreenGrabber::last_path() {
     return last_path_;
 }
 
-OsResult<RgbaImage> X11ScreenGrabber::grab(const Rect& rect) {
+OsResult<RgbaImage> X11ScreenGrabber::grab(const Rect& rect, std::vector<uint8_t> buffer) {
     if (rect.width <= 0 || rect.height <= 0) return os_error("the rectangle " + rect_text(rect) + " is empty");
     std::lock_guard lock(mutex_);
     auto c = conn_.get();
@@ -55,6 +55,8 @@ OsResult<RgbaImage> X11ScreenGrabber::grab(const Rect& rect) {
     RgbaImage image;
     image.width = uint32_t(rect.width);
     image.height = uint32_t(rect.height);
+    // A handed-back buffer of this size is written over as it is; anything else is resized.
+    image.pixels = std::move(buffer);
     image.pixels.resize(size_t(image.width) * image.height * 4);
     const Source source{conn, *format_, rect};
 

@@ -22,7 +22,8 @@ public:
     // An empty display name means the DISPLAY variable; allow_shared_memory false always takes GetImage.
     explicit X11ScreenGrabber(std::string display = {}, bool allow_shared_memory = true);
 
-    OsResult<RgbaImage> grab(const Rect& rect) override;
+    using ScreenGrabber::grab;
+    OsResult<RgbaImage> grab(const Rect& rect, std::vector<uint8_t> buffer) override;
     // The path of the last grab that succeeded.
     std::optional<GrabPath> last_path();
 

@@ -164,7 +164,8 @@ TEST_F(StartCapture, FailuresLeaveNoSession) {
 TEST_F(StartCapture, GrabWithAMismatchedBufferIsACaptureFailure) {
     class ShortGrabber : public ScreenGrabber {
     public:
-        std::expected<RgbaImage, std::string> grab(const Rect&) override {
+        using ScreenGrabber::grab;
+        std::expected<RgbaImage, std::string> grab(const Rect&, std::vector<uint8_t>) override {
             return RgbaImage{4, 4, std::vector<uint8_t>(10)};
         }
     } grabber;
@@ -196,6 +197,40 @@ TEST_F(StartCapture, CancelDropsTheSessionAndTheOverlayButNotAFrameStillInUse) {
 
     cancel_capture(*state);  // nothing left to cancel
     EXPECT_EQ(count_ops("destroy:overlay"), 1u);
+}
+
+TEST_F(StartCapture, TheNextGrabOfTheSameMonitorWritesIntoTheMemoryOfTheLastFrameLetGo) {
+    // Frames of a megabyte and more are kept.
+    world.screens.monitors = {Monitor{{0, 0, 1280, 800}, {0, 0, 1280, 770}, 1.0}};
+    const size_t bytes = size_t(1280) * 800 * 4;
+    ASSERT_TRUE(start("region"));
+    auto held = session()->frame;
+    const uint8_t* first_memory = held->pixels.data();
+    cancel_capture(*state);
+
+    // Still read by someone: its memory is not handed out.
+    ASSERT_TRUE(start("region"));
+    EXPECT_EQ(world.grabber.handed, (std::vector<size_t>{0, 0}));
+    const std::vector<uint8_t> second_pixels = session()->frame->pixels;
+    cancel_capture(*state);
+    held.reset();
+
+    // Both frames are gone now; the one let go last is written over, whole.
+    world.grabber.alpha = 7;
+    ASSERT_TRUE(start("region"));
+    EXPECT_EQ(world.grabber.handed, (std::vector<size_t>{0, 0, bytes}));
+    EXPECT_EQ(session()->frame->pixels.data(), first_memory);
+    std::vector<uint8_t> expected = second_pixels;
+    for (size_t i = 3; i < expected.size(); i += 4)
+        expected[i] = 7;
+    EXPECT_TRUE(session()->frame->pixels == expected);
+    cancel_capture(*state);
+
+    // A monitor of another size gets fresh memory.
+    world.screens.monitors = {Monitor{{0, 0, 800, 600}, {0, 0, 800, 570}, 1.0}};
+    ASSERT_TRUE(start("region"));
+    EXPECT_EQ(world.grabber.handed.back(), 0u);
+    EXPECT_EQ(session()->frame->pixels.size(), size_t(800) * 600 * 4);
 }
 
 }  // namespace

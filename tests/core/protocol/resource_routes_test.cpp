@@ -279,5 +279,44 @@ TEST(EncodeFrameBmp, RefusesPixelBuffersThatDoNotMatchTheSize) {
     EXPECT_EQ(empty->size(), 54u);
 }
 
+TEST(EncodeFrameBmp, ABodyLetGoIsWrittenOverByTheNextFrameOfItsSize) {
+    // Large enough to be kept: 1024 x 256 pixels is 1 MiB.
+    RgbaImage first{1024, 256, std::vector<uint8_t>(size_t(1024) * 256 * 4, 0x11)};
+    RgbaImage second{1024, 256, std::vector<uint8_t>(size_t(1024) * 256 * 4)};
+    for (size_t i = 0; i < second.pixels.size(); ++i)
+        second.pixels[i] = uint8_t(i * 7);
+    auto spare = std::make_shared<SpareBlock>();
+
+    const uint8_t* first_memory = nullptr;
+    {
+        const auto body = encode_frame_bmp(first, BodyAllocator<uint8_t>(spare));
+        ASSERT_TRUE(body);
+        first_memory = body->data();
+    }
+    {
+        const auto reused = encode_frame_bmp(second, BodyAllocator<uint8_t>(spare));
+        ASSERT_TRUE(reused);
+        EXPECT_EQ(reused->data(), first_memory);
+        const auto fresh = encode_frame_bmp(second);
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(*reused == *fresh) << "nothing of the first frame shows through";
+    }
+
+    // A frame of another size gets memory of its own; a body too small to keep leaves the kept one.
+    {
+        const auto other = encode_frame_bmp(RgbaImage{1024, 257, std::vector<uint8_t>(size_t(1024) * 257 * 4)},
+                                            BodyAllocator<uint8_t>(spare));
+        ASSERT_TRUE(other);
+        EXPECT_NE(other->data(), first_memory);
+    }
+    {
+        const auto small = encode_frame_bmp(RgbaImage{2, 2, std::vector<uint8_t>(16)}, BodyAllocator<uint8_t>(spare));
+        ASSERT_TRUE(small);
+    }
+    std::byte* kept = spare->take(kBmpHeaderSize + size_t(1024) * 257 * 4);
+    EXPECT_NE(kept, nullptr) << "the body let go last is the one kept";
+    spare->give(kept, kBmpHeaderSize + size_t(1024) * 257 * 4);
+}
+
 }  // namespace
 }  // namespace vornic
