@@ -48,7 +48,10 @@ export function loadFrame(sessionId: string): Promise<FrameImage> {
   img.crossOrigin = "anonymous";
   img.src = frameUrl(sessionId);
   return new Promise<void>((resolve, reject) => {
-    img.onload = () => resolve();
+    img.onload = () => {
+      performance.mark("vornic:frame-loaded");
+      resolve();
+    };
     img.onerror = () => reject(FRAME_LOAD_FAILED);
   })
     .then(() => createImageBitmap(img, { colorSpaceConversion: "none" }))
