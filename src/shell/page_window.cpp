@@ -74,6 +74,10 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
         QWebChannel* wanted = GuardedPage::is_own_origin(url) ? channel : nullptr;
         if (page->webChannel() != wanted) page->setWebChannel(wanted);
     });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus) Q_EMIT page_gone(this);
+            });
     view_->setPage(page);
     // The popup and the overlay are the program's own surfaces, not documents.
     if (kind != WindowKind::Settings) view_->setContextMenuPolicy(Qt::NoContextMenu);

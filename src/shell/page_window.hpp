@@ -50,6 +50,8 @@ public:
 
 Q_SIGNALS:
     void closed(PageWindow* window);
+    // The page's renderer process ended abnormally (a crash, or the system killed it): the page is gone.
+    void page_gone(PageWindow* window);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -95,7 +95,7 @@ OsStatus QtShell::create_window(const std::string& label, WindowKind kind) {
         if (find(label)) return os_error("a window with the label " + label + " already exists");
         if (!dispatcher_) return os_error("the command handler is not installed");
         PageWindow* window = take_prepared(label, kind);
-        if (!window) window = new PageWindow(label, kind, profile_, *dispatcher_);
+        if (!window) window = new_window(label, kind, false);
         connect(window, &PageWindow::closed, this, [this](PageWindow* w) { destroy_window(w); });
         windows_[label] = window;
         if (kept_prepared(kind)) prepare_later(kind, kNextPrepareDelayMs);
@@ -137,11 +137,34 @@ void QtShell::prepare_later(WindowKind kind, int delay_ms) {
 void QtShell::prepare(WindowKind kind) {
     if (!preparing_ || !dispatcher_ || prepared_[kind]) return;
     const std::string label(window_style(kind).label);
-    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, true);
+    auto* window = new_window(label, kind, true);
     // The overlay is laid over a whole monitor: prepared at the size of the one under the pointer, it
     // usually needs no new size when it is opened, and resizing a web view that size costs a lot.
     if (kind == WindowKind::Overlay) window->cover_pointer_monitor();
     prepared_[kind] = window;
+}
+
+PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool prepared) {
+    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, prepared);
+    connect(window, &PageWindow::page_gone, this, [this](PageWindow* w) { on_page_gone(w); });
+    return window;
+}
+
+// The pages share one renderer process, so one crash takes them all: a prepared page is replaced, and a
+// window in use is closed as if dismissed (its owner hears Destroyed), instead of staying on the screen
+// with nothing in it and no key that closes it.
+void QtShell::on_page_gone(PageWindow* window) {
+    const WindowKind kind = window->kind();
+    if (auto it = prepared_.find(kind); it != prepared_.end() && it->second == window) {
+        log_.warn(log_target::app, "the renderer of the prepared {} page ended; preparing it again", window->label());
+        prepared_.erase(it);
+        window->deleteLater();
+        prepare_later(kind, kFirstPrepareDelayMs);
+        return;
+    }
+    if (find(window->label()) != window) return;
+    log_.warn(log_target::app, "the renderer of the {} page ended; its window is closed", window->label());
+    destroy_window(window);
 }
 
 OsStatus QtShell::set_position(const std::string& label, Point physical) {

@@ -64,6 +64,8 @@ private:
     PageWindow* take_prepared(const std::string& label, WindowKind kind);
     void prepare_later(WindowKind kind, int delay_ms);
     void prepare(WindowKind kind);
+    PageWindow* new_window(const std::string& label, WindowKind kind, bool prepared);
+    void on_page_gone(PageWindow* window);
 
     QWebEngineProfile* profile_;
     Logger& log_;

@@ -20,6 +20,8 @@ import {
   copyWithXclip,
   openTrayMenu,
   pickTrayItem,
+  waitForLog,
+  CdpPage,
 } from "./harness.mjs";
 
 const POPUP = "vornic-app://localhost/popup.html";
@@ -178,4 +180,39 @@ test("the tray's items open the popup and the capture like the shortcuts do", as
   await waitFor(async () => (await activeWindow(desktop)) === Number(cover.id), { what: "the overlay to be active" });
   await desktop.x("xdotool", ["key", "Escape"]);
   await overlay.waitClosed();
+});
+
+/** Crashes the renderer of a page: its process ends as in a crash, and the page with it. */
+async function crashRenderer(target) {
+  const cdp = await CdpPage.connect(target.webSocketDebuggerUrl);
+  // No answer comes back: the page is gone before it could send one.
+  cdp.send("Page.crash").catch(() => {});
+  await cdp.waitClosed().catch(() => {});
+}
+
+test("after the pages' renderer crashes, the overlay on the screen closes and both shortcuts work again", async () => {
+  await desktop.x("xdotool", ["mousemove", "500", "400"]);
+  await desktop.x("xdotool", ["key", "ctrl+alt+a"]);
+  await findPage(app, OVERLAY);
+  await waitFor(() => findAppWindow(desktop, "Vornic capture"), { what: "the overlay window" });
+  const overlay = (await pageTargets(app)).find((t) => t.url.includes(OVERLAY));
+  await crashRenderer(overlay);
+  await waitFor(async () => !(await findAppWindow(desktop, "Vornic capture")), { what: "the overlay to close" });
+  await waitForLog(home, /the renderer of the overlay page ended; its window is closed/);
+
+  // The pages prepared for the next openings went with it and are replaced: the popup opens and lists
+  // what was copied since, and a new capture starts.
+  const text = `setelah renderer berhenti ${Date.now()}`;
+  await copyWithXclip(desktop, text);
+  const { page, win } = await openPopupAt(300, 300);
+  await page.waitFor(
+    `[...document.querySelectorAll(".clip .preview")].some((e) => e.textContent.includes(${JSON.stringify(text)}))`,
+  );
+  await closePopupWithEscape(page, win);
+  await desktop.x("xdotool", ["key", "ctrl+alt+a"]);
+  const next = await findPage(app, OVERLAY);
+  await waitFor(() => findAppWindow(desktop, "Vornic capture"), { what: "the next overlay" });
+  await desktop.x("xdotool", ["key", "Escape"]);
+  await next.waitClosed();
+  assert.equal(app.child.exitCode, null);
 });
