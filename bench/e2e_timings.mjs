@@ -1,6 +1,7 @@
 // Timings of the real program under Xvfb, measured the way a user would notice them:
 //   start to tray icon; shortcut to popup on screen (median of 20); shortcut to overlay on screen at
-//   1920×1080 and 3840×2160; memory of the whole process tree at rest before and after 20 popups.
+//   1920×1080 and 3840×2160; memory of the whole process tree at rest before and after 20 popups, and
+//   after 20 more (the pages' shared renderer grows while it warms up, then levels off: a leak would not).
 // Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_timings.mjs
 // "On screen" is the moment the X server maps the window (an X client listening for it), counted from the
@@ -77,6 +78,9 @@ await withProgram("vornic-bench-", 1920, 1080, async (desktop, app, { startup, m
   const after = await settle(app);
   console.log(`shortcut to popup on screen: median ${fmt(median(popups))} of ${POPUPS} (min ${fmt(Math.min(...popups))}, max ${fmt(Math.max(...popups))})`);
   console.log(`process tree at rest: ${(before / 1024).toFixed(1)} MiB before, ${(after / 1024).toFixed(1)} MiB after ${POPUPS} popups (${((after - before) / 1024).toFixed(1)} MiB)`);
+  for (let i = 0; i < POPUPS; i++) await timeOpening(desktop, app, maps, POPUP);
+  const later = await settle(app);
+  console.log(`process tree at rest after ${POPUPS} more popups: ${(later / 1024).toFixed(1)} MiB (${((later - after) / 1024).toFixed(1)} MiB)`);
   const overlays = [];
   for (let i = 0; i < OVERLAYS; i++) overlays.push(await timeOpening(desktop, app, maps, OVERLAY));
   console.log(`shortcut to overlay on screen at 1920×1080: median ${fmt(median(overlays))} of ${OVERLAYS}`);
