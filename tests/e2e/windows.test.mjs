@@ -21,7 +21,6 @@ import {
   openTrayMenu,
   pickTrayItem,
   waitForLog,
-  CdpPage,
 } from "./harness.mjs";
 
 const POPUP = "vornic-app://localhost/popup.html";
@@ -182,21 +181,14 @@ test("the tray's items open the popup and the capture like the shortcuts do", as
   await overlay.waitClosed();
 });
 
-/** Crashes the renderer of a page: its process ends as in a crash, and the page with it. */
-async function crashRenderer(target) {
-  const cdp = await CdpPage.connect(target.webSocketDebuggerUrl);
-  // No answer comes back: the page is gone before it could send one.
-  cdp.send("Page.crash").catch(() => {});
-  await cdp.waitClosed().catch(() => {});
-}
-
 test("after the pages' renderer crashes, the overlay on the screen closes and both shortcuts work again", async () => {
   await desktop.x("xdotool", ["mousemove", "500", "400"]);
   await desktop.x("xdotool", ["key", "ctrl+alt+a"]);
-  await findPage(app, OVERLAY);
+  const overlay = await findPage(app, OVERLAY);
   await waitFor(() => findAppWindow(desktop, "Vornic capture"), { what: "the overlay window" });
-  const overlay = (await pageTargets(app)).find((t) => t.url.includes(OVERLAY));
-  await crashRenderer(overlay);
+  // The renderer ends as in a crash; no answer comes back, the page is gone before it could send one.
+  overlay.send("Page.crash").catch(() => {});
+  await overlay.waitClosed();
   await waitFor(async () => !(await findAppWindow(desktop, "Vornic capture")), { what: "the overlay to close" });
   await waitForLog(home, /the renderer of the overlay page ended; its window is closed/);
 

@@ -21,7 +21,7 @@ public:
     // The kept buffer if it has exactly `size` elements, else an empty one.
     Buffer take(size_t size) {
         std::lock_guard lock(mutex_);
-        if (kept_.size() != size || size == 0) return Buffer{};
+        if (kept_.size() != size) return Buffer{};
         return std::exchange(kept_, Buffer{});
     }
 
