@@ -60,11 +60,17 @@ const settingsFile = () => JSON.parse(readFileSync(home.settingsFile, "utf8"));
 const secondCopy = () => run(process.env.VORNIC_BIN, [], { env: app.env, timeout: 30000 });
 const isActive = async (id) => (await activeWindow(desktop)) === Number(id);
 
-/** Another program's window, active in front of everything. */
+/**
+ * Another program's window, active in front of everything; close() ends that program. It is a Tk window,
+ * and Tk takes the focus for itself when the pointer enters it while no window has the focus, then hands it
+ * back to the pointer when the pointer leaves: left on the desktop, it would take the focus from a later
+ * window mapped under the pointer, such as the overlay.
+ */
 async function otherWindow() {
   const child = spawn("wish", [], { env: desktop.env, stdio: ["pipe", "ignore", "ignore"] });
   child.stdin.write('wm title . "another program"\nwm geometry . 500x400+100+100\n');
-  desktop.processes.push({ child, exited: new Promise((r) => child.on("exit", r)), name: "wish" });
+  const exited = new Promise((r) => child.on("exit", r));
+  desktop.processes.push({ child, exited, name: "wish" });
   const id = await waitFor(
     async () => {
       const out = (
@@ -75,7 +81,13 @@ async function otherWindow() {
     { what: "the other program's window" },
   );
   await desktop.x("xdotool", ["windowactivate", "--sync", id]);
-  return id;
+  return {
+    id,
+    close: async () => {
+      child.kill();
+      await exited;
+    },
+  };
 }
 
 /** The settings page's recorder for a shortcut: what it shows and the line under it. */
@@ -123,9 +135,10 @@ test("a second start of the program brings the settings window forward, also fro
   await waitFor(() => isActive(win.id), { what: "the new settings window to be active" });
 
   const other = await otherWindow();
-  await waitFor(() => isActive(other), { what: "the other program in front" });
+  await waitFor(() => isActive(other.id), { what: "the other program in front" });
   await secondCopy();
   await waitFor(() => isActive(win.id), { what: "the settings window in front again" });
+  await other.close();
   assert.equal((await findAppWindow(desktop, "Vornic: Settings")).id, win.id, "the same window, not a new one");
 
   await desktop.x("xdotool", ["windowminimize", "--sync", String(Number(win.id))]);
