@@ -10,6 +10,7 @@ constexpr const char* kFlags[] = {
     "--disable-background-timer-throttling",
     "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
+    "--process-per-site",
 };
 
 constexpr char kVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";

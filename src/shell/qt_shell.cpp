@@ -150,7 +150,7 @@ PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool 
     return window;
 }
 
-// A page's renderer can end (a crash, or the system killing it): a prepared page is replaced, and a
+// The pages share one renderer process, so one crash takes them all: a prepared page is replaced, and a
 // window in use is closed as if dismissed (its owner hears Destroyed), instead of staying on the screen
 // with nothing in it and no key that closes it.
 void QtShell::on_page_gone(PageWindow* window) {
