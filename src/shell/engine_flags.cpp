@@ -11,6 +11,7 @@ constexpr const char* kFlags[] = {
     "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
     "--process-per-site",
+    "--js-flags=--expose-gc",
 };
 
 constexpr char kVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";

@@ -10,7 +10,8 @@ namespace vornic {
 // waiting for its first answer long after the shortcut. And all pages share one renderer process: a page
 // taken into use then works in a process whose memory has been touched before, instead of a fresh
 // process that pays a page fault for every page of the frame's buffers (about 50 ms of the overlay's
-// opening on a virtual machine), and the program keeps one renderer instead of one per page.
+// opening on a virtual machine), and the program keeps one renderer instead of one per page. The
+// renderer's scripts get `gc`, so that the shell can have a closed page's garbage collected at once.
 QByteArray with_engine_flags(const QByteArray& existing);
 
 // Puts the switches into the environment the web engine reads at its start (before QApplication).

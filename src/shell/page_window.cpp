@@ -124,6 +124,11 @@ void PageWindow::drop_prepared_mark() {
 
 void PageWindow::answer_page() { bridge_->release(); }
 
+void PageWindow::collect_garbage() {
+    view_->page()->runJavaScript(QStringLiteral("if (typeof gc === 'function') { gc(); gc(); }"),
+                                 QWebEngineScript::ApplicationWorld);
+}
+
 PageWindow::~PageWindow() { notify_destroyed(); }
 
 void PageWindow::notify_destroyed() {

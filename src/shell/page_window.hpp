@@ -39,6 +39,8 @@ public:
     // Lays the window over the whole monitor under the pointer (an overlay prepared for that monitor).
     void cover_pointer_monitor();
     void answer_page();
+    // Asks the page's renderer to collect its garbage now (a no-op unless the engine exposes that).
+    void collect_garbage();
     // Delivers Destroyed to the handler, once, and drops the handler.
     void notify_destroyed();
 

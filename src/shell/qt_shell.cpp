@@ -8,6 +8,7 @@
 
 #include "app/logger.hpp"
 #include "bridge.hpp"
+#include "free_memory.hpp"
 #include "page_window.hpp"
 #include "tray_icon.hpp"
 #include "wins/window_kinds.hpp"
@@ -31,6 +32,11 @@ constexpr int kAfterShownPrepareDelayMs = 100;
 // A prepared page whose owner never finishes setting up its window (placing or sizing it failed) is
 // still answered after this long, so that it can say what went wrong and be dismissed.
 constexpr int kAnswerDeadlineMs = 1000;
+// A moment after a window closes, once its page has been torn down, the memory it used is given back:
+// the shared renderer collects the closed page's garbage (left alone, it does so only when its heap
+// has grown enough, and the first few dozen popups added 20-40 MB), and this process returns its free
+// heap (which otherwise swung by ±15 MB from one popup to the next).
+constexpr int kTidyAfterCloseMs = 600;
 
 // Physical pixels to the window's own logical ones.
 int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(physical) / ratio)); }
@@ -55,6 +61,7 @@ void QtShell::shut_down() {
     windows_.clear();
     for (auto& [label, window] : windows)
         if (window) destroy_window(window);
+    if (tidy_timer_) tidy_timer_->stop();
     tray_.reset();
 }
 
@@ -220,6 +227,25 @@ void QtShell::destroy_window(PageWindow* window) {
     // Heard now, not when Qt gets round to deleting it: by then the label may belong to a new window.
     window->notify_destroyed();
     window->deleteLater();
+    tidy_up_later();
+}
+
+void QtShell::tidy_up_later() {
+    if (!tidy_timer_) {
+        tidy_timer_ = new QTimer(this);
+        tidy_timer_->setSingleShot(true);
+        connect(tidy_timer_, &QTimer::timeout, this, &QtShell::tidy_up);
+    }
+    tidy_timer_->start(kTidyAfterCloseMs);
+}
+
+void QtShell::tidy_up() {
+    give_back_free_memory();
+    // Any live page will do: they all run in the one renderer.
+    for (auto& [kind, window] : prepared_)
+        if (window) return window->collect_garbage();
+    for (auto& [label, window] : windows_)
+        if (window) return window->collect_garbage();
 }
 
 bool QtShell::is_visible(const std::string& label) {

@@ -66,6 +66,8 @@ private:
     void prepare(WindowKind kind);
     PageWindow* new_window(const std::string& label, WindowKind kind, bool prepared);
     void on_page_gone(PageWindow* window);
+    void tidy_up_later();
+    void tidy_up();
 
     QWebEngineProfile* profile_;
     Logger& log_;
@@ -75,6 +77,7 @@ private:
     // Windows built ahead of their use, not yet known by any label; they hear no events.
     std::map<WindowKind, QPointer<PageWindow>> prepared_;
     std::map<WindowKind, QTimer*> prepare_timers_;
+    QTimer* tidy_timer_ = nullptr;
     bool preparing_ = false;
     std::unique_ptr<TrayIcon> tray_;
 };
