@@ -27,9 +27,10 @@ export function watchMaps(desktop) {
   return {
     ready: () => waitFor(() => events.ready, { what: "the map watcher" }),
     /** The first time after `since` that a window with that title was mapped (or unmapped). */
-    next: (kind, title, since) =>
+    next: (kind, title, since, timeout) =>
       waitFor(() => events.find((e) => e.kind === kind && e.title === title && e.at >= since)?.at, {
         interval: 5,
+        timeout,
         what: `${title} ${kind}`,
       }),
     /**
@@ -95,7 +96,16 @@ export async function openAndClose(desktop, app, maps, { key, title, page }, whi
   const shown = await maps.next("mapped", title, t0);
   const seen = whileOpen ? await whileOpen(t0) : undefined;
   await desktop.x("xdotool", ["key", "Escape"]);
-  await maps.next("unmapped", title, shown);
+  try {
+    await maps.next("unmapped", title, shown, 3000);
+  } catch {
+    // Seen once in several hundred openings: an Escape sent within milliseconds of the window's
+    // appearance left it open. A user would press it again; the figures are the openings, so the run
+    // goes on, and says so.
+    console.log(`${title} was still open 3 s after Escape; pressing Escape again`);
+    await desktop.x("xdotool", ["key", "Escape"]);
+    await maps.next("unmapped", title, shown);
+  }
   return { t0, shown, seen };
 }
 
