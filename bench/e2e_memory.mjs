@@ -8,39 +8,15 @@
 //        (VORNIC_BENCH_BATCH=20 popups a batch, VORNIC_BENCH_BATCHES=3; VORNIC_BENCH_FORCE_GC=1 has the
 //        renderer collect all its garbage through the debugging protocol before each reading, which tells
 //        garbage not yet collected from memory still held)
-import { readdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 
 import { CdpPage } from "../tests/e2e/harness.mjs";
-import { withProgram, openAndClose, POPUP } from "./opening_lib.mjs";
+import { withProgram, openAndClose, processTree, POPUP } from "./opening_lib.mjs";
 
 const BATCH = Number(process.env.VORNIC_BENCH_BATCH ?? 20);
 const BATCHES = Number(process.env.VORNIC_BENCH_BATCHES ?? 3);
 const FORCE_GC = process.env.VORNIC_BENCH_FORCE_GC === "1";
 const MiB = (kib) => (kib / 1024).toFixed(1);
-
-/** The process and all its descendants. */
-function processTree(root) {
-  const parents = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const tree = new Set([root]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [pid, ppid] of parents)
-      if (!tree.has(pid) && tree.has(ppid)) {
-        tree.add(pid);
-        grew = true;
-      }
-  }
-  return [...tree];
-}
 
 /** Per process: its kind, sizes in KiB, and its resident KiB per mapping name. */
 function reading(root) {

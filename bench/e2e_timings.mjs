@@ -7,9 +7,9 @@
 // "On screen" is the moment the X server maps the window (an X client listening for it), counted from the
 // moment that client sent the key press. Each opening starts once the program has its next page
 // prepared, as it has a moment after the previous opening.
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync } from "node:fs";
 
-import { OVERLAY, POPUP, median, openAndClose, withProgram } from "./opening_lib.mjs";
+import { OVERLAY, POPUP, median, openAndClose, processTree, withProgram } from "./opening_lib.mjs";
 
 const POPUPS = Number(process.env.VORNIC_BENCH_POPUPS ?? 20);
 const OVERLAYS = Number(process.env.VORNIC_BENCH_OVERLAYS ?? 10);
@@ -18,29 +18,8 @@ const fmt = (ms) => `${ms.toFixed(0)} ms`;
 
 /** Resident memory of a process and all its descendants (the web engine's helper processes), in KiB. */
 function treeRssKiB(root) {
-  const parents = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      parents.set(Number(name), ppid);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const tree = new Set([root]);
-  let grew = true;
-  while (grew) {
-    grew = false;
-    for (const [pid, ppid] of parents)
-      if (!tree.has(pid) && tree.has(ppid)) {
-        tree.add(pid);
-        grew = true;
-      }
-  }
   let total = 0;
-  for (const pid of tree) {
+  for (const pid of processTree(root)) {
     try {
       const m = readFileSync(`/proc/${pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/);
       if (m) total += Number(m[1]);

@@ -1,6 +1,7 @@
 // What the opening benchmarks share: a stopwatch on the X server's map events and the wait for the
 // program's next prepared page.
 import { spawn } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
 import { createInterface } from "node:readline";
 
 import { startDesktop, makeHome, startApp, waitStarted, waitFor, trayIcon, CdpPage } from "../tests/e2e/harness.mjs";
@@ -135,4 +136,28 @@ export async function withProgram(prefix, width, height, work) {
     await desktop.stop();
     home.remove();
   }
+}
+
+/** The process and all its descendants (the web engine's helper processes), as process ids. */
+export function processTree(root) {
+  const parents = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const tree = new Set([root]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const [pid, ppid] of parents)
+      if (!tree.has(pid) && tree.has(ppid)) {
+        tree.add(pid);
+        grew = true;
+      }
+  }
+  return [...tree];
 }

@@ -59,6 +59,17 @@ after(async () => {
 const settingsFile = () => JSON.parse(readFileSync(home.settingsFile, "utf8"));
 const secondCopy = () => run(process.env.VORNIC_BIN, [], { env: app.env, timeout: 30000 });
 const isActive = async (id) => (await activeWindow(desktop)) === Number(id);
+/** Waits until that window is the active one; on a timeout, says which window was active instead. */
+const waitActive = (id, what) =>
+  waitFor(
+    async () => {
+      const active = await activeWindow(desktop);
+      if (active === Number(id)) return true;
+      const name = await desktop.x("xdotool", ["getwindowname", String(active)]).catch(() => "");
+      throw new Error(`active: 0x${active.toString(16)} "${name.toString().trim()}"`);
+    },
+    { what },
+  );
 
 /**
  * Another program's window, active in front of everything; close() ends that program. It is a Tk window,
@@ -135,10 +146,13 @@ test("a second start of the program brings the settings window forward, also fro
   await waitFor(() => isActive(win.id), { what: "the new settings window to be active" });
 
   const other = await otherWindow();
-  await waitFor(() => isActive(other.id), { what: "the other program in front" });
-  await secondCopy();
-  await waitFor(() => isActive(win.id), { what: "the settings window in front again" });
-  await other.close();
+  try {
+    await waitActive(other.id, "the other program in front");
+    await secondCopy();
+    await waitActive(win.id, "the settings window in front again");
+  } finally {
+    await other.close();
+  }
   assert.equal((await findAppWindow(desktop, "Vornic: Settings")).id, win.id, "the same window, not a new one");
 
   await desktop.x("xdotool", ["windowminimize", "--sync", String(Number(win.id))]);
