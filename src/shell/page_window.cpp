@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -31,6 +32,8 @@ Qt::WindowFlags flags_for(const WindowStyle& style) {
 }
 
 constexpr char kPreparedMark[] = "prepared";
+// How long the window must stay inactive before its handler hears FocusLost.
+constexpr int kFocusLossGraceMs = 100;
 
 // The monitor under the pointer, or the primary one when the pointer is on none.
 QScreen* pointer_screen() {
@@ -175,7 +178,23 @@ void PageWindow::place_on_pointer_monitor(const WindowStyle& style) {
 void PageWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange) return;
-    const bool active = isActiveWindow();
+    if (isActiveWindow()) {
+        if (focus_loss_) focus_loss_->stop();
+        report_activation(true);
+        return;
+    }
+    if (!active_) return;
+    if (!focus_loss_) {
+        focus_loss_ = new QTimer(this);
+        focus_loss_->setSingleShot(true);
+        connect(focus_loss_, &QTimer::timeout, this, [this] {
+            if (!isActiveWindow()) report_activation(false);
+        });
+    }
+    if (!focus_loss_->isActive()) focus_loss_->start(kFocusLossGraceMs);
+}
+
+void PageWindow::report_activation(bool active) {
     if (active == active_) return;
     active_ = active;
     if (handler_) {

@@ -7,6 +7,7 @@
 
 #include "platform/shell.hpp"
 
+class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -23,6 +24,10 @@ struct WindowStyle;
 // A window can be prepared ahead of its use: its page loads and renders unseen, marked "#prepared" in
 // its address, and its commands wait. put_in_use() drops the mark; answer_page() lets the waiting
 // commands run, so the page starts its work (its list, its frame) when the window is really opened.
+//
+// A loss of the focus is reported only once it has lasted a moment: the toolkit can drop a window's
+// activation for a few milliseconds and give it back (seen right after a popup appeared, with keys
+// typed at once), and the popup closes when it loses the focus.
 class PageWindow : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +67,7 @@ protected:
 private:
     void place_on_pointer_monitor(const WindowStyle& style);
     void drop_prepared_mark();
+    void report_activation(bool active);
 
     std::string label_;
     WindowKind kind_;
@@ -71,6 +77,8 @@ private:
     Bridge* bridge_ = nullptr;
     std::function<void(WindowEvent)> handler_;
     bool active_ = false;
+    // Runs while an activation loss waits to be confirmed.
+    QTimer* focus_loss_ = nullptr;
     bool on_screen_ = false;
 };
 
