@@ -144,6 +144,10 @@ test("a second start of the program brings the settings window forward, also fro
   page = await findPage(app, SETTINGS);
   win = await waitFor(() => findAppWindow(desktop, "Vornic: Settings"), { what: "the settings window" });
   await waitFor(() => isActive(win.id), { what: "the new settings window to be active" });
+  // Settled first: the page has the focus too. Under the sanitizer build, which runs the program several
+  // times slower, the new settings window sometimes took the front back from the other program moments
+  // after that was brought forward, as if its activation were still on its way.
+  await page.waitFor("document.hasFocus()");
 
   const other = await otherWindow();
   try {
