@@ -1,10 +1,11 @@
 // What the opening benchmarks share: a stopwatch on the X server's map events and the wait for the
 // program's next prepared page.
 import { spawn } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
 import { createInterface } from "node:readline";
 
 import { startDesktop, makeHome, startApp, waitStarted, waitFor, trayIcon, CdpPage } from "../tests/e2e/harness.mjs";
+// The program's process tree, as the boundary journeys read it.
+export { processTree } from "../tests/e2e/hostile_lib.mjs";
 
 /**
  * The program's windows as the X server puts them on the screen, from the map watcher (one X client
@@ -138,26 +139,3 @@ export async function withProgram(prefix, width, height, work) {
   }
 }
 
-/** The process and all its descendants (the web engine's helper processes), as process ids. */
-export function processTree(root) {
-  const parents = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const tree = new Set([root]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [pid, ppid] of parents)
-      if (!tree.has(pid) && tree.has(ppid)) {
-        tree.add(pid);
-        grew = true;
-      }
-  }
-  return [...tree];
-}

@@ -128,7 +128,7 @@ void PageWindow::drop_prepared_mark() {
 void PageWindow::answer_page() { bridge_->release(); }
 
 void PageWindow::collect_garbage() {
-    view_->page()->runJavaScript(QStringLiteral("if (typeof gc === 'function') { gc(); gc(); }"),
+    view_->page()->runJavaScript(QStringLiteral("typeof gc === 'function' && gc()"),
                                  QWebEngineScript::ApplicationWorld);
 }
 
