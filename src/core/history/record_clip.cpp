@@ -93,12 +93,19 @@ Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, co
     return (*stmt)->run();
 }
 
-// Deletes the unpinned clips beyond the limit, least recently used last in the listing order.
-Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit) {
-    auto stmt =
-        db.prepare("SELECT id FROM clips WHERE pinned = 0 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
+// Deletes the unpinned clips beyond the limit, least recently used last in the listing order. The clip
+// just recorded is one of those kept, whatever its time says; only a limit of 0 keeps none.
+Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit, int64_t new_id) {
+    if (item_limit == 0) {
+        auto stmt = db.prepare("SELECT id FROM clips WHERE pinned = 0");
+        if (!stmt) return fail(stmt.error());
+        return delete_selected_clips(db, store, **stmt);
+    }
+    auto stmt = db.prepare(
+        "SELECT id FROM clips WHERE pinned = 0 AND id <> ?2 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
     if (!stmt) return fail(stmt.error());
-    if (auto ok = (*stmt)->bind_int(1, item_limit); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(1, int64_t{item_limit} - 1); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(2, new_id); !ok) return ok;
     return delete_selected_clips(db, store, **stmt);
 }
 
@@ -109,16 +116,17 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
                                  std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding) {
     return store.with_db([&](SqliteDb& db) -> Result<RecordedClip> {
         const Hash32 hash = clip_hash(content);
-        const int64_t now = clock.now_ms();
+        auto now = next_use_time(db, clock.now_ms());
+        if (!now) return fail(now.error());
 
         auto existing = find_by_hash(db, hash);
         if (!existing) return fail(existing.error());
         if (*existing) {
-            if (auto ok = touch_clip_row(db, **existing, now); !ok) return fail(ok.error());
+            if (auto ok = touch_clip_row(db, **existing, *now); !ok) return fail(ok.error());
             return RecordedClip{**existing, false};
         }
 
-        auto id = insert(db, content, hash, source_app, now);
+        auto id = insert(db, content, hash, source_app, *now);
         if (!id) return fail(id.error());
 
         if (const auto* image = std::get_if<RgbaImage>(&content)) {
@@ -129,7 +137,7 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
             }
         }
 
-        if (auto ok = trim(db, store, item_limit); !ok) return fail(ok.error());
+        if (auto ok = trim(db, store, item_limit, *id); !ok) return fail(ok.error());
         return RecordedClip{*id, true};
     });
 }
