@@ -4,9 +4,9 @@
 
 #include "history/clip_hash.hpp"
 #include "history/clip_rows.hpp"
+#include "history/clip_thumbnail.hpp"
 #include "history/file_list.hpp"
 #include "util/file_io.hpp"
-#include "util/thumbnail.hpp"
 
 namespace vornic {
 namespace {
@@ -80,9 +80,7 @@ Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, co
         if (auto ok = write_file(clip_image_path(store, id), *png); !ok) return ok;
     }
 
-    ImageSize size = thumbnail_size(image.width, image.height);
-    RgbaImage thumb = area_average_resize(image.pixels, image.width, image.height, size);
-    auto thumb_png = encode_png(thumb, encoding);
+    auto thumb_png = clip_thumbnail_png(image, encoding);
     if (!thumb_png) return fail(thumb_png.error());
     if (auto ok = write_file(clip_thumb_path(store, id), *thumb_png); !ok) return ok;
 
