@@ -24,7 +24,9 @@ namespace vornic {
 //   used first; pinned clips neither count nor go, and the new clip is never among them (unless the
 //   limit is 0). Returns {new id, true}.
 // Failures: Db for SQL; for images Io (file write), Internal (encoding, or "bad image buffer" when
-// the pixels are fewer than width * height * 4) - then the new row and both files are removed again.
+// the pixels are fewer than width * height * 4) - then the new row and both files are removed again;
+// when that removal fails too, the error is Db and names both failures. An image row left without
+// its files that way is replaced, not refreshed, by the next recording of the same image.
 // A trimming failure stops the trimming and is returned; the new clip stays.
 // source_app: the executable name of the clipboard owner, or a marker such as "vornic:capture".
 // png_encoding exists so benchmarks can compare encoder settings; callers leave it.
