@@ -84,6 +84,8 @@ Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_di
 
     auto db = SqliteDb::open(data_dir / "history.db");
     if (!db) return fail(db.error());
+    // Before the first statement: setting the journal mode also waits for another program's lock.
+    db->set_busy_timeout(HistoryStore::kBusyTimeoutMs);
     auto created = migrate(*db);
     if (!created) return fail(created.error());
     std::optional<std::string> kept_folder;

@@ -41,6 +41,22 @@ public:
         return std::forward<Fn>(fn)(db_);
     }
 
+    // The same, run again when it fails because another program holds the database's lock for longer
+    // than the busy timeout; kBusyAttempts runs in all. The mutex is let go between runs. fn must be
+    // safe to run again after a failure.
+    template <typename Fn>
+    auto with_db_retrying(Fn&& fn) {
+        for (int attempt = 1;; ++attempt) {
+            auto result = with_db(fn);
+            if (result || attempt == kBusyAttempts || !is_busy_error(result.error())) return result;
+        }
+    }
+
+    // How long each statement waits for another program's lock, and how many times an operation is
+    // tried: a lock held for up to about six seconds loses nothing.
+    static constexpr int kBusyTimeoutMs = 2000;
+    static constexpr int kBusyAttempts = 3;
+
 private:
     const std::filesystem::path images_dir_;
     const std::filesystem::path thumbs_dir_;

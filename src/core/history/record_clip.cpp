@@ -136,7 +136,7 @@ Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit, int64_
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
                                  const std::optional<std::string>& source_app, uint32_t item_limit,
                                  std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding) {
-    return store.with_db([&](SqliteDb& db) -> Result<RecordedClip> {
+    return store.with_db_retrying([&](SqliteDb& db) -> Result<RecordedClip> {
         const Hash32 hash = clip_hash(content);
         auto now = next_use_time(db, clock.now_ms());
         if (!now) return fail(now.error());

@@ -27,7 +27,8 @@ namespace vornic {
 // the pixels are fewer than width * height * 4) - then the new row and both files are removed again;
 // when that removal fails too, the error is Db and names both failures. An image row left without
 // its files that way is replaced, not refreshed, by the next recording of the same image.
-// A trimming failure stops the trimming and is returned; the new clip stays.
+// A trimming failure stops the trimming and is returned; the new clip stays. While another program
+// holds the database's lock the whole recording is tried again (HistoryStore::with_db_retrying).
 // source_app: the executable name of the clipboard owner, or a marker such as "vornic:capture".
 // png_encoding exists so benchmarks can compare encoder settings; callers leave it.
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
