@@ -81,6 +81,11 @@ std::filesystem::path clip_thumb_path(const HistoryStore& store, int64_t id);
 // length reads as 32 zero bytes.
 Result<StoredClip> get_clip(HistoryStore& store, int64_t id);
 
+// Moves everything the write-ahead log holds into history.db itself and empties the log, so that the
+// file alone (a backup, a copy to another computer) has every clip. Run when the program quits. Db
+// when it fails or another connection keeps it from completing.
+Status checkpoint_history(HistoryStore& store);
+
 // Deletes the clip's file in "images" and in "thumbs"; a missing or undeletable file is ignored.
 void remove_clip_files(const HistoryStore& store, int64_t id);
 

@@ -32,6 +32,8 @@ bool is_busy_error(const AppError& error) {
            (error.cause_code() == SQLITE_BUSY || error.cause_code() == SQLITE_LOCKED);
 }
 
+AppError db_busy(std::string message) { return AppError::db(SQLITE_BUSY, std::move(message)); }
+
 AppError db_mismatch(std::string message) { return AppError::db(SQLITE_MISMATCH, std::move(message)); }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }

@@ -22,6 +22,9 @@ namespace vornic {
 // operation may succeed when it is run again.
 bool is_busy_error(const AppError& error);
 
+// A Db error for work that another connection kept from completing (SQLite's "database is locked").
+AppError db_busy(std::string message);
+
 // A Db error for a stored value that breaks the program's expectations (SQLite's "datatype mismatch").
 AppError db_mismatch(std::string message);
 
