@@ -1,12 +1,13 @@
-// A disk that fills up under the program: an image that does not fit is not kept as an empty row, and
-// once there is room again the same copy is recorded whole. The data folder is a small tmpfs of its
-// own, so this needs the right to mount (root, as in the test container); elsewhere it is skipped.
+// What the storage of a user's machine does to the history: another program that holds history.db's
+// lock for a few seconds, and a disk that fills up under the program.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readdirSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { join } from "node:path";
 import { randomBytes } from "node:crypto";
 
-import { startDesktop, makeHome, startApp, waitStarted, waitForLog, run } from "./harness.mjs";
+import { startDesktop, makeHome, startApp, waitStarted, waitFor, waitForLog, readLog, run } from "./harness.mjs";
 import { copyByXclip, waitForClip, dbRows, clipFiles, pauseBetweenCopies } from "./clips_lib.mjs";
 import { encodePng } from "./storm_lib.mjs";
 
@@ -18,6 +19,35 @@ after(async () => {
   await desktop?.stop();
 });
 
+test("a copy made while another program holds the database for seconds is recorded", async () => {
+  const home = makeHome();
+  const app = await startApp(desktop, home);
+  try {
+    await waitStarted(app);
+    await copyByXclip(desktop, "before the lock");
+    await waitForClip(home, (r) => r.text === "before the lock", "the first text");
+
+    // A database browser that keeps a write transaction open for 3.5 s (longer than one busy wait).
+    const holder = spawn("sqlite3", [join(home.dataDir, "history.db")], { stdio: ["pipe", "pipe", "inherit"] });
+    let said = "";
+    holder.stdout.on("data", (d) => (said += d));
+    const ended = new Promise((r) => holder.on("exit", r));
+    holder.stdin.end("BEGIN EXCLUSIVE;\n.print locked\n.shell sleep 3.5\nCOMMIT;\n");
+    await waitFor(() => said.includes("locked"), { what: "the other program to hold the lock" });
+
+    await pauseBetweenCopies();
+    await copyByXclip(desktop, "copied while locked");
+    await ended;
+    await waitForClip(home, (r) => r.text === "copied while locked", "the text copied during the lock");
+    assert.doesNotMatch(readLog(home), /not recorded/);
+  } finally {
+    await app.stop();
+    home.remove();
+  }
+});
+
+// The data folder is a small tmpfs of its own, so this needs the right to mount (root, as in the test
+// container); elsewhere it is skipped.
 test("an image that does not fit leaves no row, and is recorded whole once there is room", async (t) => {
   const home = makeHome();
   mkdirSync(home.dataDir, { recursive: true, mode: 0o700 });
