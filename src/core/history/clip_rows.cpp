@@ -5,7 +5,10 @@
 namespace vornic {
 
 Result<int64_t> next_use_time(SqliteDb& db, int64_t now_ms) {
-    auto stmt = db.prepare("SELECT max(last_used_at) FROM clips");
+    // One look-up in the order index per value of pinned, instead of a scan of the table.
+    auto stmt = db.prepare(
+        "SELECT max(coalesce((SELECT max(last_used_at) FROM clips WHERE pinned = 0), 0), "
+        "coalesce((SELECT max(last_used_at) FROM clips WHERE pinned = 1), 0))");
     if (!stmt) return fail(stmt.error());
     auto row = (*stmt)->step();
     if (!row) return fail(row.error());
