@@ -60,5 +60,19 @@ TEST_F(ClockJumpTest, CopiesAfterTheClockWentBackAreKeptOnTop) {
     EXPECT_EQ(listed_ids(*store).front(), later.id);
 }
 
+// The newest time may belong to a pinned clip (pinned ones are kept apart in the order), here the only
+// clip: a copy made after the clock went back is still later than it.
+TEST_F(ClockJumpTest, ANewCopyIsLaterThanANewestPinnedClip) {
+    auto pinned = record_text("pinned newest", 2);
+    ASSERT_TRUE(history_set_pinned(*store, pinned.id, true));
+    clock.set_wall(clock.now_ms() - kDay);
+
+    auto fresh = record_text("after the jump", 2);
+    const std::string id = std::to_string(fresh.id);
+    EXPECT_GT(scalar("SELECT last_used_at FROM clips WHERE id = " + id),
+              scalar("SELECT last_used_at FROM clips WHERE id = " + std::to_string(pinned.id)));
+    EXPECT_EQ(listed_ids(*store), (std::vector<int64_t>{pinned.id, fresh.id}));
+}
+
 }  // namespace
 }  // namespace vornic
