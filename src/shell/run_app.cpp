@@ -10,6 +10,7 @@
 
 #include "app/app_paths.hpp"
 #include "app/app_state.hpp"
+#include "history/history_store.hpp"
 #include "startup/setup_app.hpp"
 #include "app_icon.hpp"
 #include "app_logger.hpp"
@@ -21,6 +22,7 @@
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "qt_shell.hpp"
+#include "quit_signals.hpp"
 #include "resource_scheme.hpp"
 #include "schemes.hpp"
 #include "single_instance.hpp"
@@ -53,6 +55,7 @@ void open_log_file(AppLogger& app_log, Platform& platform) {
 }  // namespace
 
 int run_app(int argc, char** argv) {
+    ignore_file_size_signal();
     AppLogger app_log;
     Logger& log = app_log.logger();
     auto platform = make_platform(log);
@@ -64,6 +67,11 @@ int run_app(int argc, char** argv) {
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // A logout, `kill` or Ctrl+C ends the program the way its quit item does.
+    QuitSignals quit_signals([&log](std::string_view signal) {
+        log.info(log_target::app, "received {}, quitting", signal);
+        QApplication::exit(0);
+    });
 
     // Before anything is shown: a second copy hands over to the running one and ends at once.
     SingleInstance guard(SingleInstance::server_name());
@@ -108,6 +116,9 @@ int run_app(int argc, char** argv) {
 
     const int code = QApplication::exec();
     shell.shut_down();
+    // The newest clips may be only in the write-ahead log; history.db alone should hold them all.
+    if (auto done = checkpoint_history(*app_state.history); !done)
+        log.warn(log_target::app, "could not write the history into history.db: {}", done.error().message());
     end_process(code);
 }
 

@@ -4,10 +4,27 @@
 
 namespace vornic {
 
+Result<int64_t> next_use_time(SqliteDb& db, int64_t now_ms) {
+    // One look-up in the order index per value of pinned, instead of a scan of the table.
+    auto stmt = db.prepare(
+        "SELECT max(coalesce((SELECT max(last_used_at) FROM clips WHERE pinned = 0), 0), "
+        "coalesce((SELECT max(last_used_at) FROM clips WHERE pinned = 1), 0))");
+    if (!stmt) return fail(stmt.error());
+    auto row = (*stmt)->step();
+    if (!row) return fail(row.error());
+    if (!*row) return now_ms;
+    auto newest = (*stmt)->column_opt_int(0);
+    if (!newest) return fail(newest.error());
+    if (*newest && now_ms < **newest) return **newest + 1;
+    return now_ms;
+}
+
 Status touch_clip_row(SqliteDb& db, int64_t id, int64_t now_ms) {
+    auto when = next_use_time(db, now_ms);
+    if (!when) return fail(when.error());
     auto stmt = db.prepare("UPDATE clips SET last_used_at = ?1 WHERE id = ?2");
     if (!stmt) return fail(stmt.error());
-    if (auto ok = (*stmt)->bind_int(1, now_ms); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(1, *when); !ok) return ok;
     if (auto ok = (*stmt)->bind_int(2, id); !ok) return ok;
     return (*stmt)->run();
 }

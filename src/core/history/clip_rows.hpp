@@ -10,7 +10,11 @@
 // connection the caller already holds (inside HistoryStore::with_db).
 namespace vornic {
 
-// Sets the row's last use to now_ms.
+// The time to store for a clip recorded or used now: now_ms, or just after the newest stored time when
+// the clock reads earlier than that (it was put back), so that what was copied last is listed first.
+Result<int64_t> next_use_time(SqliteDb& db, int64_t now_ms);
+
+// Sets the row's last use to next_use_time(now_ms).
 Status touch_clip_row(SqliteDb& db, int64_t id, int64_t now_ms);
 
 // Deletes the row, then the clip's files (also when there was no row); true when a row was deleted.

@@ -121,11 +121,11 @@ Result<std::string> history_get_text(HistoryStore& store, int64_t id) {
 }
 
 Status touch_clip(HistoryStore& store, int64_t id, int64_t now_ms) {
-    return store.with_db([&](SqliteDb& db) { return touch_clip_row(db, id, now_ms); });
+    return store.with_db_retrying([&](SqliteDb& db) { return touch_clip_row(db, id, now_ms); });
 }
 
 Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned) {
-    return store.with_db([&](SqliteDb& db) -> Status {
+    return store.with_db_retrying([&](SqliteDb& db) -> Status {
         auto stmt = db.prepare("UPDATE clips SET pinned = ?1 WHERE id = ?2");
         if (!stmt) return fail(stmt.error());
         if (auto ok = (*stmt)->bind_int(1, pinned ? 1 : 0); !ok) return ok;
@@ -137,7 +137,7 @@ Status history_set_pinned(HistoryStore& store, int64_t id, bool pinned) {
 }
 
 Status history_delete(HistoryStore& store, int64_t id) {
-    return store.with_db([&](SqliteDb& db) -> Status {
+    return store.with_db_retrying([&](SqliteDb& db) -> Status {
         auto deleted = delete_clip(db, store, id);
         if (!deleted) return fail(deleted.error());
         if (!*deleted) return fail(AppError::not_found());
@@ -146,7 +146,7 @@ Status history_delete(HistoryStore& store, int64_t id) {
 }
 
 Status clear_history(HistoryStore& store, bool keep_pinned) {
-    return store.with_db([&](SqliteDb& db) -> Status {
+    return store.with_db_retrying([&](SqliteDb& db) -> Status {
         auto stmt = db.prepare(keep_pinned ? "SELECT id FROM clips WHERE pinned = 0" : "SELECT id FROM clips");
         if (!stmt) return fail(stmt.error());
         return delete_selected_clips(db, store, **stmt);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "history/unknown_files.hpp"
 #include "util/file_io.hpp"
 #include "util/sqlite_like.hpp"
 #include "util/utf8_path.hpp"
@@ -50,10 +51,11 @@ constexpr const char* kSchema =
 // each search from re-reading the file. It is an upper bound, not an allocation.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384;";
 
-Status migrate(SqliteDb& db) {
-    if (auto ok = db.exec(kPragmas); !ok) return ok;
-    if (auto ok = db.exec(kCacheSize); !ok) return ok;
-    if (auto ok = install_like(db.handle()); !ok) return ok;
+// True when the tables were created now, false when they were there.
+Result<bool> migrate(SqliteDb& db) {
+    if (auto ok = db.exec(kPragmas); !ok) return fail(ok.error());
+    if (auto ok = db.exec(kCacheSize); !ok) return fail(ok.error());
+    if (auto ok = install_like(db.handle()); !ok) return fail(ok.error());
     int64_t version = 0;
     {
         auto stmt = db.prepare("PRAGMA user_version");
@@ -66,9 +68,10 @@ Status migrate(SqliteDb& db) {
             version = *v;
         }
     }
-    if (version >= 1) return {};
-    if (auto ok = db.exec(kSchema); !ok) return ok;
-    return db.exec("PRAGMA user_version = 1;");
+    if (version >= 1) return false;
+    if (auto ok = db.exec(kSchema); !ok) return fail(ok.error());
+    if (auto ok = db.exec("PRAGMA user_version = 1;"); !ok) return fail(ok.error());
+    return true;
 }
 
 }  // namespace
@@ -81,8 +84,17 @@ Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_di
 
     auto db = SqliteDb::open(data_dir / "history.db");
     if (!db) return fail(db.error());
-    if (auto ok = migrate(*db); !ok) return fail(ok.error());
-    return std::make_shared<HistoryStore>(images, thumbs, std::move(*db));
+    // Before the first statement: setting the journal mode also waits for another program's lock.
+    db->set_busy_timeout(HistoryStore::kBusyTimeoutMs);
+    auto created = migrate(*db);
+    if (!created) return fail(created.error());
+    std::optional<std::string> kept_folder;
+    if (*created) {
+        auto kept = keep_unknown_files(data_dir);
+        if (!kept) return fail(kept.error());
+        kept_folder = std::move(*kept);
+    }
+    return std::make_shared<HistoryStore>(images, thumbs, std::move(*db), std::move(kept_folder));
 }
 
 std::string clip_file_name(int64_t id) { return std::to_string(id) + ".png"; }
@@ -114,6 +126,19 @@ Result<StoredClip> get_clip(HistoryStore& store, int64_t id) {
         clip.text = std::move(*text);
         if (hash->size() == clip.hash.size()) std::copy(hash->begin(), hash->end(), clip.hash.begin());
         return clip;
+    });
+}
+
+Status checkpoint_history(HistoryStore& store) {
+    return store.with_db([](SqliteDb& db) -> Status {
+        auto stmt = db.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!stmt) return fail(stmt.error());
+        auto row = (*stmt)->step();
+        if (!row) return fail(row.error());
+        // The first column is 1 when another connection kept the checkpoint from completing.
+        if (*row && (*stmt)->column_int(0).value_or(1) != 0)
+            return fail(db_busy("the write-ahead log could not be emptied: another program is using history.db"));
+        return {};
     });
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,13 +19,20 @@ namespace vornic {
 // that follows it never interleave with another writer of this process.
 class HistoryStore {
 public:
-    HistoryStore(std::filesystem::path images_dir, std::filesystem::path thumbs_dir, SqliteDb db)
-        : images_dir_(std::move(images_dir)), thumbs_dir_(std::move(thumbs_dir)), db_(std::move(db)) {}
+    HistoryStore(std::filesystem::path images_dir, std::filesystem::path thumbs_dir, SqliteDb db,
+                 std::optional<std::string> kept_folder = std::nullopt)
+        : images_dir_(std::move(images_dir)),
+          thumbs_dir_(std::move(thumbs_dir)),
+          kept_folder_(std::move(kept_folder)),
+          db_(std::move(db)) {}
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     const std::filesystem::path& images_dir() const { return images_dir_; }
     const std::filesystem::path& thumbs_dir() const { return thumbs_dir_; }
+    // When opening created the database beside image files it cannot know: the folder inside the data
+    // directory they were moved to (history/unknown_files.hpp).
+    const std::optional<std::string>& kept_folder() const { return kept_folder_; }
 
     // Runs fn(SqliteDb&) while holding the connection mutex and returns what it returns.
     template <typename Fn>
@@ -33,16 +41,34 @@ public:
         return std::forward<Fn>(fn)(db_);
     }
 
+    // The same, run again when it fails because another program holds the database's lock for longer
+    // than the busy timeout; kBusyAttempts runs in all. The mutex is let go between runs. fn must be
+    // safe to run again after a failure.
+    template <typename Fn>
+    auto with_db_retrying(Fn&& fn) {
+        for (int attempt = 1;; ++attempt) {
+            auto result = with_db(fn);
+            if (result || attempt == kBusyAttempts || !is_busy_error(result.error())) return result;
+        }
+    }
+
+    // How long each statement waits for another program's lock, and how many times an operation is
+    // tried: a lock held for up to about six seconds loses nothing.
+    static constexpr int kBusyTimeoutMs = 2000;
+    static constexpr int kBusyAttempts = 3;
+
 private:
     const std::filesystem::path images_dir_;
     const std::filesystem::path thumbs_dir_;
+    const std::optional<std::string> kept_folder_;
     std::mutex mutex_;
     SqliteDb db_;
 };
 
 // Opens (and on first use creates) the history in the data directory: the folder itself, "images"
 // and "thumbs" inside it (Io on failure), then "history.db" in WAL mode with the clips table
-// (Db on failure). An existing database of schema version 1 is used as it is.
+// (Db on failure). An existing database of schema version 1 is used as it is. When the tables are
+// created now and the folders hold files, those are first moved away, kept (Io on failure).
 Result<std::shared_ptr<HistoryStore>> open_history_store(const std::filesystem::path& data_dir);
 
 // The file name of a clip's images, the same in both folders: the decimal id and ".png".
@@ -54,6 +80,11 @@ std::filesystem::path clip_thumb_path(const HistoryStore& store, int64_t id);
 // One row by id: NotFound when there is none, Db when the query fails. A stored hash of the wrong
 // length reads as 32 zero bytes.
 Result<StoredClip> get_clip(HistoryStore& store, int64_t id);
+
+// Moves everything the write-ahead log holds into history.db itself and empties the log, so that the
+// file alone (a backup, a copy to another computer) has every clip. Run when the program quits. Db
+// when it fails or another connection keeps it from completing.
+Status checkpoint_history(HistoryStore& store);
 
 // Deletes the clip's file in "images" and in "thumbs"; a missing or undeletable file is ignored.
 void remove_clip_files(const HistoryStore& store, int64_t id);

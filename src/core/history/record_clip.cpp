@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "history/clip_hash.hpp"
 #include "history/clip_rows.hpp"
+#include "history/clip_thumbnail.hpp"
 #include "history/file_list.hpp"
 #include "util/file_io.hpp"
-#include "util/thumbnail.hpp"
 
 namespace vornic {
 namespace {
@@ -36,16 +38,38 @@ RowValues row_values(const ClipContent& content) {
     return v;
 }
 
-Result<std::optional<int64_t>> find_by_hash(SqliteDb& db, const Hash32& hash) {
-    auto stmt = db.prepare("SELECT id FROM clips WHERE hash = ?1");
+// The stored clip with this content, and whether it is an image whose files were never named (its
+// recording failed and could not be undone).
+struct Existing {
+    int64_t id = 0;
+    bool unfinished = false;
+};
+
+Result<std::optional<Existing>> find_by_hash(SqliteDb& db, const Hash32& hash) {
+    auto stmt = db.prepare(
+        "SELECT id, kind = 'image' AND (image_file IS NULL OR thumb_file IS NULL) FROM clips WHERE hash = ?1");
     if (!stmt) return fail(stmt.error());
     if (auto ok = (*stmt)->bind_blob(1, hash); !ok) return fail(ok.error());
     auto row = (*stmt)->step();
     if (!row) return fail(row.error());
-    if (!*row) return std::optional<int64_t>();
+    if (!*row) return std::optional<Existing>();
     auto id = (*stmt)->column_int(0);
     if (!id) return fail(id.error());
-    return std::optional<int64_t>(*id);
+    auto unfinished = (*stmt)->column_int(1);
+    if (!unfinished) return fail(unfinished.error());
+    return std::optional<Existing>(Existing{*id, *unfinished != 0});
+}
+
+// Removes an image clip whose files were not completed: the files first, since on a full disk the
+// room they took is what the delete needs. A failed delete is reported with what went before it.
+Status undo_image_clip(SqliteDb& db, const HistoryStore& store, int64_t id, const std::optional<AppError>& cause) {
+    remove_clip_files(store, id);
+    auto deleted = delete_clip(db, store, id);
+    if (deleted) return {};
+    return fail(
+        AppError::db(deleted.error().cause_code(),
+                     fmt::format("could not remove the unfinished image clip {}{}: {}", id,
+                                 cause ? " after " + cause->message() : std::string(), deleted.error().detail())));
 }
 
 Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& hash,
@@ -80,9 +104,7 @@ Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, co
         if (auto ok = write_file(clip_image_path(store, id), *png); !ok) return ok;
     }
 
-    ImageSize size = thumbnail_size(image.width, image.height);
-    RgbaImage thumb = area_average_resize(image.pixels, image.width, image.height, size);
-    auto thumb_png = encode_png(thumb, encoding);
+    auto thumb_png = clip_thumbnail_png(image, encoding);
     if (!thumb_png) return fail(thumb_png.error());
     if (auto ok = write_file(clip_thumb_path(store, id), *thumb_png); !ok) return ok;
 
@@ -93,12 +115,19 @@ Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, co
     return (*stmt)->run();
 }
 
-// Deletes the unpinned clips beyond the limit, least recently used last in the listing order.
-Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit) {
-    auto stmt =
-        db.prepare("SELECT id FROM clips WHERE pinned = 0 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
+// Deletes the unpinned clips beyond the limit, least recently used last in the listing order. The clip
+// just recorded is one of those kept, whatever its time says; only a limit of 0 keeps none.
+Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit, int64_t new_id) {
+    if (item_limit == 0) {
+        auto stmt = db.prepare("SELECT id FROM clips WHERE pinned = 0");
+        if (!stmt) return fail(stmt.error());
+        return delete_selected_clips(db, store, **stmt);
+    }
+    auto stmt = db.prepare(
+        "SELECT id FROM clips WHERE pinned = 0 AND id <> ?2 ORDER BY last_used_at DESC, id DESC LIMIT -1 OFFSET ?1");
     if (!stmt) return fail(stmt.error());
-    if (auto ok = (*stmt)->bind_int(1, item_limit); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(1, int64_t{item_limit} - 1); !ok) return ok;
+    if (auto ok = (*stmt)->bind_int(2, new_id); !ok) return ok;
     return delete_selected_clips(db, store, **stmt);
 }
 
@@ -107,29 +136,34 @@ Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit) {
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
                                  const std::optional<std::string>& source_app, uint32_t item_limit,
                                  std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding) {
-    return store.with_db([&](SqliteDb& db) -> Result<RecordedClip> {
+    return store.with_db_retrying([&](SqliteDb& db) -> Result<RecordedClip> {
         const Hash32 hash = clip_hash(content);
-        const int64_t now = clock.now_ms();
+        auto now = next_use_time(db, clock.now_ms());
+        if (!now) return fail(now.error());
 
         auto existing = find_by_hash(db, hash);
         if (!existing) return fail(existing.error());
-        if (*existing) {
-            if (auto ok = touch_clip_row(db, **existing, now); !ok) return fail(ok.error());
-            return RecordedClip{**existing, false};
+        if (*existing && (*existing)->unfinished) {
+            // Recorded before without its files: this copy records it whole.
+            if (auto ok = undo_image_clip(db, store, (*existing)->id, std::nullopt); !ok) return fail(ok.error());
+        } else if (*existing) {
+            if (auto ok = touch_clip_row(db, (*existing)->id, *now); !ok) return fail(ok.error());
+            return RecordedClip{(*existing)->id, false};
         }
 
-        auto id = insert(db, content, hash, source_app, now);
+        auto id = insert(db, content, hash, source_app, *now);
         if (!id) return fail(id.error());
 
         if (const auto* image = std::get_if<RgbaImage>(&content)) {
             if (auto ok = store_image_files(db, store, *id, *image, png_bytes, png_encoding); !ok) {
-                // Leave no trace of the half-recorded clip; the first error is the one reported.
-                if (!delete_clip(db, store, *id)) remove_clip_files(store, *id);
+                // Leave no trace of the half-recorded clip; the first error is the one reported, and
+                // an undo that fails as well says so (the next copy of the image replaces the row).
+                if (auto undone = undo_image_clip(db, store, *id, ok.error()); !undone) return fail(undone.error());
                 return fail(ok.error());
             }
         }
 
-        if (auto ok = trim(db, store, item_limit); !ok) return fail(ok.error());
+        if (auto ok = trim(db, store, item_limit, *id); !ok) return fail(ok.error());
         return RecordedClip{*id, true};
     });
 }

@@ -14,15 +14,21 @@
 namespace vornic {
 
 // Adds content to the history, all under the connection mutex:
+// "now" is the clock's time, or just after the newest stored time when the clock reads earlier (it was
+// put back), so the clip copied last is always listed first.
 // - content already stored (same clip_hash): its last_used_at becomes now; returns {id, false}.
 //   Nothing else changes, no files are written and nothing is trimmed.
 // - otherwise a new row; an image also gets its full-size PNG in "images" (png_bytes unchanged when
 //   given, else the pixels encoded) and a thumbnail PNG in "thumbs" (longest side at most 256, area
 //   averaged). Then the unpinned clips beyond item_limit are deleted with their files, least recently
-//   used first; pinned clips neither count nor go. Returns {new id, true}.
+//   used first; pinned clips neither count nor go, and the new clip is never among them (unless the
+//   limit is 0). Returns {new id, true}.
 // Failures: Db for SQL; for images Io (file write), Internal (encoding, or "bad image buffer" when
-// the pixels are fewer than width * height * 4) - then the new row and both files are removed again.
-// A trimming failure stops the trimming and is returned; the new clip stays.
+// the pixels are fewer than width * height * 4) - then the new row and both files are removed again;
+// when that removal fails too, the error is Db and names both failures. An image row left without
+// its files that way is replaced, not refreshed, by the next recording of the same image.
+// A trimming failure stops the trimming and is returned; the new clip stays. While another program
+// holds the database's lock the whole recording is tried again (HistoryStore::with_db_retrying).
 // source_app: the executable name of the clipboard owner, or a marker such as "vornic:capture".
 // png_encoding exists so benchmarks can compare encoder settings; callers leave it.
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,

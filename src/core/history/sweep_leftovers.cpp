@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "history/clip_rows.hpp"
+#include "history/clip_thumbnail.hpp"
+#include "util/file_io.hpp"
+#include "util/png.hpp"
 
 namespace vornic {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Image rows whose files were never named (the write stopped before the row was completed) or whose
-// named files are not both there.
-Result<std::vector<int64_t>> unfinished_image_rows(SqliteDb& db, const HistoryStore& store) {
-    auto stmt = db.prepare("SELECT id, image_file, thumb_file FROM clips WHERE kind = 'image'");
+// Image rows whose files were never named: the write stopped before the row was completed.
+Result<std::vector<int64_t>> unfinished_image_rows(SqliteDb& db) {
+    auto stmt = db.prepare("SELECT id FROM clips WHERE kind = 'image' AND (image_file IS NULL OR thumb_file IS NULL)");
     if (!stmt) return fail(stmt.error());
     std::vector<int64_t> ids;
     for (;;) {
@@ -25,16 +27,44 @@ Result<std::vector<int64_t>> unfinished_image_rows(SqliteDb& db, const HistorySt
         if (!*row) break;
         auto id = (*stmt)->column_int(0);
         if (!id) return fail(id.error());
-        auto image = (*stmt)->column_opt_text(1);
-        if (!image) return fail(image.error());
-        auto thumb = (*stmt)->column_opt_text(2);
-        if (!thumb) return fail(thumb.error());
-        std::error_code ec;
-        const bool complete = *image && *thumb && fs::is_regular_file(store.images_dir() / **image, ec) &&
-                              fs::is_regular_file(store.thumbs_dir() / **thumb, ec);
-        if (!complete) ids.push_back(*id);
+        ids.push_back(*id);
     }
     return ids;
+}
+
+struct NamedImage {
+    std::string image;
+    std::string thumb;
+};
+
+Result<std::vector<NamedImage>> named_images(SqliteDb& db) {
+    auto stmt = db.prepare(
+        "SELECT image_file, thumb_file FROM clips WHERE kind = 'image' AND image_file IS NOT NULL AND thumb_file IS "
+        "NOT NULL");
+    if (!stmt) return fail(stmt.error());
+    std::vector<NamedImage> named;
+    for (;;) {
+        auto row = (*stmt)->step();
+        if (!row) return fail(row.error());
+        if (!*row) break;
+        auto image = (*stmt)->column_text(0);
+        if (!image) return fail(image.error());
+        auto thumb = (*stmt)->column_text(1);
+        if (!thumb) return fail(thumb.error());
+        named.push_back({std::move(*image), std::move(*thumb)});
+    }
+    return named;
+}
+
+// Makes the thumbnail again from the full-size file; false when that cannot be done.
+bool remake_thumbnail(const fs::path& image, const fs::path& thumb) {
+    auto bytes = read_file(image);
+    if (!bytes) return false;
+    auto decoded = decode_png(*bytes);
+    if (!decoded) return false;
+    auto png = clip_thumbnail_png(*decoded);
+    if (!png) return false;
+    return bool(write_file(thumb, *png));
 }
 
 Result<std::set<std::string>> named_files(SqliteDb& db, const char* column) {
@@ -73,7 +103,7 @@ int64_t remove_unnamed(const fs::path& dir, const std::set<std::string>& names) 
 Result<SweptLeftovers> sweep_leftovers(HistoryStore& store) {
     return store.with_db([&store](SqliteDb& db) -> Result<SweptLeftovers> {
         SweptLeftovers swept;
-        auto unfinished = unfinished_image_rows(db, store);
+        auto unfinished = unfinished_image_rows(db);
         if (!unfinished) return fail(unfinished.error());
         for (int64_t id : *unfinished) {
             // The row goes first; its files, if any, are swept with the other unnamed files below.
@@ -81,6 +111,17 @@ Result<SweptLeftovers> sweep_leftovers(HistoryStore& store) {
             if (!deleted) return fail(deleted.error());
             if (*deleted) ++swept.rows;
         }
+
+        auto named = named_images(db);
+        if (!named) return fail(named.error());
+        for (const NamedImage& clip : *named) {
+            std::error_code ec;
+            const fs::path image = store.images_dir() / clip.image;
+            const fs::path thumb = store.thumbs_dir() / clip.thumb;
+            if (!fs::is_regular_file(thumb, ec) && fs::is_regular_file(image, ec) && remake_thumbnail(image, thumb))
+                ++swept.thumbs_made;
+        }
+
         const std::pair<const fs::path*, const char*> folders[] = {{&store.images_dir(), "image_file"},
                                                                    {&store.thumbs_dir(), "thumb_file"}};
         for (const auto& [dir, column] : folders) {

@@ -9,6 +9,7 @@
 #include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
 #include "tray/tray.hpp"
+#include "util/utf8_path.hpp"
 
 namespace vornic {
 
@@ -26,13 +27,20 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
 
     auto history = open_history_store(*data_dir);
     if (!history) return fail(history.error());
+    if (const auto& kept = (*history)->kept_folder())
+        services.log.warn(log_target::app, "history.db is new but image files were there; they are kept in {}",
+                          path_to_valid_utf8(*data_dir / *kept));
     // A process that ended while writing a clip leaves an image row without its files or files without
     // a row; they are cleared before anything reads the history.
-    if (auto swept = sweep_leftovers(**history); !swept)
+    if (auto swept = sweep_leftovers(**history); !swept) {
         services.log.warn(log_target::app, "could not sweep unfinished clips: {}", swept.error().message());
-    else if (swept->any())
-        services.log.info(log_target::app, "removed {} unfinished image clips and {} orphaned image files", swept->rows,
-                          swept->files);
+    } else {
+        if (swept->rows > 0 || swept->files > 0)
+            services.log.info(log_target::app, "removed {} unfinished image clips and {} orphaned image files",
+                              swept->rows, swept->files);
+        if (swept->thumbs_made > 0)
+            services.log.info(log_target::app, "made {} missing thumbnails again", swept->thumbs_made);
+    }
 
     auto state = std::make_unique<AppState>(services, std::move(*history), *settings_path, *data_dir, settings);
 

@@ -27,6 +27,13 @@ const char* storage_class_name(int type) {
 
 }  // namespace
 
+bool is_busy_error(const AppError& error) {
+    return error.kind() == AppError::Kind::Db &&
+           (error.cause_code() == SQLITE_BUSY || error.cause_code() == SQLITE_LOCKED);
+}
+
+AppError db_busy(std::string message) { return AppError::db(SQLITE_BUSY, std::move(message)); }
+
 AppError db_mismatch(std::string message) { return AppError::db(SQLITE_MISMATCH, std::move(message)); }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
@@ -166,6 +173,8 @@ void SqliteDb::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
+
+void SqliteDb::set_busy_timeout(int ms) { sqlite3_busy_timeout(db_, ms); }
 
 Status SqliteDb::exec(const char* sql) {
     char* msg = nullptr;

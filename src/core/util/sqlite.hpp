@@ -18,6 +18,13 @@ struct sqlite3_stmt;
 
 namespace vornic {
 
+// True for a Db error that says another connection holds the lock ("database is locked"): the same
+// operation may succeed when it is run again.
+bool is_busy_error(const AppError& error);
+
+// A Db error for work that another connection kept from completing (SQLite's "database is locked").
+AppError db_busy(std::string message);
+
 // A Db error for a stored value that breaks the program's expectations (SQLite's "datatype mismatch").
 AppError db_mismatch(std::string message);
 
@@ -93,6 +100,8 @@ public:
     SqliteDb& operator=(SqliteDb&&) noexcept;
     ~SqliteDb();
 
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void set_busy_timeout(int ms);
     // Runs a batch of statements that take no parameters (pragmas, schema).
     Status exec(const char* sql);
     // The cached statement for this SQL text, prepared on first use.

@@ -119,5 +119,39 @@ TEST_F(RecordImageTest, EncodingFailureIsInternalAndUndone) {
     EXPECT_TRUE(fs::is_empty(data_dir / "images"));
 }
 
+// A disk that fills while an image is recorded: its file cannot be written, and the delete that undoes
+// the row fails too (SQLite cannot grow its journal). The failure of the undo is reported, not
+// swallowed, and the next copy of the same image records it whole instead of refreshing the row
+// that has no files (which the popup would show at the top, empty, until the next start).
+TEST_F(RecordImageTest, ARowLeftByAFailedUndoIsReportedAndReplacedByTheNextCopy) {
+    record_text("an earlier clip");
+    RgbaImage image = test_image(50, 40, 11);
+    const int64_t next_id = scalar("SELECT seq FROM sqlite_sequence WHERE name = 'clips'") + 1;
+    // The full-size file cannot be written: its name is taken by a folder.
+    fs::create_directory(clip_image_path(*store, next_id));
+    exec("CREATE TRIGGER disk_full BEFORE DELETE ON clips BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;");
+
+    auto failed = record_clip(*store, clock, image, std::nullopt, 100);
+    ASSERT_FALSE(failed);
+    const std::string message = failed.error().message();
+    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_NE(message.find("could not remove"), std::string::npos) << message;
+    EXPECT_NE(message.find("database or disk is full"), std::string::npos) << message;
+
+    // Space again: the same image copied once more is a whole clip with both files.
+    exec("DROP TRIGGER disk_full;");
+    fs::remove(clip_image_path(*store, next_id));
+    clock.advance(10);
+    auto again = record_clip(*store, clock, image, std::nullopt, 100);
+    ASSERT_TRUE(again) << again.error().message();
+    EXPECT_TRUE(again->inserted);
+    EXPECT_EQ(scalar("SELECT count(*) FROM clips WHERE kind = 'image'"), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM clips WHERE image_file IS NULL AND kind = 'image'"), 0);
+    auto full = decode_png(read_bytes(clip_image_path(*store, again->id)));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(*full, image);
+    EXPECT_TRUE(fs::is_regular_file(clip_thumb_path(*store, again->id)));
+}
+
 }  // namespace
 }  // namespace vornic

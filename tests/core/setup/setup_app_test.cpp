@@ -95,6 +95,31 @@ TEST(SetupApp, LeftoversOfAKilledWriteAreSweptWithOneLine) {
     EXPECT_TRUE(std::filesystem::is_empty(data / "thumbs"));
 }
 
+// history.db emptied (a full disk, a copy that stopped half way) beside the images of its clips: the
+// program starts with a new history, the images are kept and the log says where.
+TEST(SetupApp, AnEmptyDatabaseNeverCostsTheImageFiles) {
+    testing::FakeWorld world;
+    const auto data = world.dir / "local" / "com.vornic-app.desktop";
+    std::filesystem::create_directories(data / "images");
+    std::filesystem::create_directories(data / "thumbs");
+    std::ofstream(data / "history.db");
+    std::ofstream(data / "images" / "3.png") << "a pinned screenshot";
+    std::ofstream(data / "thumbs" / "3.png") << "its thumbnail";
+
+    auto state = setup_app(world.services());
+    ASSERT_TRUE(state) << state.error().message();
+    const auto kept = data / "kept-images-1";
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept / "images" / "3.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept / "thumbs" / "3.png"));
+    EXPECT_TRUE(std::filesystem::is_empty(data / "images"));
+    const auto lines = world.log.sink->matching("image files were there");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(
+        "[WARN][vornic_lib] history.db is new but image files were there; they are kept in " + kept.string()))
+        << lines[0];
+    EXPECT_TRUE(world.log.sink->matching("orphaned").empty());
+}
+
 TEST(SetupApp, InvalidSettingsFileIsOneWarningAndStartUpGoesOnWithTheDefaults) {
     testing::FakeWorld world;
     const auto path = world.dir / "roaming" / "com.vornic-app.desktop" / "settings.json";
