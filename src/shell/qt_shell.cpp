@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/logger.hpp"
@@ -283,6 +284,16 @@ OsStatus QtShell::build_tray(const TrayMenu& menu, std::function<void(const std:
         return {};
     });
     return done ? *done : os_error(kShuttingDown);
+}
+
+void QtShell::notify(const std::string& title, const std::string& text) {
+    ui_.post([this, title, text] {
+        const bool shown = tray_ && tray_->show_message(QString::fromStdString(title), QString::fromStdString(text));
+        std::string one_line = text;
+        std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+        // The log keeps what the user was told, also where the desktop has no tray to show it.
+        log_.info(log_target::tray, "{} the user: {}: {}", shown ? "told" : "could not tell", title, one_line);
+    });
 }
 
 }  // namespace vornic

@@ -55,6 +55,7 @@ public:
     void exit(int code) override;
     OsStatus build_tray(const TrayMenu& menu,
                         std::function<void(const std::string& id, bool checked)> on_click) override;
+    void notify(const std::string& title, const std::string& text) override;
 
 private:
     PageWindow* find(const std::string& label) const;
