@@ -85,6 +85,17 @@ Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_di
     return std::make_shared<HistoryStore>(images, thumbs, std::move(*db));
 }
 
+void HistoryStore::note_damage(const AppError& error) {
+    // SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are not what they should be.
+    constexpr int kCorrupt = 11;
+    constexpr int kNotADb = 26;
+    if (error.kind() != AppError::Kind::Db) return;
+    if ((error.cause_code() & 0xFF) != kCorrupt && (error.cause_code() & 0xFF) != kNotADb) return;
+    if (damage_reported_ || !damage_handler_) return;
+    damage_reported_ = true;
+    damage_handler_(error);
+}
+
 std::string clip_file_name(int64_t id) { return std::to_string(id) + ".png"; }
 
 fs::path clip_image_path(const HistoryStore& store, int64_t id) { return store.images_dir() / clip_file_name(id); }

@@ -168,7 +168,9 @@ TEST_F(Commit, AFailedSaveStillKeepsThePictureAndTellsTheUser) {
         EXPECT_FALSE(world.shell.window_exists("overlay"));
 
         EXPECT_EQ(world.clipboard.writes.size(), writes_before + (c.copy ? 1 : 0));
-        if (c.copy) EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.back()), own);
+        if (c.copy) {
+            EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.back()), own);
+        }
         auto list = clips();
         ASSERT_EQ(list.size(), clips_before + (c.recorded ? 1 : 0));
         if (c.recorded) {
