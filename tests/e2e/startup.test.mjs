@@ -166,12 +166,14 @@ async function answerStartDialog(key) {
   return dialog;
 }
 
-test("a database that is not one is moved aside at the user's word, and the program starts with a fresh one", async () => {
+test("a database that is not one is moved aside with its -wal and -shm at the user's word, and the program starts with a fresh one", async () => {
   const home = makeHome();
   mkdirSync(home.dataDir, { recursive: true });
   const db = join(home.dataDir, "history.db");
   const junk = Buffer.alloc(8192, 0x5a);
   writeFileSync(db, junk);
+  writeFileSync(`${db}-wal`, "the old log");
+  writeFileSync(`${db}-shm`, "the old index");
   const app = await startApp(desktop, home);
   try {
     await answerStartDialog("Return"); // the default button: "Pindahkan dan mulai baru"
@@ -181,11 +183,16 @@ test("a database that is not one is moved aside at the user's word, and the prog
       told,
       /^Vornic tidak dapat dimulai: Berkas riwayat .*history\.db rusak atau bukan basis data Vornic\. Vornic dapat memindahkannya ke .*history\.db\.broken-\d{8}-\d{6} \(tidak ada yang dihapus\) dan memulai riwayat baru\. {2}Rincian teknis: database error: file is not a database$/,
     );
-    const aside = readdirSync(home.dataDir).filter((n) => n.startsWith("history.db.broken-"));
-    assert.equal(aside.length, 1, aside.join());
-    assert.match(aside[0], /^history\.db\.broken-\d{8}-\d{6}$/);
-    assert.ok(told.includes(aside[0]), "the dialog named the new name");
-    assert.deepEqual(readFileSync(join(home.dataDir, aside[0])), junk);
+    const aside = readdirSync(home.dataDir)
+      .filter((n) => n.startsWith("history.db.broken-"))
+      .sort();
+    const [stem] = aside;
+    assert.match(stem, /^history\.db\.broken-\d{8}-\d{6}$/);
+    assert.deepEqual(aside, [stem, `${stem}-shm`, `${stem}-wal`]);
+    assert.ok(told.includes(stem), "the dialog named the new name");
+    assert.deepEqual(readFileSync(join(home.dataDir, stem)), junk);
+    assert.equal(readFileSync(join(home.dataDir, `${stem}-wal`), "utf8"), "the old log");
+    assert.equal(readFileSync(join(home.dataDir, `${stem}-shm`), "utf8"), "the old index");
     assert.equal(readFileSync(db).subarray(0, 16).toString("latin1"), "SQLite format 3\0");
     await waitFor(() => trayIcon(desktop), {
       what: "the icon docked in trayer",

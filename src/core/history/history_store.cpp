@@ -1,6 +1,8 @@
 #include "history/history_store.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "util/file_io.hpp"
@@ -20,6 +22,8 @@ Status create_dir(const fs::path& dir) {
         return fail(AppError::io(std::make_error_code(std::errc::not_a_directory), path_to_valid_utf8(dir)));
     return {};
 }
+
+constexpr int kSqliteNotADb = 26;  // SQLITE_NOTADB
 
 constexpr const char* kPragmas =
     "PRAGMA journal_mode = WAL;\n"
@@ -71,6 +75,22 @@ Status migrate(SqliteDb& db) {
     return db.exec("PRAGMA user_version = 1;");
 }
 
+// A file that does not start as an SQLite database is refused before SQLite opens it: on such a file
+// SQLite fails with "file is not a database" and, closing, deletes the -wal and -shm beside it, which may
+// hold what can still be recovered. An empty file is a new database.
+Status check_header(const fs::path& db) {
+    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::error_code ec;
+    if (!fs::is_regular_file(db, ec) || fs::file_size(db, ec) == 0 || ec) return {};
+    std::ifstream in(db, std::ios::binary);
+    char head[sizeof kMagic] = {};
+    if (!in.read(head, sizeof head)) return fail(AppError::db(kSqliteNotADb, "file is not a database"));
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), head))
+        return fail(AppError::db(kSqliteNotADb, "file is not a database"));
+    return {};
+}
+
 }  // namespace
 
 Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_dir) {
@@ -79,6 +99,7 @@ Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_di
     for (const fs::path& dir : {data_dir, images, thumbs})
         if (auto ok = create_dir(dir); !ok) return fail(ok.error());
 
+    if (auto ok = check_header(data_dir / "history.db"); !ok) return fail(ok.error());
     auto db = SqliteDb::open(data_dir / "history.db");
     if (!db) return fail(db.error());
     if (auto ok = migrate(*db); !ok) return fail(ok.error());

@@ -151,6 +151,11 @@ TEST(StorageFault, MovingAsideKeepsEveryFileAndLetsAFreshHistoryOpen) {
     put(data / "history.db-wal", "the log");
     put(data / "history.db-shm", "the index");
     put(data / "history.db.broken-20270102-090507", "an earlier move");
+    // The failed open leaves the log and its index alone (SQLite, left to it, deletes them on close).
+    auto failed = open_history_store(data);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message(), "database error: file is not a database");
+    EXPECT_EQ(slurp(data / "history.db-wal"), "the log");
 
     const auto plan = move_aside_plan(db, kNow);
     const fs::path aside = data / "history.db.broken-20270102-090507_2";
