@@ -173,6 +173,8 @@ void QtShell::on_page_gone(PageWindow* window) {
         window->deleteLater();
         // Each try waits twice as long as the one before; when the engine cannot start a page at all
         // (its process that starts renderers is gone) the tries end, with one line and a word to the user.
+        // A fresh profile is no way out: the engine starts the renderers of every profile of the process
+        // from the same process (a page of a new profile ended the same way), so only a new start helps.
         const int failures = ++prepare_failures_[kind];
         if (failures > kPrepareRetries) {
             if (!preparing_) return;
