@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -32,6 +33,10 @@ Qt::WindowFlags flags_for(const WindowStyle& style) {
 }
 
 constexpr char kPreparedMark[] = "prepared";
+// A page on the screen is asked for a sign of life this often, and is taken for hung when an answer
+// has not come this long after the question.
+constexpr int kPingEveryMs = 1000;
+constexpr qint64 kAnswerDeadlineMs = 3000;
 // How long the window must stay inactive before its handler hears FocusLost.
 constexpr int kFocusLossGraceMs = 100;
 
@@ -101,6 +106,9 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
         setAttribute(Qt::WA_DontShowOnScreen, true);
         QWidget::show();
     }
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok) Q_EMIT page_loaded(this);
+    });
     if (prepared) {
         // A page taken into use while it still loads has its mark dropped once its document is there.
         connect(page, &QWebEnginePage::loadFinished, this, [this] {
@@ -156,6 +164,30 @@ void PageWindow::show_and_activate() {
         show();
     }
     activate();
+    watch_page();
+}
+
+int64_t PageWindow::render_process_pid() const { return view_->page()->renderProcessPid(); }
+
+void PageWindow::watch_page() {
+    if (watch_) return;
+    watch_ = new QTimer(this);
+    connect(watch_, &QTimer::timeout, this, [this] {
+        if (ping_pending_) {
+            if (since_ping_.elapsed() < kAnswerDeadlineMs) return;
+            watch_->stop();
+            Q_EMIT page_hung(this);
+            return;
+        }
+        ping_pending_ = true;
+        since_ping_.start();
+        // An empty script in a world of its own: the page's scripts are not involved, only its thread.
+        view_->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                                     [self = QPointer<PageWindow>(this)](const QVariant&) {
+                                         if (self) self->ping_pending_ = false;
+                                     });
+    });
+    watch_->start(kPingEveryMs);
 }
 
 void PageWindow::activate() {

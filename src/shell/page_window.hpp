@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -54,11 +56,18 @@ public:
     void activate();
     // True once window_ready has put the window on the screen; before that its page runs unseen.
     bool on_screen() const { return on_screen_ && isVisible(); }
+    // The process of the page's renderer, or 0 while it has none.
+    int64_t render_process_pid() const;
 
 Q_SIGNALS:
     void closed(PageWindow* window);
     // The page's renderer process ended abnormally (a crash, or the system killed it): the page is gone.
     void page_gone(PageWindow* window);
+    // The page on the screen has not answered for a while: its renderer is stuck (stopped, or in an
+    // endless loop), and Escape does nothing.
+    void page_hung(PageWindow* window);
+    // The page's document loaded; its renderer works.
+    void page_loaded(PageWindow* window);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -68,6 +77,7 @@ private:
     void place_on_pointer_monitor(const WindowStyle& style);
     void drop_prepared_mark();
     void report_activation(bool active);
+    void watch_page();
 
     std::string label_;
     WindowKind kind_;
@@ -80,6 +90,10 @@ private:
     // Runs while an activation loss waits to be confirmed.
     QTimer* focus_loss_ = nullptr;
     bool on_screen_ = false;
+    // Pings the page while it is on the screen; a ping without an answer past the deadline means hung.
+    QTimer* watch_ = nullptr;
+    bool ping_pending_ = false;
+    QElapsedTimer since_ping_;  // monotonic
 };
 
 }  // namespace vornic

@@ -4,10 +4,12 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/logger.hpp"
 #include "bridge.hpp"
+#include "end_process.hpp"
 #include "free_memory.hpp"
 #include "page_window.hpp"
 #include "tray_icon.hpp"
@@ -29,6 +31,8 @@ bool kept_prepared(WindowKind kind) { return kind == WindowKind::Popup || kind =
 constexpr int kFirstPrepareDelayMs = 1000;
 constexpr int kNextPrepareDelayMs = 2000;
 constexpr int kAfterShownPrepareDelayMs = 100;
+// A prepared page whose renderer ends is prepared again after 1 s, 2 s, 4 s, 8 s; then no more.
+constexpr int kPrepareRetries = 4;
 // A prepared page whose owner never finishes setting up its window (placing or sizing it failed) is
 // still answered after this long, so that it can say what went wrong and be dismissed.
 constexpr int kAnswerDeadlineMs = 1000;
@@ -154,6 +158,8 @@ void QtShell::prepare(WindowKind kind) {
 PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool prepared) {
     auto* window = new PageWindow(label, kind, profile_, *dispatcher_, prepared);
     connect(window, &PageWindow::page_gone, this, [this](PageWindow* w) { on_page_gone(w); });
+    connect(window, &PageWindow::page_hung, this, [this](PageWindow* w) { on_page_hung(w); });
+    connect(window, &PageWindow::page_loaded, this, [this](PageWindow* w) { prepare_failures_[w->kind()] = 0; });
     return window;
 }
 
@@ -163,15 +169,45 @@ PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool 
 void QtShell::on_page_gone(PageWindow* window) {
     const WindowKind kind = window->kind();
     if (auto it = prepared_.find(kind); it != prepared_.end() && it->second == window) {
-        log_.warn(log_target::app, "the renderer of the prepared {} page ended; preparing it again", window->label());
         prepared_.erase(it);
         window->deleteLater();
-        prepare_later(kind, kFirstPrepareDelayMs);
+        // Each try waits twice as long as the one before; when the engine cannot start a page at all
+        // (its process that starts renderers is gone) the tries end, with one line and a word to the user.
+        // A fresh profile is no way out: the engine starts the renderers of every profile of the process
+        // from the same process (a page of a new profile ended the same way), so only a new start helps.
+        const int failures = ++prepare_failures_[kind];
+        if (failures > kPrepareRetries) {
+            if (!preparing_) return;
+            preparing_ = false;
+            log_.error(log_target::app,
+                       "the web engine ended the prepared {} page {} times in a row; no more pages are prepared",
+                       window->label(), failures);
+            notify("Vornic tidak dapat membuka jendelanya",
+                   "Mesin web Vornic berhenti dan tidak dapat dimulai lagi: popup, tangkapan layar dan pengaturan "
+                   "mungkin tidak terbuka. Keluar dari Vornic lewat ikon baki, lalu jalankan lagi.\nthe renderer of "
+                   "the prepared " +
+                       window->label() + " page ended " + std::to_string(failures) + " times in a row");
+            return;
+        }
+        const int delay_ms = kFirstPrepareDelayMs << (failures - 1);
+        log_.warn(log_target::app, "the renderer of the prepared {} page ended; preparing it again in {} ms",
+                  window->label(), delay_ms);
+        prepare_later(kind, delay_ms);
         return;
     }
     if (find(window->label()) != window) return;
     log_.warn(log_target::app, "the renderer of the {} page ended; its window is closed", window->label());
     destroy_window(window);
+}
+
+// A page on the screen that no longer answers is stuck in its renderer (stopped, or in a loop), and so
+// is every page of that renderer: it is ended, and the pages go as after a crash.
+void QtShell::on_page_hung(PageWindow* window) {
+    const int64_t pid = window->render_process_pid();
+    log_.warn(log_target::app, "the renderer of the {} page does not answer; it is ended as if it had crashed",
+              window->label());
+    end_child_process(pid);
+    if (find(window->label()) == window) destroy_window(window);
 }
 
 OsStatus QtShell::set_position(const std::string& label, Point physical) {
@@ -283,6 +319,16 @@ OsStatus QtShell::build_tray(const TrayMenu& menu, std::function<void(const std:
         return {};
     });
     return done ? *done : os_error(kShuttingDown);
+}
+
+void QtShell::notify(const std::string& title, const std::string& text) {
+    ui_.post([this, title, text] {
+        const bool shown = tray_ && tray_->show_message(QString::fromStdString(title), QString::fromStdString(text));
+        std::string one_line = text;
+        std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+        // The log keeps what the user was told, also where the desktop has no tray to show it.
+        log_.info(log_target::tray, "{} the user: {}: {}", shown ? "told" : "could not tell", title, one_line);
+    });
 }
 
 }  // namespace vornic

@@ -55,6 +55,7 @@ public:
     void exit(int code) override;
     OsStatus build_tray(const TrayMenu& menu,
                         std::function<void(const std::string& id, bool checked)> on_click) override;
+    void notify(const std::string& title, const std::string& text) override;
 
 private:
     PageWindow* find(const std::string& label) const;
@@ -66,6 +67,7 @@ private:
     void prepare(WindowKind kind);
     PageWindow* new_window(const std::string& label, WindowKind kind, bool prepared);
     void on_page_gone(PageWindow* window);
+    void on_page_hung(PageWindow* window);
     void tidy_up_later();
     void tidy_up();
 
@@ -79,6 +81,8 @@ private:
     std::map<WindowKind, QTimer*> prepare_timers_;
     QTimer* tidy_timer_ = nullptr;
     bool preparing_ = false;
+    // Preparations of each kind whose renderer ended one after the other, without a page that loaded.
+    std::map<WindowKind, int> prepare_failures_;
     std::unique_ptr<TrayIcon> tray_;
 };
 

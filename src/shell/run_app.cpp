@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,8 @@
 #include "app/app_state.hpp"
 #include "history/history_store.hpp"
 #include "startup/setup_app.hpp"
+#include "startup/storage_fault.hpp"
+#include "util/utf8_path.hpp"
 #include "app_icon.hpp"
 #include "app_logger.hpp"
 #include "commands/command_table.hpp"
@@ -26,6 +29,7 @@
 #include "resource_scheme.hpp"
 #include "schemes.hpp"
 #include "single_instance.hpp"
+#include "storage_fault_dialog.hpp"
 #include "web_profile.hpp"
 #include "wins/windows.hpp"
 
@@ -50,6 +54,28 @@ void open_log_file(AppLogger& app_log, Platform& platform) {
     std::fflush(stderr);
     run_exit_checks();
     std::_Exit(code);
+}
+
+// Shows why the start failed; true when a damaged database was moved aside and the start can be tried
+// again.
+bool answer_start_failure(const AppError& error, Services& services) {
+    Logger& log = services.log;
+    auto data_dir = resolve_data_dir(services.folders);
+    const StorageFault fault = classify_storage_fault(error, data_dir ? *data_dir : std::filesystem::path());
+    const auto plan = move_aside_plan(fault.database, services.clock.local_now());
+    const StorageFaultMessage message = storage_fault_message(fault, plan.back().second);
+    std::string one_line = message.text;
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    log.info(log_target::app, "told the user: {}: {}", message.title, one_line);
+    if (!ask_about_start_failure(message)) return false;
+    if (auto moved = move_database_aside(plan); !moved) {
+        log.error(log_target::app, "could not move the history database aside: {}", moved.error().message());
+        (void)ask_about_start_failure(storage_fault_message(classify_storage_fault(moved.error(), fault.data_dir), {}));
+        return false;
+    }
+    log.warn(log_target::app, "moved the damaged history database to {}; starting with a new one",
+             path_to_valid_utf8(plan.back().second));
+    return true;
 }
 
 }  // namespace
@@ -95,12 +121,17 @@ int run_app(int argc, char** argv) {
     Services services = platform_services(*platform, shell, log, executor);
 
     auto state = setup_app(services);
-    if (!state) {
+    // The user is told what went wrong and where; a damaged database may be moved aside (nothing is
+    // deleted) and the start tried again with a fresh one.
+    while (!state) {
         const std::string message = fmt::format("error while building Vornic: {}", state.error().message());
         log.error(log_target::app, "{}", message);
         std::fprintf(stderr, "%s\n", message.c_str());
-        shell.shut_down();
-        end_process(1);
+        if (!answer_start_failure(state.error(), services)) {
+            shell.shut_down();
+            end_process(1);
+        }
+        state = setup_app(services);
     }
     AppState& app_state = **state;
 

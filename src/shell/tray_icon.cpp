@@ -34,4 +34,12 @@ TrayIcon::TrayIcon(const TrayMenu& menu, std::function<void(const std::string&, 
 
 TrayIcon::~TrayIcon() = default;
 
+bool TrayIcon::show_message(const QString& title, const QString& text) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !icon_->isVisible()) return false;
+    // Long enough to be read; the desktop may keep it longer.
+    constexpr int kShownMs = 15000;
+    icon_->showMessage(title, text, QSystemTrayIcon::Warning, kShownMs);
+    return true;
+}
+
 }  // namespace vornic

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ class TrayIcon : public QObject {
 public:
     TrayIcon(const TrayMenu& menu, std::function<void(const std::string& id, bool checked)> on_click, Logger& log);
     ~TrayIcon() override;
+
+    // The tray's notification beside the icon; false when this desktop shows none (no tray host).
+    bool show_message(const QString& title, const QString& text);
 
 private:
     std::unique_ptr<QMenu> menu_;

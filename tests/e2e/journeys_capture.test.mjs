@@ -5,10 +5,20 @@
 // and the full-screen shortcut takes the whole monitor.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { startDesktop, makeHome, startApp, waitStarted, waitFor, findAppWindow, copyWithXclip } from "./harness.mjs";
+import {
+  startDesktop,
+  makeHome,
+  startApp,
+  waitStarted,
+  waitFor,
+  findAppWindow,
+  copyWithXclip,
+  windowTree,
+  readLog,
+} from "./harness.mjs";
 import {
   showPicture,
   decodePng,
@@ -231,4 +241,45 @@ test("the full-screen shortcut starts with the whole monitor selected: Enter cop
   // The whole right monitor, pixel for pixel, but for trayer's panel at the bottom.
   const inTray = (sx, sy) => sy >= 800 - 30 && sx >= 1280 - 130 && sx < 1280 + 130;
   assertShowsScreen(img, MONITORS[1], inTray);
+});
+
+test("a save folder replaced by a file: the picture is still on the clipboard and in the history, and the tray says so", async () => {
+  const last = (await dbRows(db, "SELECT max(id) AS id FROM clips"))[0].id;
+  const kept = `${shots}.moved`;
+  renameSync(shots, kept);
+  writeFileSync(shots, "a file where the folder was");
+  try {
+    const before = new Set((await windowTree(desktop)).map((w) => w.id));
+    const { page } = await startCapture(desktop, app, "ctrl+alt+a", { x: 1500, y: 600 });
+    await drag(desktop, { x: 1400, y: 100 }, { x: 1600, y: 250 });
+    await page.waitFor(`document.querySelector(".toolbar")`);
+    await desktop.x("xdotool", ["key", "Return"]);
+    await page.waitClosed();
+
+    const clip = await captureClip(last);
+    assert.deepEqual([clip.width, clip.height], [200, 150]);
+    const img = decodePng(await waitFor(() => clipboardPng(desktop), { what: "the capture on the clipboard" }));
+    assertShowsScreen(img, { x: 1400, y: 100 });
+    const stored = decodePng(readFileSync(join(home.dataDir, "images", clip.image_file)));
+    assert.ok(samePixels(stored, img), "the history's image equals the clipboard's");
+    assert.equal(readFileSync(shots, "utf8"), "a file where the folder was");
+
+    // The tray's notification beside the icon, and the log's record of what it said.
+    const told = await waitFor(() => readLog(home).match(/\[INFO\]\[vornic_lib::tray\] (told|could not tell) the user: (.*)/), {
+      what: "the notification in the log",
+    });
+    assert.equal(told[1], "told");
+    assert.match(told[2], /^Tangkapan layar tidak tersimpan: Berkas gambar tidak dapat ditulis ke folder simpanan\. Gambarnya tetap ada di papan klip dan di riwayat\. io error: .*\(/);
+    assert.ok(told[2].includes(shots), told[2]);
+    assert.match(readLog(home), /\[WARN\]\[vornic_lib::capture\] could not save the screenshot: io error: /);
+    // The balloon is a window of the program's own, shown over the desktop near the tray.
+    await waitFor(
+      async () =>
+        (await windowTree(desktop)).find((w) => !before.has(w.id) && /"vornic"|"Vornic"/.test(w.cls) && w.width > 100 && w.y > 400),
+      { what: "the notification's window near the tray" },
+    );
+  } finally {
+    rmSync(shots);
+    renameSync(kept, shots);
+  }
 });

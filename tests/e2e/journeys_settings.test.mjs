@@ -193,7 +193,7 @@ test("a chord another program holds is refused under its control, and the old sh
       },
       { what: "the message under the recorder" },
     );
-    assert.match(shown.error, /^shortcut unavailable: Ctrl\+Shift\+J: /);
+    assert.match(shown.error, /^Pintasan tidak tersedia — shortcut unavailable: Ctrl\+Shift\+J: /);
     assert.ok(shown.bad, "the recorder is marked");
     assert.equal(shown.keys.join("+"), "Ctrl+Alt+A", "the recorder shows the shortcut in force");
     assert.deepEqual(settingsFile().shortcuts, {

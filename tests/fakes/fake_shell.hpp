@@ -127,6 +127,13 @@ public:
         return {};
     }
 
+    void notify(const std::string& title, const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        notifications.emplace_back(title, text);
+        note(journal, "notify:" + title);
+        changed_.notify_all();
+    }
+
     // Delivers a window event to the window's handler, as the UI thread would.
     void send_window_event(const std::string& label, WindowEvent e) {
         std::function<void(WindowEvent)> handler;
@@ -165,6 +172,7 @@ public:
     std::set<std::string> fail_ops;
     std::map<std::string, Window> windows;
     std::vector<int> exit_codes;
+    std::vector<std::pair<std::string, std::string>> notifications;  // title, text
     std::optional<TrayMenu> tray;
     std::function<void(const std::string&, bool)> tray_click;
     enum class Ui { Inline, Queued };

@@ -8,6 +8,7 @@
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
+#include "capture/save_failure_notice.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
@@ -76,20 +77,39 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     }
 
     CommitResult result;
+    // A file that cannot be written (the folder is a file, read-only, full) does not cost the picture:
+    // it is still recorded, and the user hears of it, since its overlay has already closed. When
+    // neither the clipboard nor the history was to take it, the history does, or it would be lost.
+    std::optional<AppError> save_error;
     if (action == "save" || settings.capture.save_to_disk) {
         auto saved = save_picture(state, settings.capture, png);
-        if (!saved) return fail(saved.error());
-        result.file_path = *saved;
+        if (saved)
+            result.file_path = *saved;
+        else
+            save_error = saved.error();
     }
 
-    if (settings.capture.add_to_history) {
+    std::optional<AppError> record_error;
+    if (settings.capture.add_to_history || (save_error && !settings.capture.copy_to_clipboard)) {
         auto recorded = record_clip(*state.history, state.services.clock, ClipContent{std::move(*image)},
                                     std::string(kCaptureSourceApp), settings.history.max_items, png);
-        if (!recorded) return fail(recorded.error());
-        // A refreshed identical clip is announced as added too: it is the picture just taken.
-        (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));
-        result.clip_id = recorded->id;
+        if (recorded) {
+            // A refreshed identical clip is announced as added too: it is the picture just taken.
+            (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));
+            result.clip_id = recorded->id;
+        } else {
+            record_error = recorded.error();
+        }
     }
+
+    if (save_error) {
+        state.services.log.warn(log_target::capture, "could not save the screenshot: {}", save_error->message());
+        const Notice notice =
+            save_failure_notice(settings.capture.copy_to_clipboard, result.clip_id.has_value(), save_error->message());
+        state.services.shell.notify(notice.title, notice.text);
+        return fail(*save_error);
+    }
+    if (record_error) return fail(*record_error);
     return result;
 }
 

@@ -1,6 +1,8 @@
 #include "history/history_store.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "history/unknown_files.hpp"
@@ -21,6 +23,8 @@ Status create_dir(const fs::path& dir) {
         return fail(AppError::io(std::make_error_code(std::errc::not_a_directory), path_to_valid_utf8(dir)));
     return {};
 }
+
+constexpr int kSqliteNotADb = 26;  // SQLITE_NOTADB
 
 constexpr const char* kPragmas =
     "PRAGMA journal_mode = WAL;\n"
@@ -74,6 +78,22 @@ Result<bool> migrate(SqliteDb& db) {
     return true;
 }
 
+// A file that does not start as an SQLite database is refused before SQLite opens it: on such a file
+// SQLite fails with "file is not a database" and, closing, deletes the -wal and -shm beside it, which may
+// hold what can still be recovered. An empty file is a new database.
+Status check_header(const fs::path& db) {
+    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::error_code ec;
+    if (!fs::is_regular_file(db, ec) || fs::file_size(db, ec) == 0 || ec) return {};
+    std::ifstream in(db, std::ios::binary);
+    char head[sizeof kMagic] = {};
+    if (!in.read(head, sizeof head)) return fail(AppError::db(kSqliteNotADb, "file is not a database"));
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), head))
+        return fail(AppError::db(kSqliteNotADb, "file is not a database"));
+    return {};
+}
+
 }  // namespace
 
 Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_dir) {
@@ -82,6 +102,7 @@ Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_di
     for (const fs::path& dir : {data_dir, images, thumbs})
         if (auto ok = create_dir(dir); !ok) return fail(ok.error());
 
+    if (auto ok = check_header(data_dir / "history.db"); !ok) return fail(ok.error());
     auto db = SqliteDb::open(data_dir / "history.db");
     if (!db) return fail(db.error());
     // Before the first statement: setting the journal mode also waits for another program's lock.
@@ -95,6 +116,17 @@ Result<std::shared_ptr<HistoryStore>> open_history_store(const fs::path& data_di
         kept_folder = std::move(*kept);
     }
     return std::make_shared<HistoryStore>(images, thumbs, std::move(*db), std::move(kept_folder));
+}
+
+void HistoryStore::note_damage(const AppError& error) {
+    // SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are not what they should be.
+    constexpr int kCorrupt = 11;
+    constexpr int kNotADb = 26;
+    if (error.kind() != AppError::Kind::Db) return;
+    if ((error.cause_code() & 0xFF) != kCorrupt && (error.cause_code() & 0xFF) != kNotADb) return;
+    if (damage_reported_ || !damage_handler_) return;
+    damage_reported_ = true;
+    damage_handler_(error);
 }
 
 std::string clip_file_name(int64_t id) { return std::to_string(id) + ".png"; }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <concepts>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "base/app_error.hpp"
@@ -34,11 +37,29 @@ public:
     // directory they were moved to (history/unknown_files.hpp).
     const std::optional<std::string>& kept_folder() const { return kept_folder_; }
 
-    // Runs fn(SqliteDb&) while holding the connection mutex and returns what it returns.
+    // Runs fn(SqliteDb&) while holding the connection mutex and returns what it returns. A result that
+    // says the file is damaged reaches the damage handler, the first time only.
     template <typename Fn>
     auto with_db(Fn&& fn) {
         std::lock_guard lock(mutex_);
-        return std::forward<Fn>(fn)(db_);
+        if constexpr (std::is_void_v<decltype(std::forward<Fn>(fn)(db_))>) {
+            std::forward<Fn>(fn)(db_);
+        } else {
+            auto result = std::forward<Fn>(fn)(db_);
+            if constexpr (requires {
+                              { result.error() } -> std::convertible_to<const AppError&>;
+                          })
+                if (!result.has_value()) note_damage(result.error());
+            return result;
+        }
+    }
+
+    // Called (under the connection mutex, so it must not use the history) the first time an operation
+    // finds the database damaged ("database disk image is malformed"): the log alone would leave the
+    // user wondering where their clips went.
+    void on_damage(std::function<void(const AppError&)> handler) {
+        std::lock_guard lock(mutex_);
+        damage_handler_ = std::move(handler);
     }
 
     // The same, run again when it fails because another program holds the database's lock for longer
@@ -61,8 +82,12 @@ private:
     const std::filesystem::path images_dir_;
     const std::filesystem::path thumbs_dir_;
     const std::optional<std::string> kept_folder_;
+    void note_damage(const AppError& error);
+
     std::mutex mutex_;
     SqliteDb db_;
+    std::function<void(const AppError&)> damage_handler_;
+    bool damage_reported_ = false;
 };
 
 // Opens (and on first use creates) the history in the data directory: the folder itself, "images"

@@ -1,5 +1,7 @@
 #include "settings/settings_file.hpp"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -37,20 +39,55 @@ Settings defaults_saved(const std::filesystem::path& path) {
     return d;
 }
 
+// Where the first byte that starts no valid UTF-8 sequence lies.
+size_t first_invalid_utf8(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const Utf8Step step = decode_utf8(text, pos);
+        if (!step.valid) return pos;
+        pos += step.length;
+    }
+    return pos;
+}
+
+// The file is kept as "settings.json.bak", replacing an earlier backup. A file that can be read is
+// copied; one that cannot (no access) is moved there instead, since the defaults would replace it.
+void back_up(const std::filesystem::path& path, bool readable) {
+    const auto bak = sibling(path, ".bak");
+    std::error_code ec;
+    // The old backup is removed first: libstdc++ on Windows refuses to overwrite with copy_file.
+    std::filesystem::remove(bak, ec);
+    if (readable)
+        std::filesystem::copy_file(path, bak, std::filesystem::copy_options::overwrite_existing, ec);
+    else
+        std::filesystem::rename(path, bak, ec);
+}
+
 }  // namespace
 
 LoadedSettings load_settings(const std::filesystem::path& path) {
-    // A file that cannot be read (missing, a folder, no access) is replaced like one that is not UTF-8.
     const auto text = read_file<std::string>(path);
-    if (!text || !is_valid_utf8(*text)) return {defaults_saved(path), std::nullopt};
+    if (!text) {
+        // No file yet is the first start. A folder in its place cannot be replaced and holds no settings.
+        // A file that is there and cannot be read may hold the user's lists and limits: it is kept.
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(path, ec);
+        if (ec || status.type() == std::filesystem::file_type::not_found ||
+            status.type() == std::filesystem::file_type::directory)
+            return {defaults_saved(path), std::nullopt};
+        back_up(path, false);
+        return {defaults_saved(path), "the file cannot be read: " + text.error().message()};
+    }
+    if (!is_valid_utf8(*text)) {
+        back_up(path, true);
+        return {defaults_saved(path),
+                fmt::format("the file is not UTF-8 text: invalid byte at offset {}", first_invalid_utf8(*text))};
+    }
 
     auto read = read_settings_text(*text);
     if (read) return {clamp_history_limits(std::move(*read)), std::nullopt};
 
-    std::error_code ec;
-    // The old backup is removed first: libstdc++ on Windows refuses to overwrite with copy_file.
-    std::filesystem::remove(sibling(path, ".bak"), ec);
-    std::filesystem::copy_file(path, sibling(path, ".bak"), std::filesystem::copy_options::overwrite_existing, ec);
+    back_up(path, true);
     return {defaults_saved(path), std::move(read.error())};
 }
 

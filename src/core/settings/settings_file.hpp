@@ -15,9 +15,10 @@ struct LoadedSettings {
     std::optional<std::string> invalid;
 };
 
-// Reads "settings.json" at start-up; never fails. A missing, unreadable or non-UTF-8 file is replaced by the
-// defaults without a word. A file that is not a valid document is copied to "settings.json.bak" and replaced
-// by the defaults, and the reader's text says why. A valid one is returned with its limits clamped; the file
+// Reads "settings.json" at start-up; never fails. A missing file (or a folder in its place) is replaced by
+// the defaults without a word. A file that cannot be read, is not UTF-8 or is not a valid document is kept
+// as "settings.json.bak" (moved there when it cannot be read, copied otherwise) and replaced by the
+// defaults, and the text says why. A valid one is returned with its limits clamped; the file
 // itself is left as it is.
 LoadedSettings load_settings(const std::filesystem::path& path);
 

@@ -1,5 +1,7 @@
 #include "startup/setup_app.hpp"
 
+#include "startup/storage_fault.hpp"
+
 #include "app/app_paths.hpp"
 #include "app/app_state.hpp"
 #include "clipboard/clipboard_monitor.hpp"
@@ -30,6 +32,13 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
     if (const auto& kept = (*history)->kept_folder())
         services.log.warn(log_target::app, "history.db is new but image files were there; they are kept in {}",
                           path_to_valid_utf8(*data_dir / *kept));
+    // A damaged page met later, while the program runs, is told to the user once.
+    (*history)->on_damage(
+        [&log = services.log, &shell = services.shell, db = *data_dir / "history.db"](const AppError& e) {
+            log.error(log_target::app, "the history database is damaged: {}", e.message());
+            const DamageNotice notice = history_damage_notice(db, e.message());
+            shell.notify(notice.title, notice.text);
+        });
     // A process that ended while writing a clip leaves an image row without its files or files without
     // a row; they are cleared before anything reads the history.
     if (auto swept = sweep_leftovers(**history); !swept) {

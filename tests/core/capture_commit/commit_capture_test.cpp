@@ -128,7 +128,65 @@ TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
     EXPECT_NE(blocked.error().message().find("(" + path_to_utf8(world.dir / "blocked" / "folder") + ")"),
               std::string::npos)
         << blocked.error().message();
-    EXPECT_TRUE(clips().empty());
+}
+
+// A save folder that cannot take the file (here a file in its place) costs neither the picture nor the
+// word to the user: the clip and its files exist, the clipboard has it, the log and the tray say so, and
+// the answer is the save's error. Where neither the clipboard nor the history was to keep the picture,
+// the history keeps it.
+TEST_F(Commit, AFailedSaveStillKeepsThePictureAndTellsTheUser) {
+    if (kUtf16Paths) GTEST_SKIP() << "the expected texts are the Linux system's";
+    struct Case {
+        const char* name;
+        bool copy, history;
+        bool recorded;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"defaults", true, true, true, "Gambarnya tetap ada di papan klip dan di riwayat."},
+        {"clipboard only", true, false, false, "Gambarnya hanya ada di papan klip."},
+        {"history only", false, true, true, "Gambarnya tetap ada di riwayat."},
+        {"neither", false, false, true, "Gambarnya tetap ada di riwayat."},
+    };
+    const auto blocked = world.dir / "blocked";
+    std::ofstream(blocked) << "a file where the folder should be";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->settings.capture = CaptureSettings{c.copy, c.history, false, path_to_utf8(blocked), "shot"};
+        // A picture of its own each time, so that each case records a new clip.
+        RgbaImage own{1, 1, {uint8_t(++n), 2, 3, 255}};
+        const std::vector<uint8_t> own_png = *encode_png(own);
+        const size_t clips_before = clips().size();
+        const size_t writes_before = world.clipboard.writes.size();
+
+        auto r = commit_capture(*state, open_session(), "save", own_png);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().code(), "io");
+        const std::string technical = r.error().message();
+        EXPECT_NE(technical.find("(" + path_to_utf8(blocked) + ")"), std::string::npos) << technical;
+        EXPECT_FALSE(world.shell.window_exists("overlay"));
+
+        EXPECT_EQ(world.clipboard.writes.size(), writes_before + (c.copy ? 1 : 0));
+        if (c.copy) {
+            EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.back()), own);
+        }
+        auto list = clips();
+        ASSERT_EQ(list.size(), clips_before + (c.recorded ? 1 : 0));
+        if (c.recorded) {
+            std::ifstream in(clip_image_path(*state->history, list[0]["id"].get<int64_t>()), std::ios::binary);
+            EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), own_png);
+        }
+
+        ASSERT_EQ(world.shell.notifications.size(), size_t(n));
+        EXPECT_EQ(world.shell.notifications.back().first, "Tangkapan layar tidak tersimpan");
+        EXPECT_EQ(world.shell.notifications.back().second,
+                  std::string("Berkas gambar tidak dapat ditulis ke folder simpanan. ") + c.kept + "\n" + technical);
+        EXPECT_EQ(
+            world.log.sink->matching("[WARN][vornic_lib::capture] could not save the screenshot: " + technical).size(),
+            size_t(n));
+    }
+    EXPECT_EQ(std::filesystem::file_size(blocked), 33u) << "the file in the folder's place is left alone";
 }
 
 // A Pictures folder named in Latin-1 (possible on Linux) used to make the answer unwritable after the

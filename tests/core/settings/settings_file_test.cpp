@@ -142,15 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "expected '[', '{', or a literal"},
         LoadCase{"DuplicateMemberInvalid", R"({"version": 1, "version": 2})", nullptr, FileAfter::Defaults, true,
                  R"(document: duplicate member "version" at line 1, column 16)"},
-        LoadCase{"NotUtf8ReplacedWithoutBackup", "{\"general\": {\"theme\": \"gr\xFC\x6E\"}}", nullptr,
-                 FileAfter::Defaults, false, ""},
-        LoadCase{"TruncatedUtf8ReplacedWithoutBackup", "{}\xE2\x98", nullptr, FileAfter::Defaults, false, ""},
-        LoadCase{"OverlongUtf8ReplacedWithoutBackup", "{\"general\": {\"theme\": \"\xC0\xAF\"}}", nullptr,
-                 FileAfter::Defaults, false, ""},
-        LoadCase{"EncodedSurrogateReplacedWithoutBackup", "{\"general\": {\"theme\": \"\xED\xA0\x80\"}}", nullptr,
-                 FileAfter::Defaults, false, ""},
-        LoadCase{"PastU10FFFFReplacedWithoutBackup", "{\"general\": {\"theme\": \"\xF4\x90\x80\x80\"}}", nullptr,
-                 FileAfter::Defaults, false, ""},
+        // A byte that is not UTF-8 (a file saved by an editor in a legacy encoding) keeps the user's lists
+        // and limits in the backup, as an invalid document does.
+        LoadCase{"NotUtf8BackedUp",
+                 "{\"history\": {\"ignoredApps\": [\"KeePassXC\"]}, \"general\": {\"theme\": \"gr\xFC\x6E\"}}", nullptr,
+                 FileAfter::Defaults, true, "the file is not UTF-8 text: invalid byte at offset 68"},
+        LoadCase{"TruncatedUtf8BackedUp", "{}\xE2\x98", nullptr, FileAfter::Defaults, true,
+                 "the file is not UTF-8 text: invalid byte at offset 2"},
+        LoadCase{"OverlongUtf8BackedUp", "{\"general\": {\"theme\": \"\xC0\xAF\"}}", nullptr, FileAfter::Defaults, true,
+                 "the file is not UTF-8 text: invalid byte at offset 23"},
+        LoadCase{"EncodedSurrogateBackedUp", "{\"general\": {\"theme\": \"\xED\xA0\x80\"}}", nullptr,
+                 FileAfter::Defaults, true, "the file is not UTF-8 text: invalid byte at offset 23"},
+        LoadCase{"PastU10FFFFBackedUp", "{\"general\": {\"theme\": \"\xF4\x90\x80\x80\"}}", nullptr,
+                 FileAfter::Defaults, true, "the file is not UTF-8 text: invalid byte at offset 23"},
         LoadCase{"Utf8OutsideStringsIsInvalidJson", "{}☾", nullptr, FileAfter::Defaults, true,
                  "parse error at line 1, column 3: syntax error while parsing value - invalid literal; last read: "
                  "'{}\uFFFD'; expected end of input"}),
@@ -190,6 +194,22 @@ TEST(LoadSettingsFile, UnreadablePathGivesDefaultsSilently) {
     EXPECT_EQ(loaded.invalid, std::nullopt);
     EXPECT_FALSE(fs::exists(dir / "settings.json.bak"));
     EXPECT_TRUE(fs::is_directory(path));
+}
+
+// A settings file that is there but cannot be read (here a link to a drive that is not mounted; a file
+// without read access, for a user other than root) is moved to the backup before the defaults replace it.
+TEST(LoadSettingsFile, UnreadableFileIsMovedToTheBackup) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    const fs::path target = dir / "unmounted" / "settings.json";
+    fs::create_symlink(target, path);
+    const LoadedSettings loaded = load_settings(path);
+    EXPECT_EQ(loaded.settings, default_settings());
+    ASSERT_TRUE(loaded.invalid.has_value());
+    EXPECT_TRUE(loaded.invalid->starts_with("the file cannot be read: io error: ")) << *loaded.invalid;
+    ASSERT_TRUE(fs::is_symlink(dir / "settings.json.bak"));
+    EXPECT_EQ(fs::read_symlink(dir / "settings.json.bak"), target);
+    EXPECT_EQ(slurp(path), kDefaultsText);
 }
 
 // The settings folder and file are the user's alone, whatever the umask; folders above that existed

@@ -1,7 +1,7 @@
 import { useEffect } from "preact/hooks";
 import { errorText, ipc } from "../shared/ipc";
 import type { EditorState } from "./editor";
-import { fontsLoaded, loadFrame, winSize, type Model } from "./model";
+import { FRAME_LOAD_FAILED, fontsLoaded, loadFrame, winSize, type Model } from "./model";
 
 /**
  * Start-up: fonts (from the start), frame info, frame image, the initial selection, first paint,
@@ -33,7 +33,8 @@ export function useStartup(st: EditorState, m: Model, rendered: () => Promise<vo
         performance.mark("vornic:fonts");
       } catch (e) {
         if (!alive) return;
-        m.error = errorText(e);
+        // The frame's own failure is the page's text already; the browser gives no detail for it.
+        m.error = e === FRAME_LOAD_FAILED ? e : errorText(e);
         m.noFrame = true;
       }
       if (!alive) return;

@@ -5,6 +5,7 @@ import type { ClipItem } from "../shared/types";
 import { Badge, Kbd, cx } from "../shared/controls";
 import { memo } from "../shared/memo";
 import { Icon } from "../icons/icon";
+import { visibleText } from "../shared/visible_text";
 import {
   FILE_NAME_MAX,
   displayAppName,
@@ -59,12 +60,22 @@ function Thumb({ item }: { item: ClipItem }) {
   );
 }
 
+/**
+ * A text or a file name is shown in its own order: its hidden characters written out, its direction
+ * taken from its own first letters and kept apart from what surrounds it.
+ */
 function Preview({ item }: { item: ClipItem }) {
-  if (item.kind !== "files") return <div class="preview">{item.preview}</div>;
-  const shown = middleCut(item.preview, FILE_NAME_MAX);
+  const text = visibleText(item.preview);
+  if (item.kind !== "files")
+    return (
+      <div class="preview" dir="auto">
+        {text}
+      </div>
+    );
+  const shown = middleCut(text, FILE_NAME_MAX);
   return (
-    <div class="preview" title={shown === item.preview ? undefined : item.preview}>
-      {shown}
+    <div class="preview" title={shown === text ? undefined : text}>
+      <bdi>{shown}</bdi>
       {filesSuffix(item)}
     </div>
   );
@@ -105,7 +116,7 @@ function drawRow({ item, index, count, selected, time, onPick, onActivate }: Row
           {app && (
             <span class="app">
               <span class="dot">·</span>
-              {app}
+              <bdi>{app}</bdi>
             </span>
           )}
           {item.pinned && <Badge>PIN</Badge>}

@@ -1,6 +1,7 @@
 // The popup's rules that need no DOM: time and name formatting, the link test, what a key
 // does, where the selection lands after a load, and which rows a new list leaves unchanged.
 import type { ClipItem } from "../shared/types";
+import { visibleText } from "../shared/visible_text";
 
 /** Division rounded to the nearest whole number, halves upward. */
 const div = (a: number, b: number) => Math.floor(a / b + 0.5);
@@ -20,7 +21,7 @@ export function relativeTime(t: number, now: number = Date.now()): string {
 /** The source application as shown: without a trailing ".exe" in any letter case; null when unknown. */
 export function displayAppName(sourceApp: string | null | undefined): string | null {
   if (!sourceApp) return null;
-  const name = sourceApp.replace(/\.exe$/i, "");
+  const name = visibleText(sourceApp).replace(/\.exe$/i, "");
   return name === "" ? null : name;
 }
 

@@ -128,11 +128,7 @@ export function onSettingsChanged(handler: (settings: Settings) => void): Promis
   return subscribe("settings:changed", handler);
 }
 
-/** The text a page shows for a failure: the message of an error object, else the value itself. */
-export function errorText(error: unknown): string {
-  if (error !== null && typeof error === "object" && "message" in error) return String(error.message);
-  return String(error);
-}
+export { errorText } from "./error_text";
 
 // The shell turns a resource path into an address on the vornic scheme with the whole path
 // as one percent-encoded segment; the resource handler decodes it before splitting kind and key.

@@ -24,6 +24,8 @@ declare global {
 
 /** Rejection used when the page runs without any way to reach the core. */
 export const NO_BRIDGE = "IPC tidak tersedia";
+/** The start of the rejection for an answer that is not the core's reply form. */
+export const BROKEN_REPLY = "jawaban IPC rusak";
 
 export function connectBridge(w: Window = window): Promise<Bridge> {
   if (w.__VORNIC_MOCK__) return Promise.resolve(w.__VORNIC_MOCK__);
@@ -58,11 +60,11 @@ export function decodeReply(resultJson: string): { ok: true; value: unknown } | 
   try {
     reply = JSON.parse(resultJson);
   } catch {
-    return { ok: false, error: `jawaban IPC rusak: ${String(resultJson).slice(0, 80)}` };
+    return { ok: false, error: `${BROKEN_REPLY}: ${String(resultJson).slice(0, 80)}` };
   }
   if (reply !== null && typeof reply === "object") {
     if ("ok" in reply) return { ok: true, value: (reply as { ok: unknown }).ok };
     if ("err" in reply) return { ok: false, error: (reply as { err: unknown }).err };
   }
-  return { ok: false, error: `jawaban IPC rusak: ${String(resultJson).slice(0, 80)}` };
+  return { ok: false, error: `${BROKEN_REPLY}: ${String(resultJson).slice(0, 80)}` };
 }

@@ -394,14 +394,18 @@ describe("annotations through the page", () => {
 describe("start-up and commit failures", () => {
   it("shows a failed frame info in the toast and still reports ready", async () => {
     await withOverlay({ fail: { frame_info: "tidak ada sesi" } }, async (page, o) => {
-      assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi");
+      assert.equal(await page.locator(".toast-err").textContent(), "Terjadi kesalahan — tidak ada sesi");
       o.handlers.capture_cancel = () => {
         throw fail({ code: "Internal", message: "sesi sudah ditutup" });
       };
       await page.keyboard.press("Escape");
       await o.waitForCalls("capture_cancel");
       await o.waitForAnswers(await o.answers()); // the answer has landed
-      assert.equal(await page.locator(".toast-err").textContent(), "tidak ada sesi", "a failed cancel is ignored");
+      assert.equal(
+        await page.locator(".toast-err").textContent(),
+        "Terjadi kesalahan — tidak ada sesi",
+        "a failed cancel is ignored",
+      );
     });
   });
 
@@ -421,7 +425,7 @@ describe("start-up and commit failures", () => {
       const { headers } = await commitAndRead(o, "Control+s");
       assert.equal(headers["x-action"], "save");
       await page.locator(".toast-err").waitFor();
-      assert.equal(await page.locator(".toast-err").textContent(), "sesi tangkapan sudah berakhir");
+      assert.equal(await page.locator(".toast-err").textContent(), "Terjadi kesalahan — sesi tangkapan sudah berakhir");
       assert.equal(await page.locator('.toolbar [title="Copy (Enter)"]').isEnabled(), true);
       o.handlers.capture_commit = () => null;
       await commitAndRead(o);

@@ -126,7 +126,7 @@ describe("popup start", () => {
       },
     });
     assert.equal(callsOf("window_ready").length, 1);
-    assert.equal(await page.textContent(".error"), "bad argument: limit");
+    assert.equal(await page.textContent(".error"), "Terjadi kesalahan — bad argument: limit");
     // Nothing is known about the history: no claim that it is empty.
     assert.equal(await page.locator(".empty, .clip").count(), 0);
   });
@@ -139,7 +139,7 @@ describe("popup start", () => {
         return [clip(1)];
       },
     });
-    assert.equal(await page.textContent(".error"), "database error: locked");
+    assert.equal(await page.textContent(".error"), "Riwayat tidak dapat dibaca atau ditulis — database error: locked");
     broken = false;
     await emit("history:changed", { reason: "new" });
     await page.waitForSelector(".error", { state: "detached" });
@@ -271,9 +271,11 @@ describe("popup keyboard", () => {
     });
     await page.keyboard.press("Delete");
     await page.waitForSelector(".error");
-    assert.equal(await page.textContent(".error"), "clip not found");
+    assert.equal(await page.textContent(".error"), "Tidak ditemukan — clip not found");
     await page.keyboard.press("Control+p");
-    await page.waitForFunction(() => document.querySelector(".error")?.textContent === "bad argument: pinned");
+    await page.waitForFunction(
+      () => document.querySelector(".error")?.textContent === "Terjadi kesalahan — bad argument: pinned",
+    );
     assert.equal(callsOf("history_list").length, 1);
     assert.deepEqual(await rowTexts(page), ["clip 1", "clip 2"]);
   });
@@ -474,6 +476,52 @@ describe("popup with broken and extreme data", () => {
     assert.equal(await preview.getAttribute("title"), name, "the whole name on hover");
     const clipped = await preview.evaluate((e) => e.scrollHeight > e.clientHeight);
     assert.equal(clipped, false, "nothing of it is hidden by the three-line cut");
+  });
+
+  it("shows a right-to-left override and other hidden characters as marks, in the text's own order", async () => {
+    const { page } = await open({
+      history_list: () => [
+        clip(1, { preview: "laporan_keuangan_\u202Efdp.exe" }),
+        clip(2, {
+          kind: "files",
+          preview: "laporan_keuangan_\u202Efdp.exe",
+          fileCount: 1,
+          sourceApp: "\u202Eexe.rekolped",
+        }),
+        clip(3, { preview: "a\u0000b\u0007c\u200Fd\u2066e\uFEFFf\tg" }),
+        clip(4, { preview: "مرحبا dunia" }),
+      ],
+    });
+    const texts = await rowTexts(page);
+    assert.deepEqual(texts.slice(0, 3), [
+      "laporan_keuangan_⟨U+202E⟩fdp.exe",
+      "laporan_keuangan_⟨U+202E⟩fdp.exe",
+      "a⟨U+0000⟩b⟨U+0007⟩c⟨U+200F⟩d⟨U+2066⟩e⟨U+FEFF⟩f\tg",
+    ]);
+    assert.equal(await page.locator(".clip[data-id='2'] .app").textContent(), "·⟨U+202E⟩exe.rekolped");
+    // Where each part of the name lands on the screen: "fdp" left of "exe", as the name is stored.
+    const lefts = await page.$$eval(".clip .preview", (els) =>
+      els.slice(0, 2).map((el) => {
+        /** @param {string} part */
+        const at = (part) => {
+          const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+          for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+            const i = String(n.textContent).indexOf(part);
+            if (i < 0) continue;
+            const range = document.createRange();
+            range.setStart(n, i);
+            range.setEnd(n, i + part.length);
+            return range.getBoundingClientRect().left;
+          }
+          return NaN;
+        };
+        return { laporan: at("laporan"), fdp: at("fdp"), exe: at("exe") };
+      }),
+    );
+    for (const l of lefts) assert.ok(l.laporan < l.fdp && l.fdp < l.exe, JSON.stringify(l));
+    // Each preview takes its direction from its own text.
+    const dirs = await page.$$eval(".clip .preview", (els) => els.map((e) => getComputedStyle(e).direction));
+    assert.deepEqual([dirs[0], dirs[3]], ["ltr", "rtl"]);
   });
 
   it("keeps the list of the latest search when an older search answers last", async () => {

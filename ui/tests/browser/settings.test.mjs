@@ -107,7 +107,7 @@ describe("settings start", () => {
       }).handlers,
     );
     assert.equal(callsOf("window_ready").length, 1);
-    assert.equal(await page.textContent(".content .error"), "unknown command: app_info");
+    assert.equal(await page.textContent(".content .error"), "Terjadi kesalahan — unknown command: app_info");
     assert.equal(await page.$$eval(".sidebar, .tab", (e) => e.length), 0);
     broken = false;
     await page.getByRole("button", { name: "Coba lagi" }).click();
@@ -166,7 +166,7 @@ describe("shortcut recorder", () => {
     const { page } = await open(
       core({
         settings_update: () => {
-          throw fail({ code: "shortcut", message });
+          throw fail({ code: "shortcut_unavailable", message });
         },
       }).handlers,
     );
@@ -174,8 +174,8 @@ describe("shortcut recorder", () => {
     await rec.click();
     await page.keyboard.press("Control+Alt+k");
     await page.waitForSelector(".keys-error");
-    assert.equal(await page.textContent(".keys-error"), message);
-    assert.equal(await page.textContent(".toast"), message);
+    assert.equal(await page.textContent(".keys-error"), `Pintasan tidak tersedia — ${message}`);
+    assert.equal(await page.textContent(".toast"), `Pintasan tidak tersedia — ${message}`);
     assert.match(String(await rec.getAttribute("class")), /\bbad\b/);
     // The border colour eases in; read it once the transition has ended.
     await settled(page);
@@ -217,7 +217,7 @@ describe("settings fields", () => {
     await waitForCalls("settings_update", 2);
     await page.waitForSelector(".toast");
     assert.deepEqual(updates(callsOf), [{ history: { maxItems: 0 } }, { history: { maxItems: null } }]);
-    assert.equal(await page.textContent(".toast"), "invalid settings: maxItems");
+    assert.equal(await page.textContent(".toast"), "Pengaturan tidak dapat dipakai — invalid settings: maxItems");
     assert.equal(await field.inputValue(), "50");
     await field.focus();
     await field.blur();
@@ -352,11 +352,16 @@ describe("data and clearing", () => {
     await page.getByRole("button", { name: "Buka folder" }).click();
     await waitForCalls("data_open_folder");
     await page.waitForSelector(".toast");
-    assert.equal(await page.textContent(".toast"), "io error: no file manager");
+    assert.equal(
+      await page.textContent(".toast"),
+      "Berkas tidak dapat dibaca atau ditulis — io error: no file manager",
+    );
     await tab(page, "History");
     await page.locator(".btn.danger").click();
     await page.locator(".btn.danger").click();
-    await page.waitForFunction(() => document.querySelector(".toast")?.textContent === "database error: locked");
+    await page.waitForFunction(
+      () => document.querySelector(".toast")?.textContent === "Terjadi kesalahan — database error: locked",
+    );
   });
 });
 

@@ -122,13 +122,25 @@ describe("command map", () => {
 
 describe("errorText", () => {
   it.each([
-    [{ code: "not_found", message: "clip not found" }, "clip not found"],
-    ["shortcut taken", "shortcut taken"],
-    [{ message: 42 }, "42"],
-    [{ code: "x" }, "[object Object]"],
-    [null, "null"],
-    [undefined, "undefined"],
-    [new Error("boom"), "boom"],
+    // What went wrong in the user's words first, then the technical text as it came.
+    [{ code: "not_found", message: "clip not found" }, "Tidak ditemukan — clip not found"],
+    [
+      { code: "db", message: "database error: locked" },
+      "Riwayat tidak dapat dibaca atau ditulis — database error: locked",
+    ],
+    [
+      { code: "io", message: "io error: No space left on device (/x)" },
+      "Berkas tidak dapat dibaca atau ditulis — io error: No space left on device (/x)",
+    ],
+    ["unknown command: app_info", "Terjadi kesalahan — unknown command: app_info"],
+    [{ message: 42 }, "Terjadi kesalahan — 42"],
+    [{ code: "x" }, "Terjadi kesalahan — [object Object]"],
+    [null, "Terjadi kesalahan — null"],
+    [undefined, "Terjadi kesalahan — undefined"],
+    [new Error("boom"), "Terjadi kesalahan — boom"],
+    // The page's own texts are in the user's words already.
+    ["IPC tidak tersedia", "IPC tidak tersedia"],
+    ["jawaban IPC rusak: not json", "jawaban IPC rusak: not json"],
   ])("%j → %s", async (value, text) => {
     const { errorText } = await load();
     expect(errorText(value)).toBe(text);
