@@ -5,6 +5,7 @@
 #include "app/app_state.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/clip_hash.hpp"
+#include "history/file_list.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
 #include "util/ascii.hpp"
@@ -74,6 +75,12 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     for (int attempt = 0; attempt < kReadAttempts && !content; ++attempt) {
         bool busy = false;
         if (auto files = reader.read_files(); files && !files->empty()) {
+            // A file list is stored as text and shown like it, so the text limit holds for what is stored.
+            if (const size_t stored = files_to_json_text(*files).size(); stored > settings.max_text_bytes) {
+                log.info(log_target::clipboard, "file list of {} items and {} bytes exceeds limit, skipped",
+                         files->size(), stored);
+                return;
+            }
             content = ClipFiles{std::move(*files)};
             break;
         } else if (!files && files.error() == ClipboardReadError::Busy) {
@@ -92,7 +99,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         }
         if (settings.store_images) {
             if (out_of_time()) return;
-            if (auto image = reader.read_image(); image) {
+            if (auto image = reader.read_image(settings.max_image_bytes); image) {
                 if (image->byte_size() > settings.max_image_bytes) {
                     log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
                              image->byte_size());
@@ -100,6 +107,11 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
                 }
                 content = std::move(*image);
                 break;
+            } else if (image.error() == ClipboardReadError::TooLarge) {
+                // Judged from the image's header: its pixels were never decoded.
+                log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
+                         image.error().needed_bytes);
+                return;
             } else if (image.error() == ClipboardReadError::Busy) {
                 busy = true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -18,20 +19,34 @@ enum class ClipboardReadError {
     NotAvailable,      // no data in that format
     ConversionFailed,  // data present but not decodable
     Other,
+    TooLarge,  // an image whose header asks for more pixels than the read allows
 };
 
 template <typename T>
 using ClipboardRead = std::expected<T, ClipboardReadError>;
 
+// Why an image read yielded nothing; a TooLarge image also tells how many RGBA bytes its header asked for.
+struct ImageReadError {
+    ClipboardReadError kind;
+    uint64_t needed_bytes = 0;
+
+    ImageReadError(ClipboardReadError k, uint64_t needed = 0) : kind(k), needed_bytes(needed) {}  // NOLINT
+    friend bool operator==(const ImageReadError& a, ClipboardReadError b) { return a.kind == b; }
+};
+
+using ClipboardImageRead = std::expected<RgbaImage, ImageReadError>;
+
 // The rules every reader keeps: text is valid UTF-8 and ends at its first NUL (invalid UTF-8 is
 // ConversionFailed, never repaired); an image offered as PNG that does not decode is ConversionFailed,
-// with no fallback to a bitmap format; an owner that does not answer in time is Busy.
+// with no fallback to a bitmap format; an owner that does not answer in time is Busy. An image whose
+// header asks for more than max_rgba_bytes of RGBA pixels is TooLarge, judged before any pixel is
+// decoded, so a few kilobytes of data cannot make the reader allocate gigabytes.
 class ClipboardReader {
 public:
     virtual ~ClipboardReader() = default;
     virtual ClipboardRead<std::vector<std::string>> read_files() = 0;
     virtual ClipboardRead<std::string> read_text() = 0;
-    virtual ClipboardRead<RgbaImage> read_image() = 0;
+    virtual ClipboardImageRead read_image(uint64_t max_rgba_bytes) = 0;
 };
 
 // Writes replace the clipboard's content; failures are ClipboardWrite or ClipboardBusy.

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "clipboard/clipboard_png.hpp"
-#include "clipboard/dib.hpp"
+#include "clipboard/offered_image.hpp"
 #include "clipboard_formats.hpp"
 
 namespace vornic::x11 {
@@ -103,17 +102,16 @@ ClipboardRead<std::string> X11ClipboardReader::read_text() {
     return std::move(*text);
 }
 
-ClipboardRead<RgbaImage> X11ClipboardReader::read_image() {
+ClipboardImageRead X11ClipboardReader::read_image(uint64_t max_rgba_bytes) {
     std::lock_guard lock(mutex_);
     Session* s = session();
     if (!s) return std::unexpected(ClipboardReadError::Other);
     auto fetched = fetch(*s, {s->atoms.image_png, s->atoms.image_bmp});
     if (!fetched) return std::unexpected(fetched.error());
     // PNG data that does not decode is a failed read, not a reason to try the bitmap.
-    auto image = fetched->target == s->atoms.image_png ? decode_clipboard_png(fetched->data.bytes)
-                                                       : decode_bmp(fetched->data.bytes);
-    if (!image) return std::unexpected(ClipboardReadError::ConversionFailed);
-    return std::move(*image);
+    return decode_offered_image(
+        fetched->target == s->atoms.image_png ? OfferedImageFormat::Png : OfferedImageFormat::Bmp, fetched->data.bytes,
+        max_rgba_bytes);
 }
 
 }  // namespace vornic::x11

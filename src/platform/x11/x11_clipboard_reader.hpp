@@ -25,7 +25,7 @@ public:
 
     ClipboardRead<std::vector<std::string>> read_files() override;
     ClipboardRead<std::string> read_text() override;
-    ClipboardRead<RgbaImage> read_image() override;
+    ClipboardImageRead read_image(uint64_t max_rgba_bytes) override;
 
 private:
     struct Session;

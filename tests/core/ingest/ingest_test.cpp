@@ -107,12 +107,36 @@ TEST_F(Ingest, TextLimitIsInclusive) {
         1u);
 }
 
+TEST_F(Ingest, FileListLimitIsTheStoredTextsSizeAndInclusive) {
+    // A list is stored as its JSON text: ["<name>"] is the name plus four bytes.
+    state->settings.history.max_text_bytes = 1024;
+    world.clipboard.files = std::vector<std::string>{"/" + std::string(1019, 'a')};
+    world.clipboard.text = "also offered as text";
+    copy();
+    ASSERT_EQ(clips().size(), 1u);
+    EXPECT_EQ(clips()[0]["kind"], "files");
+    EXPECT_EQ(clips()[0]["byteSize"], 1024);
+
+    // A million short names are small each, but not together; nothing else of the copy is recorded.
+    world.clipboard.files = std::vector<std::string>(1000, "/home/u/b");
+    world.journal.clear();
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+    EXPECT_EQ(world.journal.only({"read_"}), std::vector<std::string>{"read_files"});
+    EXPECT_EQ(world.log.sink
+                  ->matching("[INFO][vornic_lib::clipboard] file list of 1000 items and 12001 bytes exceeds limit, "
+                             "skipped")
+                  .size(),
+              1u);
+}
+
 TEST_F(Ingest, ImageLimitAndStoreImages) {
     state->settings.history.max_image_bytes = 15;
     world.clipboard.image = small_image(3);
     copy();
     EXPECT_TRUE(clips().empty());
     EXPECT_EQ(world.log.sink->matching("image clip of 16 bytes exceeds limit, skipped").size(), 1u);
+    EXPECT_EQ(world.clipboard.last_image_limit, 15u) << "the reader judges the size before decoding";
 
     state->settings.history.max_image_bytes = 16;
     state->settings.history.store_images = false;
