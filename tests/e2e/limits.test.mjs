@@ -23,7 +23,7 @@ import {
   pickTrayItem,
   run,
 } from "./harness.mjs";
-import { clipRows, copyByXclip, waitForClip } from "./clips_lib.mjs";
+import { clipRows, copyByXclip, waitForClip, pauseBetweenCopies } from "./clips_lib.mjs";
 
 const APP_ID = "com.vornic-app.desktop";
 const NOBODY = 65534;
@@ -112,14 +112,20 @@ test("another user's socket and lock where copies once met neither send the prog
   assert.match(said, /Vornic is already running for this user; it was asked to open its settings/);
 });
 
-test("a PNG that inflates to 4 GiB is refused from its header and the next copy is recorded at once", async () => {
+test("a PNG that inflates to 4 GiB is refused from its header, and the copies made right after it are all recorded", async () => {
   const bomb = pngBomb(32768);
   assert.ok(bomb.length < 200 * 1024, `${bomb.length} bytes`);
   await copyByXclip(desktop, bomb, "image/png");
+  // Each its own change, as a user copying on at once makes them: none may be lost while the
+  // program deals with the picture.
+  const texts = [];
+  for (let i = 0; i < 3; i++) {
+    await pauseBetweenCopies();
+    texts.push(`setelah bom ${i} ${Date.now()}`);
+    await copyByXclip(desktop, texts[i]);
+  }
+  for (const text of texts) await waitForClip(home, (r) => r.text === text, `the copy "${text}"`);
   await waitForLog(home, /\[INFO\]\[vornic_lib::clipboard\] image clip of 4294967296 bytes exceeds limit, skipped/);
-  const text = `setelah bom ${Date.now()}`;
-  await copyByXclip(desktop, text);
-  await waitForClip(home, (r) => r.text === text, "the copy after the bomb");
   assert.ok(!(await clipRows(home)).some((r) => r.kind === "image"), "no image was recorded");
 });
 
