@@ -41,6 +41,12 @@ public:
         return *image;
     }
 
+    std::optional<uint64_t> current_change() override {
+        std::lock_guard lock(mutex_);
+        note(journal, "current_change");
+        return change;
+    }
+
     Status write_text(const std::string& t) override {
         std::lock_guard lock(mutex_);
         note(journal, "write_text:" + t);
@@ -78,7 +84,8 @@ public:
     std::optional<std::vector<std::string>> files;
     std::optional<std::string> text;
     std::optional<RgbaImage> image;
-    uint64_t last_image_limit = 0;  // the limit the last image read was given
+    uint64_t last_image_limit = 0;   // the limit the last image read was given
+    std::optional<uint64_t> change;  // what current_change answers
     // Results handed out before the slots are consulted, one per read.
     std::deque<ClipboardReadError> files_errors, text_errors, image_errors;
     std::optional<AppError> write_error;

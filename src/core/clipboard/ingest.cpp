@@ -35,7 +35,7 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
     for (;;) {
         auto first = source.recv();
         if (!first) return;
-        ClipboardBurst burst{first->source, first->is_private};
+        ClipboardBurst burst{first->source, first->is_private, first->change};
         bool closed = false;
         for (;;) {
             auto next = source.recv_for(kBurstQuietMs);
@@ -46,6 +46,7 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
             // A newer owner replaces the kept one only when it is known.
             if (next.event->source) burst.source = next.event->source;
             burst.is_private = burst.is_private || next.event->is_private;
+            burst.change = next.event->change;
         }
         ingest_burst(state, burst);
         if (closed) return;
@@ -126,6 +127,16 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         state.services.sleeper.sleep_ms(kReadRetryDelayMs);
     }
     if (!content) return;
+
+    // The privacy markers and the source were judged on one content; what was read must be that same
+    // content. When another owner took the clipboard meanwhile (a password manager, say, putting a
+    // marked secret there), the read is dropped: the newer content has an event and a verdict of its own.
+    if (burst.change != 0) {
+        if (auto now = reader.current_change(); now && *now != burst.change) {
+            log.info(log_target::clipboard, "clipboard changed while it was read, change skipped");
+            return;
+        }
+    }
 
     const Hash32 hash = clip_hash(*content);
     if (take_self_write(state, hash, std::holds_alternative<RgbaImage>(*content))) return;

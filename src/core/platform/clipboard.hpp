@@ -47,6 +47,9 @@ public:
     virtual ClipboardRead<std::vector<std::string>> read_files() = 0;
     virtual ClipboardRead<std::string> read_text() = 0;
     virtual ClipboardImageRead read_image(uint64_t max_rgba_bytes) = 0;
+    // The content the clipboard holds now, in the terms of ClipboardEvent::change, asked of the system
+    // after every read before it was answered; none when it cannot be told.
+    virtual std::optional<uint64_t> current_change() = 0;
 };
 
 // Writes replace the clipboard's content; failures are ClipboardWrite or ClipboardBusy.
@@ -62,7 +65,14 @@ public:
 struct ClipboardEvent {
     std::optional<std::string> source;  // executable file name of the owner, when known
     bool is_private = false;            // the owner marked the content as not to be recorded
-    friend bool operator==(const ClipboardEvent&, const ClipboardEvent&) = default;
+    // Which content the verdict was made on: the owner and the time it took the clipboard on X11, the
+    // clipboard's sequence number on Windows; 0 when unknown. A read whose content is no longer this
+    // one must not be recorded under this verdict.
+    uint64_t change = 0;
+    // The same report: the same source and verdict, whichever content they were made on.
+    friend bool operator==(const ClipboardEvent& a, const ClipboardEvent& b) {
+        return a.source == b.source && a.is_private == b.is_private;
+    }
 };
 
 // Owns the "clipboard-watcher" thread and delivers one event per clipboard update.

@@ -23,7 +23,7 @@ using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
 
 AppError codec_error(int rc) { return AppError::internal(spng_strerror(rc)); }
 
-// What the codec may keep of ancillary chunks (text, colour profiles) while it decodes.
+// What the codec may keep of ancillary chunks (text, colour profiles) while it decodes, at least.
 constexpr size_t kChunkCacheBytes = size_t{8} << 20;
 
 uint32_t be32(std::span<const uint8_t> d, size_t at) {
@@ -65,7 +65,9 @@ Result<RgbaImage> decode_png(std::span<const uint8_t> png, uint64_t max_rgba_byt
     if (int rc =
             spng_set_image_limits(ctx.get(), static_cast<uint32_t>(longest_side), static_cast<uint32_t>(longest_side)))
         return fail(codec_error(rc));
-    if (int rc = spng_set_chunk_limits(ctx.get(), std::max<size_t>(png.size(), 1), kChunkCacheBytes))
+    // The codec wants the cache to hold at least one chunk of the largest size.
+    const size_t longest_chunk = std::clamp<size_t>(png.size(), 1, INT32_MAX);
+    if (int rc = spng_set_chunk_limits(ctx.get(), longest_chunk, std::max(longest_chunk, kChunkCacheBytes)))
         return fail(codec_error(rc));
     if (int rc = spng_set_png_buffer(ctx.get(), png.data(), png.size())) return fail(codec_error(rc));
 

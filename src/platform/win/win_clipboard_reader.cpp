@@ -86,4 +86,11 @@ ClipboardImageRead WinClipboardReader::read_image(uint64_t max_rgba_bytes) {
     return read_error(ClipboardReadError::NotAvailable);
 }
 
+// The system counts every change of the clipboard; the count is never 0 once a change was made.
+std::optional<uint64_t> WinClipboardReader::current_change() {
+    const DWORD sequence = GetClipboardSequenceNumber();
+    if (sequence == 0) return std::nullopt;
+    return sequence;
+}
+
 }  // namespace vornic

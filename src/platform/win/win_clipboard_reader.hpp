@@ -14,6 +14,7 @@ public:
     ClipboardRead<std::vector<std::string>> read_files() override;
     ClipboardRead<std::string> read_text() override;
     ClipboardImageRead read_image(uint64_t max_rgba_bytes) override;
+    std::optional<uint64_t> current_change() override;
 
 private:
     Sleeper& sleeper_;

@@ -21,7 +21,8 @@ struct X11ClipboardReader::Session {
           requestor(*conn, events, atoms) {}
 };
 
-X11ClipboardReader::X11ClipboardReader(Logger& log, ReaderOptions options) : log_(log), options_(std::move(options)) {}
+X11ClipboardReader::X11ClipboardReader(Logger& log, ReaderOptions options)
+    : log_(log), options_(std::move(options)), changes_(options_.display) {}
 
 X11ClipboardReader::~X11ClipboardReader() = default;
 
@@ -113,5 +114,7 @@ ClipboardImageRead X11ClipboardReader::read_image(uint64_t max_rgba_bytes) {
         fetched->target == s->atoms.image_png ? OfferedImageFormat::Png : OfferedImageFormat::Bmp, fetched->data.bytes,
         max_rgba_bytes);
 }
+
+std::optional<uint64_t> X11ClipboardReader::current_change() { return changes_.current(); }
 
 }  // namespace vornic::x11

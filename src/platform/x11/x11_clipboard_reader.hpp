@@ -7,6 +7,7 @@
 
 #include "app/logger.hpp"
 #include "platform/clipboard.hpp"
+#include "selection_changes.hpp"
 #include "selection_requestor.hpp"
 
 namespace vornic::x11 {
@@ -26,6 +27,7 @@ public:
     ClipboardRead<std::vector<std::string>> read_files() override;
     ClipboardRead<std::string> read_text() override;
     ClipboardImageRead read_image(uint64_t max_rgba_bytes) override;
+    std::optional<uint64_t> current_change() override;
 
 private:
     struct Session;
@@ -41,6 +43,8 @@ private:
 
     Logger& log_;
     ReaderOptions options_;
+    // Opened with the reader, before the watcher starts, so it hears of every change the watcher does.
+    SelectionChanges changes_;
     std::mutex mutex_;
     std::unique_ptr<Session> session_;
     bool unreachable_logged_ = false;
