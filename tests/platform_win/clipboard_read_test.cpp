@@ -195,7 +195,7 @@ TEST_P(ReadDib, DecodesToTheSamePixelsTopRowFirst) {
     write_bytes(path, sample_dib(GetParam().header_size, GetParam().bitfields));
     helper_sets({L"8=@" + path.wstring()});
     auto image = reader.read_image(kNoImageLimit);
-    ASSERT_TRUE(image) << int(image.error());
+    ASSERT_TRUE(image) << int(image.error().kind);
     EXPECT_EQ(*image, sample_image(GetParam().keeps_alpha));
 }
 
