@@ -65,6 +65,18 @@ protected:
     std::unique_ptr<x11::X11ClipboardReader> reader;
 };
 
+TEST_F(ClipboardReading, TheTargetsAreAskedForOncePerChange) {
+    auto first = own({{"UTF8_STRING", bytes_of("satu")}});
+    EXPECT_EQ(reader->read_files(), std::unexpected(E::NotAvailable));
+    EXPECT_EQ(reader->read_text(), "satu");
+    EXPECT_EQ(reader->read_image(kNoImageLimit), std::unexpected(E::NotAvailable));
+    EXPECT_EQ(first->requests_seen(), 2) << "the targets once and the text once";
+    // Another owner is another change: its own targets are asked for.
+    auto second = own({{"UTF8_STRING", bytes_of("dua")}});
+    EXPECT_EQ(reader->read_text(), "dua");
+    EXPECT_EQ(second->requests_seen(), 2);
+}
+
 TEST_F(ClipboardReading, TextFromEachTargetAsXclipOffersIt) {
     struct Case {
         const char* name;

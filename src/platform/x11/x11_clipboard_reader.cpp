@@ -62,14 +62,22 @@ ClipboardRead<X11ClipboardReader::Fetched> X11ClipboardReader::fetch(Session& s,
     if (!owner) return std::unexpected(failure(ConvertFailure::Connection));
     if (owner->owner == XCB_WINDOW_NONE) return std::unexpected(ClipboardReadError::NotAvailable);
 
-    // An owner that does not list its targets is asked for each wanted one in turn.
+    // An owner that does not list its targets is asked for each wanted one in turn. The list is asked
+    // for once per change: the file list, text and image reads of one change share it.
     std::optional<std::vector<xcb_atom_t>> offered;
-    auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets,
-                                       {.answer_timeout = options_.limits.answer_timeout, .max_bytes = 1 << 20});
-    if (targets)
-        offered = atoms_of(*targets);
-    else if (targets.error() != ConvertFailure::Refused)
-        return std::unexpected(failure(targets.error()));
+    const std::optional<uint64_t> change = changes_.current();
+    if (change && targets_of_change_ && targets_of_change_->first == *change) {
+        offered = targets_of_change_->second;
+    } else {
+        auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets,
+                                           {.answer_timeout = options_.limits.answer_timeout, .max_bytes = 1 << 20});
+        if (targets)
+            offered = atoms_of(*targets);
+        else if (targets.error() != ConvertFailure::Refused)
+            return std::unexpected(failure(targets.error()));
+        targets_of_change_.reset();
+        if (change && offered) targets_of_change_.emplace(*change, *offered);
+    }
 
     for (xcb_atom_t target : wanted) {
         if (offered && std::find(offered->begin(), offered->end(), target) == offered->end()) continue;

@@ -3,6 +3,9 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "app/logger.hpp"
@@ -45,6 +48,8 @@ private:
     ReaderOptions options_;
     // Opened with the reader, before the watcher starts, so it hears of every change the watcher does.
     SelectionChanges changes_;
+    // The targets the owner listed for one change, by its stamp.
+    std::optional<std::pair<uint64_t, std::vector<xcb_atom_t>>> targets_of_change_;
     std::mutex mutex_;
     std::unique_ptr<Session> session_;
     bool unreachable_logged_ = false;
