@@ -12,8 +12,11 @@ ClipboardImageRead decode_offered_image(OfferedImageFormat format, std::span<con
     switch (format) {
         case OfferedImageFormat::Png: claimed = png_rgba_bytes(data); break;
         case OfferedImageFormat::Bmp: claimed = bmp_rgba_bytes(data); break;
-        case OfferedImageFormat::Dib:
-        case OfferedImageFormat::DibV5: claimed = dib_rgba_bytes(data); break;
+        case OfferedImageFormat::Dib: claimed = dib_rgba_bytes(data); break;
+        // A block shorter than its header is refused as such below, whatever it claims.
+        case OfferedImageFormat::DibV5:
+            if (data.size() >= kBitmapV5HeaderSize) claimed = dib_rgba_bytes(data);
+            break;
     }
     if (claimed && *claimed > max_rgba_bytes)
         return std::unexpected(ImageReadError(ClipboardReadError::TooLarge, *claimed));
