@@ -1,9 +1,11 @@
 // The DIB and BMP decoders against arbitrary bytes: they must answer every input without reading
-// outside it, and what they decode must survive a CF_DIBV5 round trip unchanged.
+// outside it, hold to a pixel limit exactly, and what they decode must survive a CF_DIBV5 round trip
+// unchanged.
 #include <cstdint>
 #include <span>
 
 #include "clipboard/dib.hpp"
+#include "clipboard/offered_image.hpp"
 
 using namespace vornic;
 
@@ -21,6 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RgbaImage& image = *decoded;
     if (image.width == 0 || image.height == 0 || image.pixels.size() != size_t{image.width} * image.height * 4)
         __builtin_trap();
+    // The same data read from the clipboard with a limit one byte short is refused from its header.
+    const auto format = data[0] % 3 == 0   ? OfferedImageFormat::Dib
+                        : data[0] % 3 == 1 ? OfferedImageFormat::DibV5
+                                           : OfferedImageFormat::Bmp;
+    auto refused = decode_offered_image(format, bytes, image.pixels.size() - 1);
+    if (refused || refused.error() != ClipboardReadError::TooLarge ||
+        refused.error().needed_bytes != image.pixels.size())
+        __builtin_trap();
+    auto within = decode_offered_image(format, bytes, image.pixels.size());
+    if (!within || *within != image) __builtin_trap();
     auto encoded = encode_dibv5(image);
     if (!encoded) __builtin_trap();
     auto again = decode_dibv5(*encoded);

@@ -78,7 +78,7 @@ void BM_ReadImage4K(benchmark::State& state) {
     Logger log{std::vector<spdlog::sink_ptr>{}};
     x11::X11ClipboardReader reader(log, {offered.session->display(), {}});
     for (auto _ : state) {
-        auto image = reader.read_image();
+        auto image = reader.read_image(kNoImageLimit);
         if (!image || image->width != 3840) return state.SkipWithError("read failed");
     }
     state.SetItemsProcessed(state.iterations());

@@ -28,6 +28,7 @@
 #include "quit_signals.hpp"
 #include "resource_scheme.hpp"
 #include "schemes.hpp"
+#include "instance_place.hpp"
 #include "single_instance.hpp"
 #include "storage_fault_dialog.hpp"
 #include "web_profile.hpp"
@@ -99,12 +100,25 @@ int run_app(int argc, char** argv) {
         QApplication::exit(0);
     });
 
-    // Before anything is shown: a second copy hands over to the running one and ends at once.
-    SingleInstance guard(SingleInstance::server_name());
-    if (auto role = guard.claim(); !role)
+    // Before anything is shown: a second copy hands over to the running one and ends at once. A place
+    // that another user could have laid out for this user's copies is no place to meet: the start is
+    // refused, and the user is told why.
+    auto place = instance_place();
+    if (!place) {
+        const std::string message = fmt::format("Vornic cannot start safely: {}", place.error());
+        log.error(log_target::app, "{}", message);
+        std::fprintf(stderr, "%s\n", message.c_str());
+        end_process(1);
+    }
+    SingleInstance guard(std::move(*place), log);
+    if (auto role = guard.claim(); !role) {
         log.warn(log_target::app, "single-instance guard unavailable: {}", role.error());
-    else if (*role == SingleInstance::Role::Second)
+    } else if (*role == SingleInstance::Role::Second) {
+        const char* message = "Vornic is already running for this user; it was asked to open its settings";
+        log.info(log_target::app, "{}", message);
+        std::fprintf(stderr, "%s\n", message);
         end_process(0);
+    }
 
     QApplication::setApplicationName(QString::fromUtf8(kProductName.data(), qsizetype(kProductName.size())));
     QApplication::setApplicationVersion(QString::fromUtf8(kAppVersion.data(), qsizetype(kAppVersion.size())));
@@ -146,6 +160,7 @@ int run_app(int argc, char** argv) {
                      [&app_state] { (void)open_settings_window(app_state); });
 
     const int code = QApplication::exec();
+    guard.close();
     shell.shut_down();
     // The newest clips may be only in the write-ahead log; history.db alone should hold them all.
     if (auto done = checkpoint_history(*app_state.history); !done)

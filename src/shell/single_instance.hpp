@@ -3,21 +3,26 @@
 #include <QObject>
 #include <QString>
 
+#include "app/logger.hpp"
 #include "base/os_result.hpp"
+#include "instance_place.hpp"
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace vornic {
 
+// The most a starting copy may send over one connection: its one short line. A connection that sends
+// more without ending the line is dropped, so nobody can make the running copy hold their data.
+inline constexpr qint64 kMaxInstanceMessageBytes = 64;
+
 // One running copy per user. A copy started while another runs tells that one and ends; the running
-// copy hears it as another_started().
+// copy hears it as another_started(). Only connections from processes of the same user count, both
+// ways: a server or a client of another user is never believed.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The name both copies agree on: the application identifier and the user.
-    static QString server_name();
-
-    explicit SingleInstance(QString name, QObject* parent = nullptr);
+    SingleInstance(InstancePlace place, Logger& log, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     enum class Role { Running, Second };
@@ -26,14 +31,19 @@ public:
     // is taken over.
     OsResult<Role> claim();
 
+    // Stops listening and removes the socket; the process is about to end.
+    void close();
+
 Q_SIGNALS:
     void another_started();
 
 private:
     bool notify_running();
     void on_connection();
+    void on_ready_read(QLocalSocket* socket);
 
-    QString name_;
+    InstancePlace place_;
+    Logger& log_;
     QLocalServer* server_ = nullptr;
 };
 

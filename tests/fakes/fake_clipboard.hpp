@@ -29,12 +29,22 @@ public:
         if (!text) return std::unexpected(ClipboardReadError::NotAvailable);
         return *text;
     }
-    ClipboardRead<RgbaImage> read_image() override {
+    ClipboardImageRead read_image(uint64_t max_rgba_bytes) override {
         std::lock_guard lock(mutex_);
         count_read("read_image");
+        last_image_limit = max_rgba_bytes;
         if (auto e = scripted(image_errors)) return std::unexpected(*e);
         if (!image) return std::unexpected(ClipboardReadError::NotAvailable);
+        // As a real reader does: the size is judged before the pixels are handed over.
+        if (image->byte_size() > max_rgba_bytes)
+            return std::unexpected(ImageReadError(ClipboardReadError::TooLarge, image->byte_size()));
         return *image;
+    }
+
+    std::optional<uint64_t> current_change() override {
+        std::lock_guard lock(mutex_);
+        note(journal, "current_change");
+        return change;
     }
 
     Status write_text(const std::string& t) override {
@@ -74,6 +84,8 @@ public:
     std::optional<std::vector<std::string>> files;
     std::optional<std::string> text;
     std::optional<RgbaImage> image;
+    uint64_t last_image_limit = 0;   // the limit the last image read was given
+    std::optional<uint64_t> change;  // what current_change answers
     // Results handed out before the slots are consulted, one per read.
     std::deque<ClipboardReadError> files_errors, text_errors, image_errors;
     std::optional<AppError> write_error;

@@ -69,7 +69,7 @@ TEST_F(ReaderFixture, AnEmptyClipboardHasNothingInAnyFormat) {
     helper_sets({});
     EXPECT_EQ(reader.read_text().error(), ClipboardReadError::NotAvailable);
     EXPECT_EQ(reader.read_files().error(), ClipboardReadError::NotAvailable);
-    EXPECT_EQ(reader.read_image().error(), ClipboardReadError::NotAvailable);
+    EXPECT_EQ(reader.read_image(kNoImageLimit).error(), ClipboardReadError::NotAvailable);
 }
 
 TEST_F(ReaderFixture, ABusyClipboardIsTriedSixTimesFiveMillisecondsApart) {
@@ -78,7 +78,7 @@ TEST_F(ReaderFixture, ABusyClipboardIsTriedSixTimesFiveMillisecondsApart) {
     EXPECT_EQ(reader.read_text().error(), ClipboardReadError::Busy);
     EXPECT_EQ(sleeper.take(), (std::vector<int64_t>{5, 5, 5, 5, 5}));
     EXPECT_EQ(reader.read_files().error(), ClipboardReadError::Busy);
-    EXPECT_EQ(reader.read_image().error(), ClipboardReadError::Busy);
+    EXPECT_EQ(reader.read_image(kNoImageLimit).error(), ClipboardReadError::Busy);
     holder.finish();
     helper_sets({L"13=text:free again"});
     EXPECT_EQ(reader.read_text().value(), "free again");
@@ -194,8 +194,8 @@ TEST_P(ReadDib, DecodesToTheSamePixelsTopRowFirst) {
     const auto path = dir / "image.dib";
     write_bytes(path, sample_dib(GetParam().header_size, GetParam().bitfields));
     helper_sets({L"8=@" + path.wstring()});
-    auto image = reader.read_image();
-    ASSERT_TRUE(image) << int(image.error());
+    auto image = reader.read_image(kNoImageLimit);
+    ASSERT_TRUE(image) << int(image.error().kind);
     EXPECT_EQ(*image, sample_image(GetParam().keeps_alpha));
 }
 
@@ -215,18 +215,18 @@ TEST_F(ReaderFixture, APngIsPreferredToTheBitmapOfTheSameCopy) {
     write_bytes(dir / "image.png", *png);
     write_bytes(dir / "other.dib", sample_dib(40, false));
     helper_sets({L"PNG=@" + (dir / "image.png").wstring(), L"8=@" + (dir / "other.dib").wstring()});
-    EXPECT_EQ(reader.read_image().value(), image);
+    EXPECT_EQ(reader.read_image(kNoImageLimit).value(), image);
 }
 
 TEST_F(ReaderFixture, APngThatDoesNotDecodeIsNotReplacedByTheBitmap) {
     write_bytes(dir / "other.dib", sample_dib(40, false));
     helper_sets({L"PNG=hex:89504e470d0a1a0a0000", L"8=@" + (dir / "other.dib").wstring()});
-    EXPECT_EQ(reader.read_image().error(), ClipboardReadError::ConversionFailed);
+    EXPECT_EQ(reader.read_image(kNoImageLimit).error(), ClipboardReadError::ConversionFailed);
 }
 
 TEST_F(ReaderFixture, ADibV5ShorterThanItsHeaderIsNotAnImage) {
     helper_sets({L"17=hex:7c000000020000000200000001002000"});
-    EXPECT_EQ(reader.read_image().error(), ClipboardReadError::ConversionFailed);
+    EXPECT_EQ(reader.read_image(kNoImageLimit).error(), ClipboardReadError::ConversionFailed);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/test_log.hpp"
+#include "win_clipboard_reader.hpp"
 #include "win_clipboard_watcher.hpp"
 #include "win_test_support.hpp"
 
@@ -58,6 +59,29 @@ TEST_F(WatcherFixture, EachUpdateGivesOneEventInOrderWithTheOwnersExecutable) {
         expected.push_back(ClipboardEvent{kHelperSource, i % 2 == 1});
     EXPECT_EQ(events.events(), expected);
     EXPECT_TRUE(log.sink->lines().empty());
+}
+
+TEST_F(WatcherFixture, EachEventNamesTheContentItWasJudgedOnAndTheReaderTellsWhenItIsNoLonger) {
+    NamedEvent step;
+    ASSERT_TRUE(watcher.start(events.sink(&step)));
+    {
+        Helper helper({L"set", L"--owner", L"--repeat", L"2", L"--step", step.name(), L"--format", L"13=text:first"});
+        ASSERT_TRUE(helper.is_ready());
+        ASSERT_TRUE(events.wait_for(2));
+        EXPECT_EQ(helper.finish(), 0u);
+    }
+    const auto seen = events.events();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].change, 0u);
+    EXPECT_NE(seen[0].change, seen[1].change) << "two contents, one stamp";
+    WinClipboardReader reader{sleeper};
+    // Nothing changed since the second event: a read now is of the content judged last.
+    EXPECT_EQ(reader.current_change(), seen[1].change);
+    Helper helper({L"set", L"--owner", L"--format", L"13=text:another owner's"});
+    ASSERT_TRUE(helper.is_ready());
+    ASSERT_TRUE(events.wait_for(3));
+    EXPECT_NE(reader.current_change(), seen[1].change) << "a newer content passes for the judged one";
+    EXPECT_EQ(reader.current_change(), events.events()[2].change);
 }
 
 TEST_F(WatcherFixture, UpdatesInQuickSuccessionAreNotMerged) {

@@ -65,6 +65,18 @@ protected:
     std::unique_ptr<x11::X11ClipboardReader> reader;
 };
 
+TEST_F(ClipboardReading, TheTargetsAreAskedForOncePerChange) {
+    auto first = own({{"UTF8_STRING", bytes_of("satu")}});
+    EXPECT_EQ(reader->read_files(), std::unexpected(E::NotAvailable));
+    EXPECT_EQ(reader->read_text(), "satu");
+    EXPECT_EQ(reader->read_image(kNoImageLimit), std::unexpected(E::NotAvailable));
+    EXPECT_EQ(first->requests_seen(), 2) << "the targets once and the text once";
+    // Another owner is another change: its own targets are asked for.
+    auto second = own({{"UTF8_STRING", bytes_of("dua")}});
+    EXPECT_EQ(reader->read_text(), "dua");
+    EXPECT_EQ(second->requests_seen(), 2);
+}
+
 TEST_F(ClipboardReading, TextFromEachTargetAsXclipOffersIt) {
     struct Case {
         const char* name;
@@ -152,13 +164,13 @@ TEST_F(ClipboardReading, FilesAndTextOfOneOwnerAreReadApart) {
     auto owner = own({{"UTF8_STRING", bytes_of("/srv/a.txt")}, {"text/uri-list", bytes_of("file:///srv/a.txt\r\n")}});
     EXPECT_EQ(reader->read_files(), std::vector<std::string>{"/srv/a.txt"});
     EXPECT_EQ(reader->read_text(), "/srv/a.txt");
-    EXPECT_EQ(reader->read_image(), std::unexpected(E::NotAvailable));
+    EXPECT_EQ(reader->read_image(kNoImageLimit), std::unexpected(E::NotAvailable));
 }
 
 TEST_F(ClipboardReading, PngCopiedByXclipReadsBackPixelExact) {
     const RgbaImage img = gradient(333, 211);
     auto owner = copy("image/png", png_of(img));
-    auto got = reader->read_image();
+    auto got = reader->read_image(kNoImageLimit);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->width, 333u);
     EXPECT_EQ(got->height, 211u);
@@ -185,14 +197,14 @@ TEST_F(ClipboardReading, ImageFormatsAndTheirFailures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto owner = own(c.targets);
-        EXPECT_EQ(reader->read_image(), c.expected);
+        EXPECT_EQ(reader->read_image(kNoImageLimit), c.expected);
     }
 }
 
 TEST_F(ClipboardReading, EmptyClipboardIsNotAvailable) {
     EXPECT_EQ(reader->read_files(), std::unexpected(E::NotAvailable));
     EXPECT_EQ(reader->read_text(), std::unexpected(E::NotAvailable));
-    EXPECT_EQ(reader->read_image(), std::unexpected(E::NotAvailable));
+    EXPECT_EQ(reader->read_image(kNoImageLimit), std::unexpected(E::NotAvailable));
 }
 
 TEST_F(ClipboardReading, OwnerThatNeverAnswersIsBusyWithinTheWait) {
@@ -270,8 +282,8 @@ TEST_F(ClipboardReading, HostileIncrementalOwnersCannotHoldTheReaderPastItsDeadl
              }},
             {"image",
              [&]() -> std::optional<E> {
-                 auto r = reader->read_image();
-                 return r ? std::nullopt : std::optional(r.error());
+                 auto r = reader->read_image(kNoImageLimit);
+                 return r ? std::nullopt : std::optional(r.error().kind);
              }},
         };
         for (const auto& [what, read] : reads) {
@@ -306,7 +318,7 @@ TEST_F(ClipboardReading, ReadsFromManyThreadsTakeTurns) {
 TEST_F(ClipboardReading, NoServerIsAnotherFailure) {
     x11::X11ClipboardReader nowhere(log.logger, {"/nonexistent/socket:0", {}});
     EXPECT_EQ(nowhere.read_text(), std::unexpected(E::Other));
-    EXPECT_EQ(nowhere.read_image(), std::unexpected(E::Other));
+    EXPECT_EQ(nowhere.read_image(kNoImageLimit), std::unexpected(E::Other));
     EXPECT_EQ(log.sink->matching("[WARN][vornic_lib::platform::x11] clipboard cannot be read: ").size(), 1u);
 }
 

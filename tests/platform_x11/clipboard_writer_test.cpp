@@ -112,7 +112,7 @@ TEST_F(ClipboardWriting, FourKImageGoesIncrementallyAndReadsBackExact) {
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(*decoded == img);
     EXPECT_EQ(read("TARGETS"), "TARGETS\nTIMESTAMP\nimage/png\n");
-    EXPECT_EQ(reader->read_image(), img);
+    EXPECT_EQ(reader->read_image(kNoImageLimit), img);
 }
 
 TEST_F(ClipboardWriting, ImagesThatCannotBeEncodedAreRefused) {
@@ -203,7 +203,7 @@ TEST_F(ClipboardWriting, RequestorsThatVanishOrStallHoldNoOneUp) {
     ASSERT_TRUE(got);
     auto png = write_png_rgba(img.pixels, img.width, img.height);
     EXPECT_TRUE(*got == std::string(png->begin(), png->end()));
-    EXPECT_EQ(reader->read_image(), img);
+    EXPECT_EQ(reader->read_image(kNoImageLimit), img);
     EXPECT_LT(std::chrono::steady_clock::now() - started, x11::SelectionOwner::kTransferTimeout);
     ASSERT_TRUE(writer->write_text("next write"));
     EXPECT_EQ(read("UTF8_STRING"), "next write");

@@ -25,10 +25,10 @@ bool claims_more_than_data_can_hold(std::span<const uint8_t> data) {
 
 }  // namespace
 
-ImageDecode decode_clipboard_png(std::span<const uint8_t> data) {
+ImageDecode decode_clipboard_png(std::span<const uint8_t> data, uint64_t max_rgba_bytes) {
     if (claims_more_than_data_can_hold(data))
         return std::unexpected(std::string("png header claims more pixels than its data can hold"));
-    auto decoded = decode_png(data);
+    auto decoded = decode_png(data, max_rgba_bytes);
     if (!decoded) return std::unexpected(decoded.error().detail());
     return std::move(*decoded);
 }

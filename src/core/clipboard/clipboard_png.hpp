@@ -12,7 +12,8 @@
 namespace vornic {
 
 // Clipboard PNG data of any colour type and depth as 8-bit RGBA, top row first, or why it could not be.
-ImageDecode decode_clipboard_png(std::span<const uint8_t> data);
+// A header that asks for more than max_rgba_bytes of pixels is refused before anything is inflated.
+ImageDecode decode_clipboard_png(std::span<const uint8_t> data, uint64_t max_rgba_bytes = UINT64_MAX);
 
 // The "PNG" format of an image: 8-bit RGBA with the codec's default compression level and filter
 // choice. An image that cannot be encoded is refused with the clipboard's conversion error.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,14 +23,20 @@ using ImageDecode = std::expected<RgbaImage, std::string>;
 // 16, 24 and 32 bits per pixel, BI_RGB and bit fields with any contiguous masks. A 32-bit BI_RGB DIB
 // whose header carries the alpha mask 0xFF000000 keeps its alpha (as bit fields, with the usual BGR
 // masks when its colour masks are 0); other BI_RGB pixels are opaque. The result is top row first.
-ImageDecode decode_dib(std::span<const uint8_t> data);
+// A DIB whose header asks for more than max_rgba_bytes of RGBA pixels is refused before any is decoded.
+ImageDecode decode_dib(std::span<const uint8_t> data, uint64_t max_rgba_bytes = UINT64_MAX);
 
 // CF_DIBV5 data: like decode_dib, but data shorter than a BITMAPV5HEADER is refused with the
 // clipboard's own text.
-ImageDecode decode_dibv5(std::span<const uint8_t> data);
+ImageDecode decode_dibv5(std::span<const uint8_t> data, uint64_t max_rgba_bytes = UINT64_MAX);
 
 // A BMP file: the 14-byte file header ("BM", pixel offset at byte 10) followed by a packed DIB.
-ImageDecode decode_bmp(std::span<const uint8_t> data);
+ImageDecode decode_bmp(std::span<const uint8_t> data, uint64_t max_rgba_bytes = UINT64_MAX);
+
+// The RGBA bytes (width x height x 4) that a packed DIB's or a BMP file's header asks for, or none
+// when the header is not one the decoders read.
+std::optional<uint64_t> dib_rgba_bytes(std::span<const uint8_t> data);
+std::optional<uint64_t> bmp_rgba_bytes(std::span<const uint8_t> data);
 
 inline constexpr uint32_t kBitmapV5HeaderSize = 124;
 

@@ -256,11 +256,22 @@ void decode_rows(std::span<const uint8_t> dib, const Layout& l, RgbaImage& out) 
     }
 }
 
-ImageDecode decode(std::span<const uint8_t> dib, std::optional<uint64_t> pixel_offset) {
+std::optional<uint64_t> rgba_bytes(std::span<const uint8_t> dib) {
+    auto header = read_header(dib);
+    if (!header) return std::nullopt;
+    auto layout = plan(*header);
+    if (!layout) return std::nullopt;
+    return uint64_t{layout->width} * layout->height * 4;
+}
+
+ImageDecode decode(std::span<const uint8_t> dib, std::optional<uint64_t> pixel_offset, uint64_t max_rgba_bytes) {
     auto header = read_header(dib);
     if (!header) return error(header.error());
     auto layout = plan(*header);
     if (!layout) return error(layout.error());
+    if (const uint64_t bytes = uint64_t{layout->width} * layout->height * 4; bytes > max_rgba_bytes)
+        return error(fmt::format("dib of {}x{} needs {} bytes, over the limit of {}", layout->width, layout->height,
+                                 bytes, max_rgba_bytes));
     auto placed = finish(dib, *header, std::move(*layout), pixel_offset);
     if (!placed) return error(placed.error());
     RgbaImage image;
@@ -273,19 +284,28 @@ ImageDecode decode(std::span<const uint8_t> dib, std::optional<uint64_t> pixel_o
 
 }  // namespace
 
-ImageDecode decode_dib(std::span<const uint8_t> data) { return decode(data, std::nullopt); }
-
-ImageDecode decode_dibv5(std::span<const uint8_t> data) {
-    if (data.size() < kBitmapV5HeaderSize) return error(std::string(kDibV5TooShortText));
-    return decode(data, std::nullopt);
+ImageDecode decode_dib(std::span<const uint8_t> data, uint64_t max_rgba_bytes) {
+    return decode(data, std::nullopt, max_rgba_bytes);
 }
 
-ImageDecode decode_bmp(std::span<const uint8_t> data) {
+ImageDecode decode_dibv5(std::span<const uint8_t> data, uint64_t max_rgba_bytes) {
+    if (data.size() < kBitmapV5HeaderSize) return error(std::string(kDibV5TooShortText));
+    return decode(data, std::nullopt, max_rgba_bytes);
+}
+
+ImageDecode decode_bmp(std::span<const uint8_t> data, uint64_t max_rgba_bytes) {
     if (data.size() < kBmpFileHeaderSize || data[0] != 'B' || data[1] != 'M') return error("not a bmp file");
     uint32_t offset = u32(data, 10);
     if (offset < kBmpFileHeaderSize)
         return error(fmt::format("bmp pixel offset {} lies inside the file header", offset));
-    return decode(data.subspan(kBmpFileHeaderSize), uint64_t{offset} - kBmpFileHeaderSize);
+    return decode(data.subspan(kBmpFileHeaderSize), uint64_t{offset} - kBmpFileHeaderSize, max_rgba_bytes);
+}
+
+std::optional<uint64_t> dib_rgba_bytes(std::span<const uint8_t> data) { return rgba_bytes(data); }
+
+std::optional<uint64_t> bmp_rgba_bytes(std::span<const uint8_t> data) {
+    if (data.size() < kBmpFileHeaderSize || data[0] != 'B' || data[1] != 'M') return std::nullopt;
+    return rgba_bytes(data.subspan(kBmpFileHeaderSize));
 }
 
 }  // namespace vornic

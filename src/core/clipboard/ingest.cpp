@@ -5,6 +5,7 @@
 #include "app/app_state.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/clip_hash.hpp"
+#include "history/file_list.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
 #include "util/ascii.hpp"
@@ -34,7 +35,7 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
     for (;;) {
         auto first = source.recv();
         if (!first) return;
-        ClipboardBurst burst{first->source, first->is_private};
+        ClipboardBurst burst{first->source, first->is_private, first->change};
         bool closed = false;
         for (;;) {
             auto next = source.recv_for(kBurstQuietMs);
@@ -45,6 +46,7 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
             // A newer owner replaces the kept one only when it is known.
             if (next.event->source) burst.source = next.event->source;
             burst.is_private = burst.is_private || next.event->is_private;
+            burst.change = next.event->change;
         }
         ingest_burst(state, burst);
         if (closed) return;
@@ -74,6 +76,12 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     for (int attempt = 0; attempt < kReadAttempts && !content; ++attempt) {
         bool busy = false;
         if (auto files = reader.read_files(); files && !files->empty()) {
+            // A file list is stored as text and shown like it, so the text limit holds for what is stored.
+            if (const size_t stored = files_to_json_text(*files).size(); stored > settings.max_text_bytes) {
+                log.info(log_target::clipboard, "file list of {} items and {} bytes exceeds limit, skipped",
+                         files->size(), stored);
+                return;
+            }
             content = ClipFiles{std::move(*files)};
             break;
         } else if (!files && files.error() == ClipboardReadError::Busy) {
@@ -92,7 +100,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         }
         if (settings.store_images) {
             if (out_of_time()) return;
-            if (auto image = reader.read_image(); image) {
+            if (auto image = reader.read_image(settings.max_image_bytes); image) {
                 if (image->byte_size() > settings.max_image_bytes) {
                     log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
                              image->byte_size());
@@ -100,6 +108,11 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
                 }
                 content = std::move(*image);
                 break;
+            } else if (image.error() == ClipboardReadError::TooLarge) {
+                // Judged from the image's header: its pixels were never decoded.
+                log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
+                         image.error().needed_bytes);
+                return;
             } else if (image.error() == ClipboardReadError::Busy) {
                 busy = true;
             }
@@ -114,6 +127,16 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         state.services.sleeper.sleep_ms(kReadRetryDelayMs);
     }
     if (!content) return;
+
+    // The privacy markers and the source were judged on one content; what was read must be that same
+    // content. When another owner took the clipboard meanwhile (a password manager, say, putting a
+    // marked secret there), the read is dropped: the newer content has an event and a verdict of its own.
+    if (burst.change != 0) {
+        if (auto now = reader.current_change(); now && *now != burst.change) {
+            log.info(log_target::clipboard, "clipboard changed while it was read, change skipped");
+            return;
+        }
+    }
 
     const Hash32 hash = clip_hash(*content);
     if (take_self_write(state, hash, std::holds_alternative<RgbaImage>(*content))) return;

@@ -22,6 +22,7 @@ inline constexpr int64_t kBurstReadDeadlineMs = 5000;
 struct ClipboardBurst {
     std::optional<std::string> source;
     bool is_private = false;
+    uint64_t change = 0;  // the newest event's: the content the burst's verdict belongs to
 };
 
 // Body of the "clipboard-ingest" thread: turns bursts of clipboard updates into clips until the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -18,20 +19,37 @@ enum class ClipboardReadError {
     NotAvailable,      // no data in that format
     ConversionFailed,  // data present but not decodable
     Other,
+    TooLarge,  // an image whose header asks for more pixels than the read allows
 };
 
 template <typename T>
 using ClipboardRead = std::expected<T, ClipboardReadError>;
 
+// Why an image read yielded nothing; a TooLarge image also tells how many RGBA bytes its header asked for.
+struct ImageReadError {
+    ClipboardReadError kind;
+    uint64_t needed_bytes = 0;
+
+    ImageReadError(ClipboardReadError k, uint64_t needed = 0) : kind(k), needed_bytes(needed) {}  // NOLINT
+    friend bool operator==(const ImageReadError& a, ClipboardReadError b) { return a.kind == b; }
+};
+
+using ClipboardImageRead = std::expected<RgbaImage, ImageReadError>;
+
 // The rules every reader keeps: text is valid UTF-8 and ends at its first NUL (invalid UTF-8 is
 // ConversionFailed, never repaired); an image offered as PNG that does not decode is ConversionFailed,
-// with no fallback to a bitmap format; an owner that does not answer in time is Busy.
+// with no fallback to a bitmap format; an owner that does not answer in time is Busy. An image whose
+// header asks for more than max_rgba_bytes of RGBA pixels is TooLarge, judged before any pixel is
+// decoded, so a few kilobytes of data cannot make the reader allocate gigabytes.
 class ClipboardReader {
 public:
     virtual ~ClipboardReader() = default;
     virtual ClipboardRead<std::vector<std::string>> read_files() = 0;
     virtual ClipboardRead<std::string> read_text() = 0;
-    virtual ClipboardRead<RgbaImage> read_image() = 0;
+    virtual ClipboardImageRead read_image(uint64_t max_rgba_bytes) = 0;
+    // The content the clipboard holds now, in the terms of ClipboardEvent::change, asked of the system
+    // after every read before it was answered; none when it cannot be told.
+    virtual std::optional<uint64_t> current_change() = 0;
 };
 
 // Writes replace the clipboard's content; failures are ClipboardWrite or ClipboardBusy.
@@ -47,7 +65,14 @@ public:
 struct ClipboardEvent {
     std::optional<std::string> source;  // executable file name of the owner, when known
     bool is_private = false;            // the owner marked the content as not to be recorded
-    friend bool operator==(const ClipboardEvent&, const ClipboardEvent&) = default;
+    // Which content the verdict was made on: the owner and the time it took the clipboard on X11, the
+    // clipboard's sequence number on Windows; 0 when unknown. A read whose content is no longer this
+    // one must not be recorded under this verdict.
+    uint64_t change = 0;
+    // The same report: the same source and verdict, whichever content they were made on.
+    friend bool operator==(const ClipboardEvent& a, const ClipboardEvent& b) {
+        return a.source == b.source && a.is_private == b.is_private;
+    }
 };
 
 // Owns the "clipboard-watcher" thread and delivers one event per clipboard update.

@@ -5,6 +5,9 @@
 
 namespace vornic {
 
+// No limit on the RGBA bytes a decoder or an image read may produce.
+inline constexpr uint64_t kNoImageLimit = UINT64_MAX;
+
 // 8-bit RGBA pixels, top row first, rows packed (stride = width * 4).
 struct RgbaImage {
     uint32_t width = 0;

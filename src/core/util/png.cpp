@@ -4,6 +4,11 @@
 
 #include <spng.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include <memory>
 #include <new>
 #include <string>
@@ -18,6 +23,14 @@ using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
 
 AppError codec_error(int rc) { return AppError::internal(spng_strerror(rc)); }
 
+// What the codec may keep of ancillary chunks (text, colour profiles) while it decodes, at least.
+constexpr size_t kChunkCacheBytes = size_t{8} << 20;
+
+uint32_t be32(std::span<const uint8_t> d, size_t at) {
+    return static_cast<uint32_t>(d[at]) << 24 | static_cast<uint32_t>(d[at + 1]) << 16 |
+           static_cast<uint32_t>(d[at + 2]) << 8 | static_cast<uint32_t>(d[at + 3]);
+}
+
 int append_to_vector(spng_ctx*, void* user, void* src, size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(user);
     const auto* bytes = static_cast<const uint8_t*>(src);
@@ -31,15 +44,40 @@ int append_to_vector(spng_ctx*, void* user, void* src, size_t length) {
 
 }  // namespace
 
-Result<RgbaImage> decode_png(std::span<const uint8_t> png) {
+std::optional<uint64_t> png_rgba_bytes(std::span<const uint8_t> png) {
+    static constexpr uint8_t kSignatureAndHeader[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (png.size() < 24 || !std::equal(std::begin(kSignatureAndHeader), std::end(kSignatureAndHeader), png.begin()))
+        return std::nullopt;
+    return uint64_t{be32(png, 16)} * be32(png, 20) * 4;
+}
+
+Result<RgbaImage> decode_png(std::span<const uint8_t> png, uint64_t max_rgba_bytes) {
+    if (auto claimed = png_rgba_bytes(png); claimed && *claimed > max_rgba_bytes)
+        return fail(AppError::internal(
+            fmt::format("png image of {} bytes exceeds the limit of {} bytes", *claimed, max_rgba_bytes)));
+
     Ctx ctx(spng_ctx_new(0));
     if (!ctx) return fail(AppError::internal("png decoder could not be created"));
+    // No side of a picture within the limit can be longer than the limit's pixel count; no chunk can be
+    // longer than the data that holds it.
+    const uint64_t longest_side = std::clamp<uint64_t>(max_rgba_bytes / 4, 1, INT32_MAX);
+    if (int rc =
+            spng_set_image_limits(ctx.get(), static_cast<uint32_t>(longest_side), static_cast<uint32_t>(longest_side)))
+        return fail(codec_error(rc));
+    // The codec wants the cache to hold at least one chunk of the largest size.
+    const size_t longest_chunk = std::clamp<size_t>(png.size(), 1, INT32_MAX);
+    if (int rc = spng_set_chunk_limits(ctx.get(), longest_chunk, std::max(longest_chunk, kChunkCacheBytes)))
+        return fail(codec_error(rc));
     if (int rc = spng_set_png_buffer(ctx.get(), png.data(), png.size())) return fail(codec_error(rc));
 
     spng_ihdr ihdr{};
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) return fail(codec_error(rc));
     size_t size = 0;
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) return fail(codec_error(rc));
+    if (size > max_rgba_bytes)
+        return fail(AppError::internal(
+            fmt::format("png image of {} bytes exceeds the limit of {} bytes", size, max_rgba_bytes)));
 
     RgbaImage image;
     image.width = ihdr.width;

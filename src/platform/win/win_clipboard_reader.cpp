@@ -4,8 +4,7 @@
 
 #include <shellapi.h>
 
-#include "clipboard/clipboard_png.hpp"
-#include "clipboard/dib.hpp"
+#include "clipboard/offered_image.hpp"
 #include "clipboard/dropfiles.hpp"
 #include "util/utf16.hpp"
 #include "win_clipboard_access.hpp"
@@ -15,11 +14,6 @@ namespace vornic {
 namespace {
 
 std::unexpected<ClipboardReadError> read_error(ClipboardReadError e) { return std::unexpected(e); }
-
-ClipboardRead<RgbaImage> decoded(const ImageDecode& image) {
-    if (!image) return read_error(ClipboardReadError::ConversionFailed);
-    return *image;
-}
 
 }  // namespace
 
@@ -64,7 +58,7 @@ ClipboardRead<std::string> WinClipboardReader::read_text() {
     return utf16_to_utf8(units);
 }
 
-ClipboardRead<RgbaImage> WinClipboardReader::read_image() {
+ClipboardImageRead WinClipboardReader::read_image(uint64_t max_rgba_bytes) {
     OpenClipboardScope clipboard(sleeper_, kClipboardOpenPolicy);
     if (!clipboard.is_open()) return read_error(ClipboardReadError::Busy);
     const UINT png = RegisterClipboardFormatW(L"PNG");
@@ -72,7 +66,7 @@ ClipboardRead<RgbaImage> WinClipboardReader::read_image() {
         // A PNG that cannot be read is not replaced by the bitmap formats of the same copy.
         LockedGlobal block(GetClipboardData(png));
         if (!block.is_locked()) return read_error(ClipboardReadError::ConversionFailed);
-        return decoded(decode_clipboard_png(block.bytes()));
+        return decode_offered_image(OfferedImageFormat::Png, block.bytes(), max_rgba_bytes);
     }
     if (IsClipboardFormatAvailable(CF_DIBV5)) {
         // A CF_DIBV5 that the system offers but cannot make from the bitmap it holds (wine cannot from a
@@ -80,16 +74,23 @@ ClipboardRead<RgbaImage> WinClipboardReader::read_image() {
         if (HANDLE data = GetClipboardData(CF_DIBV5)) {
             LockedGlobal block(data);
             if (!block.is_locked()) return read_error(ClipboardReadError::ConversionFailed);
-            return decoded(decode_dibv5(block.bytes()));
+            return decode_offered_image(OfferedImageFormat::DibV5, block.bytes(), max_rgba_bytes);
         }
     }
     // Windows offers every CF_DIB as CF_DIBV5 too; this serves systems that do not.
     if (IsClipboardFormatAvailable(CF_DIB)) {
         LockedGlobal block(GetClipboardData(CF_DIB));
         if (!block.is_locked()) return read_error(ClipboardReadError::ConversionFailed);
-        return decoded(decode_dib(block.bytes()));
+        return decode_offered_image(OfferedImageFormat::Dib, block.bytes(), max_rgba_bytes);
     }
     return read_error(ClipboardReadError::NotAvailable);
+}
+
+// The system counts every change of the clipboard; the count is never 0 once a change was made.
+std::optional<uint64_t> WinClipboardReader::current_change() {
+    const DWORD sequence = GetClipboardSequenceNumber();
+    if (sequence == 0) return std::nullopt;
+    return sequence;
 }
 
 }  // namespace vornic

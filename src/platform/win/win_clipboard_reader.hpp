@@ -13,7 +13,8 @@ public:
     explicit WinClipboardReader(Sleeper& sleeper) : sleeper_(sleeper) {}
     ClipboardRead<std::vector<std::string>> read_files() override;
     ClipboardRead<std::string> read_text() override;
-    ClipboardRead<RgbaImage> read_image() override;
+    ClipboardImageRead read_image(uint64_t max_rgba_bytes) override;
+    std::optional<uint64_t> current_change() override;
 
 private:
     Sleeper& sleeper_;

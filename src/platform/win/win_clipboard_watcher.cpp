@@ -24,6 +24,9 @@ LRESULT CALLBACK listener_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     auto* listener = reinterpret_cast<Listener*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!listener || !listener->sink) return 0;
     ClipboardEvent event;
+    // Taken before the markers are judged: a change while they are judged makes the later read's
+    // sequence number differ, and that read is not recorded under this verdict.
+    event.change = GetClipboardSequenceNumber();
     event.is_private = clipboard_content_is_private(*listener->sleeper);
     event.source = clipboard_owner_image_name();
     listener->sink(std::move(event));

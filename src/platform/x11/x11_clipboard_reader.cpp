@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "clipboard/clipboard_png.hpp"
-#include "clipboard/dib.hpp"
+#include "clipboard/offered_image.hpp"
 #include "clipboard_formats.hpp"
 
 namespace vornic::x11 {
@@ -22,7 +21,8 @@ struct X11ClipboardReader::Session {
           requestor(*conn, events, atoms) {}
 };
 
-X11ClipboardReader::X11ClipboardReader(Logger& log, ReaderOptions options) : log_(log), options_(std::move(options)) {}
+X11ClipboardReader::X11ClipboardReader(Logger& log, ReaderOptions options)
+    : log_(log), options_(std::move(options)), changes_(options_.display) {}
 
 X11ClipboardReader::~X11ClipboardReader() = default;
 
@@ -62,14 +62,22 @@ ClipboardRead<X11ClipboardReader::Fetched> X11ClipboardReader::fetch(Session& s,
     if (!owner) return std::unexpected(failure(ConvertFailure::Connection));
     if (owner->owner == XCB_WINDOW_NONE) return std::unexpected(ClipboardReadError::NotAvailable);
 
-    // An owner that does not list its targets is asked for each wanted one in turn.
+    // An owner that does not list its targets is asked for each wanted one in turn. The list is asked
+    // for once per change: the file list, text and image reads of one change share it.
     std::optional<std::vector<xcb_atom_t>> offered;
-    auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets,
-                                       {.answer_timeout = options_.limits.answer_timeout, .max_bytes = 1 << 20});
-    if (targets)
-        offered = atoms_of(*targets);
-    else if (targets.error() != ConvertFailure::Refused)
-        return std::unexpected(failure(targets.error()));
+    const std::optional<uint64_t> change = changes_.current();
+    if (change && targets_of_change_ && targets_of_change_->first == *change) {
+        offered = targets_of_change_->second;
+    } else {
+        auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets,
+                                           {.answer_timeout = options_.limits.answer_timeout, .max_bytes = 1 << 20});
+        if (targets)
+            offered = atoms_of(*targets);
+        else if (targets.error() != ConvertFailure::Refused)
+            return std::unexpected(failure(targets.error()));
+        targets_of_change_.reset();
+        if (change && offered) targets_of_change_.emplace(*change, *offered);
+    }
 
     for (xcb_atom_t target : wanted) {
         if (offered && std::find(offered->begin(), offered->end(), target) == offered->end()) continue;
@@ -103,17 +111,18 @@ ClipboardRead<std::string> X11ClipboardReader::read_text() {
     return std::move(*text);
 }
 
-ClipboardRead<RgbaImage> X11ClipboardReader::read_image() {
+ClipboardImageRead X11ClipboardReader::read_image(uint64_t max_rgba_bytes) {
     std::lock_guard lock(mutex_);
     Session* s = session();
     if (!s) return std::unexpected(ClipboardReadError::Other);
     auto fetched = fetch(*s, {s->atoms.image_png, s->atoms.image_bmp});
     if (!fetched) return std::unexpected(fetched.error());
     // PNG data that does not decode is a failed read, not a reason to try the bitmap.
-    auto image = fetched->target == s->atoms.image_png ? decode_clipboard_png(fetched->data.bytes)
-                                                       : decode_bmp(fetched->data.bytes);
-    if (!image) return std::unexpected(ClipboardReadError::ConversionFailed);
-    return std::move(*image);
+    return decode_offered_image(
+        fetched->target == s->atoms.image_png ? OfferedImageFormat::Png : OfferedImageFormat::Bmp, fetched->data.bytes,
+        max_rgba_bytes);
 }
+
+std::optional<uint64_t> X11ClipboardReader::current_change() { return changes_.current(); }
 
 }  // namespace vornic::x11

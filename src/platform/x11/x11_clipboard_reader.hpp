@@ -3,10 +3,14 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "app/logger.hpp"
 #include "platform/clipboard.hpp"
+#include "selection_changes.hpp"
 #include "selection_requestor.hpp"
 
 namespace vornic::x11 {
@@ -25,7 +29,8 @@ public:
 
     ClipboardRead<std::vector<std::string>> read_files() override;
     ClipboardRead<std::string> read_text() override;
-    ClipboardRead<RgbaImage> read_image() override;
+    ClipboardImageRead read_image(uint64_t max_rgba_bytes) override;
+    std::optional<uint64_t> current_change() override;
 
 private:
     struct Session;
@@ -41,6 +46,10 @@ private:
 
     Logger& log_;
     ReaderOptions options_;
+    // Opened with the reader, before the watcher starts, so it hears of every change the watcher does.
+    SelectionChanges changes_;
+    // The targets the owner listed for one change, by its stamp.
+    std::optional<std::pair<uint64_t, std::vector<xcb_atom_t>>> targets_of_change_;
     std::mutex mutex_;
     std::unique_ptr<Session> session_;
     bool unreachable_logged_ = false;

@@ -9,6 +9,7 @@
 
 #include "owner_application.hpp"
 #include "posix_threads.hpp"
+#include "selection_changes.hpp"
 #include "selection_requestor.hpp"
 
 namespace vornic::x11 {
@@ -88,6 +89,7 @@ std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>
         const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(*next.event);
         if (notify.selection != atoms.clipboard) continue;
         ClipboardEvent event;
+        event.change = selection_change_stamp(notify.owner, notify.selection_timestamp);
         if (notify.owner != XCB_WINDOW_NONE) {
             event.source = owner_application.of(notify.owner);
             event.is_private = is_private_content(requestor, atoms, options_.privacy);

@@ -107,12 +107,77 @@ TEST_F(Ingest, TextLimitIsInclusive) {
         1u);
 }
 
+TEST_F(Ingest, WhatIsReadMustBeTheContentThePrivacyVerdictWasMadeOn) {
+    // The editor's copy was judged; between the end of the quiet window and the read a password manager
+    // takes the clipboard with a marked secret. The read gets the secret: it must not be recorded.
+    world.clipboard.text = "catatan editor";
+    world.clipboard.change = 7;
+    world.clipboard.on_read = [this] {
+        world.clipboard.text = "kata-sandi-rahasia";
+        world.clipboard.change = 8;
+    };
+    source.event({"editor", false, 7}).quiet();
+    run_clipboard_ingest(source, *state);
+    world.clipboard.on_read = nullptr;
+    EXPECT_EQ(world.log.sink->matching("clipboard changed while it was read, change skipped").size(), 1u);
+    // The password manager's own change comes with its own verdict.
+    source.event({"keepassxc", true, 8}).quiet();
+    run_clipboard_ingest(source, *state);
+    EXPECT_TRUE(clips().empty()) << clips().dump();
+
+    struct Case {
+        const char* name;
+        uint64_t judged;
+        std::optional<uint64_t> now;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"the content judged is the content read", 9, 9, true},
+        {"a change whose stamp is unknown is read as before", 0, 10, true},
+        {"a system that cannot tell the content now", 11, std::nullopt, true},
+        {"a newer content, even from the same owner", 12, 13, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = clips().size();
+        world.clipboard.text = std::string("teks ") + c.name;
+        world.clipboard.change = c.now;
+        source.event({"editor", false, c.judged}).quiet();
+        run_clipboard_ingest(source, *state);
+        EXPECT_EQ(clips().size(), before + (c.recorded ? 1 : 0));
+    }
+}
+
+TEST_F(Ingest, FileListLimitIsTheStoredTextsSizeAndInclusive) {
+    // A list is stored as its JSON text: ["<name>"] is the name plus four bytes.
+    state->settings.history.max_text_bytes = 1024;
+    world.clipboard.files = std::vector<std::string>{"/" + std::string(1019, 'a')};
+    world.clipboard.text = "also offered as text";
+    copy();
+    ASSERT_EQ(clips().size(), 1u);
+    EXPECT_EQ(clips()[0]["kind"], "files");
+    EXPECT_EQ(clips()[0]["byteSize"], 1024);
+
+    // A million short names are small each, but not together; nothing else of the copy is recorded.
+    world.clipboard.files = std::vector<std::string>(1000, "/home/u/b");
+    world.journal.clear();
+    copy();
+    EXPECT_EQ(clips().size(), 1u);
+    EXPECT_EQ(world.journal.only({"read_"}), std::vector<std::string>{"read_files"});
+    EXPECT_EQ(world.log.sink
+                  ->matching("[INFO][vornic_lib::clipboard] file list of 1000 items and 12001 bytes exceeds limit, "
+                             "skipped")
+                  .size(),
+              1u);
+}
+
 TEST_F(Ingest, ImageLimitAndStoreImages) {
     state->settings.history.max_image_bytes = 15;
     world.clipboard.image = small_image(3);
     copy();
     EXPECT_TRUE(clips().empty());
     EXPECT_EQ(world.log.sink->matching("image clip of 16 bytes exceeds limit, skipped").size(), 1u);
+    EXPECT_EQ(world.clipboard.last_image_limit, 15u) << "the reader judges the size before decoding";
 
     state->settings.history.max_image_bytes = 16;
     state->settings.history.store_images = false;
