@@ -3,7 +3,7 @@
 // proportional size and its anonymous memory, and the mappings that grew most since the last reading,
 // so a growth shows where it is (the main process's heap, the renderer's script heap, …) and whether it
 // levels off (warm-up) or keeps growing (a leak).
-// Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
+// Usage: VORNIC_BIN=build/release-tests/src/vornic VORNIC_WATCH_MAP=build/release-tests/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_memory.mjs
 //        (VORNIC_BENCH_BATCH=20 popups a batch, VORNIC_BENCH_BATCHES=3; VORNIC_BENCH_FORCE_GC=1 has the
 //        renderer collect all its garbage through the debugging protocol before each reading, which tells

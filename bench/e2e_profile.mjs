@@ -1,7 +1,7 @@
 // Where the time of an opening goes, in ms after the shortcut press: for the popup its first paint and
 // the window on screen; for the overlay the page's own steps (frame info answered, frame decoded, fonts,
 // first render, canvas painted) and the window on screen.
-// Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
+// Usage: VORNIC_BIN=build/release-tests/src/vornic VORNIC_WATCH_MAP=build/release-tests/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_profile.mjs        (VORNIC_PROFILE_4K=1: also at 3840×2160)
 import { findPage } from "../tests/e2e/harness.mjs";
 import { OVERLAY, POPUP, openAndClose, withProgram } from "./opening_lib.mjs";

@@ -2,7 +2,7 @@
 //   start to tray icon; shortcut to popup on screen (median of 20); shortcut to overlay on screen at
 //   1920×1080 and 3840×2160; memory of the whole process tree at rest before and after 20 popups, and
 //   after 20 more (the pages' shared renderer grows while it warms up, then levels off: a leak would not).
-// Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
+// Usage: VORNIC_BIN=build/release-tests/src/vornic VORNIC_WATCH_MAP=build/release-tests/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/e2e_timings.mjs
 // "On screen" is the moment the X server maps the window (an X client listening for it), counted from the
 // moment that client sent the key press. Each opening starts once the program has its next page

@@ -1,7 +1,7 @@
 // Two builds of the program against each other on the overlay's (or the popup's) opening, in one run: rounds alternate
 // the builds (each on a fresh desktop), so a machine that gets busier or quieter weighs on both alike.
 // Usage: VORNIC_AB_A=path/to/vornic VORNIC_AB_B=path/to/other/vornic \
-//          VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
+//          VORNIC_WATCH_MAP=build/release-tests/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/opening_ab.mjs
 //        (VORNIC_AB_ROUNDS=3, VORNIC_AB_OPENINGS=8, VORNIC_AB_WINDOW=overlay or popup)
 import { OVERLAY, POPUP, median, openAndClose, withProgram } from "./opening_lib.mjs";

@@ -1,7 +1,7 @@
 // Keys typed the moment the popup is on the screen: how often they do not all reach its search box, or
 // the popup closes by itself before they do. Each opening presses the shortcut from the map watcher,
 // types "ab" with xdotool as soon as the popup is mapped, and reads the search box.
-// Usage: VORNIC_BIN=build/release/src/vornic VORNIC_WATCH_MAP=build/release/tests/e2e/vornic_e2e_watch_map \
+// Usage: VORNIC_BIN=build/release-tests/src/vornic VORNIC_WATCH_MAP=build/release-tests/tests/e2e/vornic_e2e_watch_map \
 //          node --experimental-websocket bench/popup_typeahead.mjs      (VORNIC_BENCH_OPENINGS=100)
 import { findPage } from "../tests/e2e/harness.mjs";
 import { POPUP, preparedLoaded, withProgram } from "./opening_lib.mjs";

@@ -2,7 +2,7 @@
 // Copy storms against the real program on its own X server, with the figures printed as tables.
 //   node --experimental-websocket bench/storm.mjs [--count 10000] [--interval 150] [--xclip 200]
 //        [--sweep 10,50,99,101,200] [--groups 20] [--no-noise] [--seed 1]
-// VORNIC_BIN names the program (default build/release/src/vornic, else build/dev/src/vornic) and
+// VORNIC_BIN names the program (default build/release-tests/src/vornic, else build/dev/src/vornic) and
 // VORNIC_CLIP_STORM the clipboard owner tool (default beside it in tests/tools).
 //
 // Phases, each with a fresh home:
@@ -37,7 +37,7 @@ const seed = +(args.seed ?? 1);
 const noise = !args["no-noise"];
 const skip = new Set((args.skip ?? "").split(",").filter(Boolean));
 
-process.env.VORNIC_BIN ??= ["release", "dev"].map((p) => join(root, "build", p, "src", "vornic")).find(existsSync);
+process.env.VORNIC_BIN ??= ["release-tests", "dev"].map((p) => join(root, "build", p, "src", "vornic")).find(existsSync);
 process.env.VORNIC_CLIP_STORM ??= join(dirname(dirname(process.env.VORNIC_BIN)), "tests", "tools", "vornic_clip_storm");
 
 async function withProgram(tag, body) {

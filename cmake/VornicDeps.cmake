@@ -1,4 +1,4 @@
-# Every dependency comes from Debian packages (see scripts/deps/debian.txt).
+# Every dependency comes from Debian packages (see scripts/deps/debian-run.txt and debian-test.txt).
 if(WIN32)
   include(VornicDepsMingw)
 else()

@@ -459,11 +459,22 @@ export async function copyWithXclip(desktop, data, target = "UTF8_STRING") {
   return child;
 }
 
-/** Right-clicks the tray icon and waits for its menu to open; returns the menu window. */
+/**
+ * Right-clicks the tray icon and waits for its menu to open; returns the menu window.
+ *
+ * Two presses of one button within the double-click interval (400 ms) and distance (5 px) are a double
+ * click to the toolkit, and the second press of a double right-click opens no menu. A journey that picks
+ * an item and right-clicks the icon again at once is that fast (the second menu never opened when the
+ * popup picked from the first one came and went within 300 ms), so the right-clicks land alternately on
+ * the icon's upper left and lower right quarter, more than the double-click distance apart.
+ */
 export async function openTrayMenu(desktop) {
   const icon = await waitFor(() => trayIcon(desktop), { what: "the tray icon" });
   const before = new Set((await windowTree(desktop)).map((w) => w.id));
-  await desktop.x("xdotool", ["mousemove", String(icon.x + 5), String(icon.y + 5), "click", "3"]);
+  desktop.trayClicks = (desktop.trayClicks ?? 0) + 1;
+  const part = desktop.trayClicks % 2 ? 0.25 : 0.75;
+  const at = [icon.x + Math.round(icon.width * part), icon.y + Math.round(icon.height * part)];
+  await desktop.x("xdotool", ["mousemove", String(at[0]), String(at[1]), "click", "3"]);
   return waitFor(async () =>
     (await windowTree(desktop)).find((w) => !before.has(w.id) && /"Vornic"/.test(w.cls) && w.height > 100), {
     what: "the tray menu",

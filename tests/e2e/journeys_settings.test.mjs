@@ -159,12 +159,20 @@ test("a second start of the program brings the settings window forward, also fro
   }
   assert.equal((await findAppWindow(desktop, "Vornic: Settings")).id, win.id, "the same window, not a new one");
 
+  const placed = await windowInfo(desktop, win.id);
   await desktop.x("xdotool", ["windowminimize", "--sync", String(Number(win.id))]);
   await waitFor(async () => !(await windowInfo(desktop, win.id)).viewable, { what: "the window minimised" });
   await secondCopy();
-  await waitFor(async () => (await windowInfo(desktop, win.id)).viewable && (await isActive(win.id)), {
-    what: "the minimised settings window restored and active",
-  });
+  // Back in its place: the window manager animates the restore, and while it does the window is viewable
+  // and active but elsewhere on the screen (10 px right and 43 px lower, seen against the fast release
+  // build), so a click aimed from its position then missed the page and landed on the desktop.
+  await waitFor(
+    async () => {
+      const now = await windowInfo(desktop, win.id);
+      return now.viewable && now.x === placed.x && now.y === placed.y && (await isActive(win.id));
+    },
+    { what: "the minimised settings window restored in its place and active" },
+  );
   win = await findAppWindow(desktop, "Vornic: Settings");
   assert.equal(app.child.exitCode, null);
 });
