@@ -32,9 +32,10 @@ void handle_resource_request(AppState& state, std::string_view raw_path,
                              std::function<void(ResourceResponse)> respond) {
     std::string path = decode_resource_path(raw_path);
     auto shared_respond = std::make_shared<std::function<void(ResourceResponse)>>(std::move(respond));
-    auto started = state.services.threads.spawn("resource-request", [&state, path = std::move(path), shared_respond] {
-        (*shared_respond)(route_resource(resource_sources(state), path));
-    });
+    auto started = state.services.threads.post(TaskPool::Requests, "resource-request",
+                                               [&state, path = std::move(path), shared_respond] {
+                                                   (*shared_respond)(route_resource(resource_sources(state), path));
+                                               });
     if (!started) (*shared_respond)(not_found_response());
 }
 
