@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "app/paste_target.hpp"
 #include "app/self_write_mark.hpp"
 #include "app/services.hpp"
 #include "platform/input.hpp"
@@ -43,11 +44,8 @@ struct AppState {
     mutable std::shared_mutex settings_mutex;
     Settings settings;
 
-    std::mutex self_write_mutex;
     SelfWriteMark self_write;
-
-    std::mutex paste_target_mutex;
-    std::optional<WindowHandle> paste_target;
+    PasteTarget paste_target;
 
     // The one screenshot in progress; shared so the frame outlives a cancel while a request reads it.
     std::mutex capture_session_mutex;

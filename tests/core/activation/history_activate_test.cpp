@@ -25,7 +25,7 @@ struct Activate : ::testing::Test {
         auto store = open_history_store(world.dir / "data");
         ASSERT_TRUE(store) << store.error().message();
         state = world.make_state(Settings{}, *store);
-        state->paste_target = 0x77;
+        state->paste_target.set(0x77);
         ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
     }
     int64_t record(ClipContent c) {

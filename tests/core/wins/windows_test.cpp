@@ -48,10 +48,7 @@ protected:
         std::lock_guard lock(world.shell.mutex_);
         return world.shell.windows.at("popup").position;
     }
-    std::optional<WindowHandle> paste_target() {
-        std::lock_guard lock(state->paste_target_mutex);
-        return state->paste_target;
-    }
+    std::optional<WindowHandle> paste_target() { return state->paste_target.get(); }
 
     FakeWorld world;
     std::unique_ptr<AppState> state = world.make_state();
@@ -84,10 +81,7 @@ TEST_F(Windows, HistoryPopupTogglesAndRemembersTheForegroundWindow) {
 }
 
 TEST_F(Windows, PasteTargetIsStoredBeforeThePopupExistsEvenWhenNull) {
-    {
-        std::lock_guard lock(state->paste_target_mutex);
-        state->paste_target = 0x42;
-    }
+    state->paste_target.set(0x42);
     world.input.foreground = std::nullopt;
     world.shell.fail_ops = {"create_window"};
     const auto opened = toggle_history_popup(*state);
