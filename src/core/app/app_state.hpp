@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "app/capture_slot.hpp"
 #include "app/paste_target.hpp"
 #include "app/self_write_mark.hpp"
 #include "app/services.hpp"
@@ -19,7 +20,6 @@
 namespace vornic {
 
 class HistoryStore;
-struct CaptureSession;
 
 // The core's one shared state, created once at start-up and alive until the process ends.
 struct AppState {
@@ -47,9 +47,8 @@ struct AppState {
     SelfWriteMark self_write;
     PasteTarget paste_target;
 
-    // The one screenshot in progress; shared so the frame outlives a cancel while a request reads it.
-    std::mutex capture_session_mutex;
-    std::shared_ptr<CaptureSession> capture_session;
+    // The one screenshot in progress.
+    CaptureSlot capture_session;
 
     // The memory of the last freed frame and of the last frame BMP the web engine let go of, for the
     // next screenshot of the same monitor. Shared: a frame or a body may be freed after the state.

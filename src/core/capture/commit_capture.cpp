@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <mutex>
-
 #include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
@@ -20,8 +18,8 @@ namespace vornic {
 namespace {
 
 bool is_current_session(AppState& state, std::string_view id) {
-    std::lock_guard lock(state.capture_session_mutex);
-    return state.capture_session && state.capture_session->id == id;
+    const auto session = state.capture_session.current();
+    return session && session->id == id;
 }
 
 // The PNG header names the size before anything is decoded; a picture past the memory limit is refused

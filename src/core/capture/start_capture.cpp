@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include <fmt/format.h>
 
@@ -17,7 +16,7 @@ namespace vornic {
 namespace {
 
 // Grabs the monitor that contains the point and builds the session around its frame. Called with
-// the session mutex held, so two overlapping starts cannot both get here.
+// the capture slot's lock held, so two overlapping starts cannot both get here.
 Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point pointer, std::string_view mode) {
     auto& services = state.services;
     const auto monitor = services.screens.monitor_at(pointer);
@@ -64,26 +63,19 @@ Status start_capture(AppState& state, std::string_view mode) {
     if (!pointer_read) return fail(AppError::internal(pointer_read.error()));
     const Point pointer = *pointer_read;
 
-    std::shared_ptr<CaptureSession> session;
-    {
-        std::unique_lock lock(state.capture_session_mutex);
-        if (state.capture_session) {
-            // A second press while a capture is on screen ends it.
-            lock.unlock();
-            cancel_capture(state);
-            return {};
-        }
-        auto frozen = freeze_monitor(state, pointer, mode);
-        if (!frozen) return fail(frozen.error());
-        session = std::move(*frozen);
-        state.capture_session = session;
+    auto frozen = state.capture_session.fill_if_empty([&] { return freeze_monitor(state, pointer, mode); });
+    if (!frozen) {
+        // A second press while a capture is on screen ends it.
+        cancel_capture(state);
+        return {};
     }
+    if (!*frozen) return fail(frozen->error());
+    const std::shared_ptr<CaptureSession> session = std::move(**frozen);
 
-    // The overlay is created only after the mutex is released; its shell calls may wait for the UI
-    // thread.
+    // The overlay is created only after the slot's lock is released; its shell calls may wait for the
+    // UI thread.
     if (auto opened = open_overlay_window(state, session->x, session->y, session->width, session->height); !opened) {
-        std::lock_guard lock(state.capture_session_mutex);
-        if (state.capture_session == session) state.capture_session.reset();
+        state.capture_session.clear_if_same(session);
         return opened;
     }
     start_watchdog(state, session->id);
@@ -92,11 +84,8 @@ Status start_capture(AppState& state, std::string_view mode) {
 
 void watch_overlay(AppState& state, const std::string& session_id) {
     state.services.sleeper.sleep_ms(kOverlayWatchdogMs);
-    {
-        std::lock_guard lock(state.capture_session_mutex);
-        if (!state.capture_session || state.capture_session->id != session_id) return;
-    }
-    // Asked without the mutex: the shell may answer on the UI thread. A failed query counts as hidden.
+    if (const auto session = state.capture_session.current(); !session || session->id != session_id) return;
+    // Asked outside the slot's lock: the shell may answer on the UI thread. A failed query counts as hidden.
     if (state.services.shell.is_visible(std::string(kOverlayLabel))) return;
     // Cancel only if the session is still this one: it may have been replaced while the shell answered.
     if (!cancel_capture_session(state, session_id)) return;

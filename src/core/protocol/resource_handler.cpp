@@ -1,6 +1,5 @@
 #include "protocol/resource_handler.hpp"
 
-#include <mutex>
 #include <string>
 
 #include "app/app_state.hpp"
@@ -12,8 +11,8 @@
 namespace vornic {
 
 std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view session_id) {
-    std::lock_guard lock(state.capture_session_mutex);
-    const auto& session = state.capture_session;
+    // Encoded from the session's shared frame after the slot's lock is gone.
+    const auto session = state.capture_session.current();
     if (!session || session->id != session_id || !session->frame) return std::nullopt;
     return encode_frame_bmp(*session->frame, BodyAllocator<uint8_t>(state.spare_frame_bmp));
 }

@@ -37,15 +37,11 @@ struct Commit : ::testing::Test {
         auto session = std::make_shared<CaptureSession>();
         session->id = id;
         session->mode = "region";
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session = session;
+        state->capture_session.replace(session);
         (void)world.shell.create_window("overlay", WindowKind::Overlay);
         return id;
     }
-    bool session_open() {
-        std::lock_guard lock(state->capture_session_mutex);
-        return state->capture_session != nullptr;
-    }
+    bool session_open() { return state->capture_session.current() != nullptr; }
     Json clips() { return *history_list(*state->history, std::nullopt, 0, 200); }
 };
 

@@ -29,9 +29,8 @@ TEST_F(Actions, APressStartsTheActionOnItsOwnThreadAndAReleaseDoesNothing) {
 
     world.hotkeys.press("Ctrl+Alt+A");
     ASSERT_TRUE(world.threads.run_next());
-    std::lock_guard lock(state->capture_session_mutex);
-    ASSERT_TRUE(state->capture_session);
-    EXPECT_EQ(state->capture_session->mode, "region");
+    ASSERT_TRUE(state->capture_session.current());
+    EXPECT_EQ(state->capture_session.current()->mode, "region");
 }
 
 TEST_F(Actions, FailuresAreLogged) {
