@@ -68,7 +68,7 @@ Status history_activate(AppState& state, int64_t id, std::string_view mode) {
     if (auto written = write_clip(state, *clip); !written) return written;
     if (auto touched = touch_clip(*state.history, id, state.services.clock.now_ms()); !touched) return touched;
 
-    const bool paste = mode == "paste" && state.settings_snapshot().history.paste_on_select;
+    const bool paste = mode == "paste" && state.settings.snapshot().history.paste_on_select;
     close_window(state, kPopupLabel);
     if (paste) paste_into_target(state);
     return {};

@@ -3,17 +3,14 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <shared_mutex>
 #include <stop_token>
 #include <vector>
 
 #include "app/capture_slot.hpp"
 #include "app/paste_target.hpp"
 #include "app/self_write_mark.hpp"
+#include "app/shared_settings.hpp"
 #include "app/services.hpp"
-#include "platform/input.hpp"
 #include "settings/settings.hpp"
 #include "util/spare_memory.hpp"
 
@@ -40,9 +37,8 @@ struct AppState {
     const std::filesystem::path settings_path;
     const std::filesystem::path data_dir;
 
-    // Readers copy what they need and release at once; only settings_update writes.
-    mutable std::shared_mutex settings_mutex;
-    Settings settings;
+    // Readers copy what they need; only settings_update writes.
+    SharedSettings settings;
 
     SelfWriteMark self_write;
     PasteTarget paste_target;
@@ -64,11 +60,6 @@ struct AppState {
     // Asked to stop when the state goes away: the threads that wait for work on its behalf (the
     // clipboard ingest loop) end instead of outliving it.
     std::stop_source stopping;
-
-    Settings settings_snapshot() const {
-        std::shared_lock lock(settings_mutex);
-        return settings;
-    }
 };
 
 }  // namespace vornic

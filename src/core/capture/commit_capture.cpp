@@ -61,7 +61,7 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     if (!is_current_session(state, session_id)) return fail(AppError::no_session());
     cancel_capture(state);
 
-    const Settings settings = state.settings_snapshot();
+    const Settings settings = state.settings.snapshot();
 
     if (auto size = check_decoded_size(png); !size) return fail(size.error());
     auto image = decode_png(png);

@@ -96,12 +96,12 @@ TEST_F(Activate, PasteIsOneSequenceAcrossTheSeams) {
 
 TEST_F(Activate, CopyModeAndPasteOnSelectOffOnlyCopy) {
     const int64_t id = record(ClipText{"x"});
-    state->settings.history.paste_on_select = false;
+    state->settings.update([&](Settings& s) { s.history.paste_on_select = false; });
     ASSERT_TRUE(history_activate(*state, id, "paste"));
     EXPECT_FALSE(popup_open());
     EXPECT_TRUE(world.input.calls.empty());
 
-    state->settings.history.paste_on_select = true;
+    state->settings.update([&](Settings& s) { s.history.paste_on_select = true; });
     ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
     ASSERT_TRUE(history_activate(*state, id, "copy"));
     EXPECT_FALSE(popup_open());

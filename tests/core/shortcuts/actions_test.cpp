@@ -13,7 +13,7 @@ namespace {
 struct Actions : ::testing::Test {
     testing::FakeWorld world;
     std::unique_ptr<AppState> state = world.make_state();
-    void SetUp() override { ASSERT_TRUE(apply_shortcuts(*state, state->settings.shortcuts)); }
+    void SetUp() override { ASSERT_TRUE(apply_shortcuts(*state, state->settings.snapshot().shortcuts)); }
 };
 
 TEST_F(Actions, APressStartsTheActionOnItsOwnThreadAndAReleaseDoesNothing) {
