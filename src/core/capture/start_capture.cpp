@@ -15,16 +15,19 @@
 namespace vornic {
 namespace {
 
-// Grabs the monitor that contains the point and builds the session around its frame. Called with
-// the capture slot's lock held, so two overlapping starts cannot both get here.
-Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point pointer, std::string_view mode) {
-    auto& services = state.services;
-    const auto monitor = services.screens.monitor_at(pointer);
-    if (!monitor) return fail(AppError::capture(fmt::format("no monitor at ({}, {})", pointer.x, pointer.y)));
+// The pixels of the last frame that was let go, when this monitor has their size; taken before the
+// capture slot's lock, since the spare buffer has a lock of its own.
+std::vector<uint8_t> frame_memory(AppState& state, const Monitor& monitor) {
+    const size_t frame_bytes = size_t(std::max(monitor.rect.width, 0)) * size_t(std::max(monitor.rect.height, 0)) * 4;
+    return state.spare_frame_pixels->take(frame_bytes);
+}
 
-    // The pixels of the last frame that was let go are written over when this monitor has their size.
-    const size_t frame_bytes = size_t(std::max(monitor->rect.width, 0)) * size_t(std::max(monitor->rect.height, 0)) * 4;
-    auto image = services.grabber.grab(monitor->rect, state.spare_frame_pixels->take(frame_bytes));
+// Grabs the monitor into the memory and builds the session around its frame. Called with the capture
+// slot's lock held, so two overlapping starts cannot both get here.
+Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, const Monitor& monitor,
+                                                       std::vector<uint8_t>& memory, std::string_view mode) {
+    auto& services = state.services;
+    auto image = services.grabber.grab(monitor.rect, std::move(memory));
     if (!image) return fail(AppError::capture(image.error()));
     if (image->pixels.size() != size_t(image->width) * image->height * 4)
         return fail(AppError::capture("the grabbed image does not match its size"));
@@ -32,9 +35,9 @@ Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point po
     auto session = std::make_shared<CaptureSession>();
     session->id = new_uuid(services.random);
     session->mode = std::string(mode);
-    session->scale_factor = monitor->scale_factor.value_or(1.0);
-    session->x = monitor->rect.x;
-    session->y = monitor->rect.y;
+    session->scale_factor = monitor.scale_factor.value_or(1.0);
+    session->x = monitor.rect.x;
+    session->y = monitor.rect.y;
     session->width = image->width;
     session->height = image->height;
     // When the last holder lets go of the frame, its pixels are kept for the next grab.
@@ -63,9 +66,18 @@ Status start_capture(AppState& state, std::string_view mode) {
     if (!pointer_read) return fail(AppError::internal(pointer_read.error()));
     const Point pointer = *pointer_read;
 
-    auto frozen = state.capture_session.fill_if_empty([&] { return freeze_monitor(state, pointer, mode); });
+    // A second press while a capture is on screen ends it.
+    if (state.capture_session.current()) {
+        cancel_capture(state);
+        return {};
+    }
+    const auto monitor = state.services.screens.monitor_at(pointer);
+    if (!monitor) return fail(AppError::capture(fmt::format("no monitor at ({}, {})", pointer.x, pointer.y)));
+    auto memory = frame_memory(state, *monitor);
+    auto frozen = state.capture_session.fill_if_empty([&] { return freeze_monitor(state, *monitor, memory, mode); });
     if (!frozen) {
-        // A second press while a capture is on screen ends it.
+        // Another start got there first: its capture is ended like the one of a second press.
+        state.spare_frame_pixels->give(std::move(memory));
         cancel_capture(state);
         return {};
     }
