@@ -34,10 +34,7 @@ static void BM_CommitCopy1080p(benchmark::State& st) {
         auto png = *encode_png(frame);
         auto session = std::make_shared<CaptureSession>();
         session->id = "session";
-        {
-            std::lock_guard lock(state->capture_session_mutex);
-            state->capture_session = session;
-        }
+        state->capture_session.replace(session);
         world.clipboard.writes.clear();
         st.ResumeTiming();
         auto r = commit_capture(*state, "session", "copy", png);

@@ -42,9 +42,10 @@ Screen& screen() {
 }
 
 void grab(benchmark::State& state, int width, int height, bool shared_memory) {
-    X11ScreenGrabber grabber(screen().session->display(), shared_memory);
+    x11::X11ScreenGrabber grabber(screen().session->display(), shared_memory);
     const Rect rect{0, 0, width, height};
-    if (!grabber.grab(rect) || grabber.last_path() != (shared_memory ? GrabPath::SharedMemory : GrabPath::Core)) {
+    if (!grabber.grab(rect) ||
+        grabber.last_path() != (shared_memory ? x11::GrabPath::SharedMemory : x11::GrabPath::Core)) {
         state.SkipWithError("the grab failed or took the other path");
         return;
     }

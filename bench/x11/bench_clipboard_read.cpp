@@ -59,7 +59,7 @@ struct Offered {
 void BM_TransferPng4K(benchmark::State& state) {
     Offered offered(state.range(0) != 0);
     if (!offered.owner) return state.SkipWithError("no X server or xclip");
-    auto conn = x11::XcbConnection::open(offered.session->display());
+    auto conn = x11::Connection::open(offered.session->display());
     const auto atoms = x11::ClipboardAtoms::intern(**conn);
     x11::EventQueue events(**conn, x11::EventQueue::Others::Drop);
     x11::SelectionRequestor requestor(**conn, events, atoms);

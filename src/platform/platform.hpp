@@ -44,8 +44,9 @@ public:
 // used by services that report failures of their own threads.
 std::unique_ptr<Platform> make_platform(Logger& log);
 
-// The services the core sees: the platform's, with the shell, the logger and the executor beside them.
-inline Services platform_services(Platform& p, Shell& shell, Logger& log, Executor& executor) {
+// The services the core sees: the platform's, with the shell, the logger and the executor beside them,
+// and the threads the core starts (the platform's, or ones that hand short work to the executor).
+inline Services platform_services(Platform& p, Shell& shell, Logger& log, Executor& executor, Threads& threads) {
     return Services{p.clock(),
                     p.sleeper(),
                     shell,
@@ -60,7 +61,7 @@ inline Services platform_services(Platform& p, Shell& shell, Logger& log, Execut
                     p.folders(),
                     p.launcher(),
                     p.random(),
-                    p.threads(),
+                    threads,
                     log,
                     executor,
                     p.os_name()};

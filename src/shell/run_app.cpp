@@ -20,6 +20,7 @@
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "exec/executor.hpp"
+#include "exec/pooled_threads.hpp"
 #include "engine_flags.hpp"
 #include "exit_checks.hpp"
 #include "platform.hpp"
@@ -132,7 +133,8 @@ int run_app(int argc, char** argv) {
     Threads& threads = platform->threads();
     Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
 
-    Services services = platform_services(*platform, shell, log, executor);
+    PooledThreads pooled(threads, executor);
+    Services services = platform_services(*platform, shell, log, executor, pooled);
 
     auto state = setup_app(services);
     // The user is told what went wrong and where; a damaged database may be moved aside (nothing is

@@ -22,6 +22,7 @@
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "exec/executor.hpp"
+#include "exec/pooled_threads.hpp"
 #include "fakes/fake_shell.hpp"
 #include "history/history_store.hpp"
 #include "platform.hpp"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     HeadlessShell shell;
     Threads& threads = platform->threads();
     Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
-    Services services = platform_services(*platform, shell, log, executor);
+    PooledThreads pooled(threads, executor);
+    Services services = platform_services(*platform, shell, log, executor, pooled);
 
     std::atomic<bool> running{true};
     Counts counts;

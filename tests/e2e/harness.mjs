@@ -103,49 +103,43 @@ async function stopProcess(p, signal = "SIGTERM") {
   await p.exited;
 }
 
+const xSessionScript = new URL("../../scripts/x-session", import.meta.url).pathname;
+
 /**
- * An X server of its own: Xvfb picks a free display number and tells it on a pipe, openbox manages
- * the windows, trayer (unless tray: false) hosts tray icons at the bottom edge.
+ * Runs scripts/x-session with the arguments and resolves, once it prints the display, with the running
+ * script (stopping it takes down what it started); rejects with what it said when it ends first.
  */
-export async function startDesktop(options = {}) {
-  // A server that dies right after naming its display (another server raced it for the number, as
-  // xvfb-run does beside these tests) leaves openbox without a display: such a desktop is started anew.
-  for (let attempt = 1; ; attempt++) {
-    try {
-      return await startDesktopOnce(options);
-    } catch (e) {
-      if (attempt >= 3 || !/Failed to open the display|openbox ended/.test(e.message)) throw e;
-    }
+async function startXSession(args, what) {
+  const session = startProcess(xSessionScript, [...args, "--timeout", String(Math.ceil(20 * TIME_SCALE))], process.env, what);
+  const firstLine = new Promise((resolve) => {
+    let text = "";
+    session.child.stdout.on("data", (d) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(text.split("\n")[0].trim());
+    });
+    session.exited.then(() => resolve(""));
+  });
+  let display;
+  try {
+    display = await within(firstLine, 120000, what);
+  } catch (e) {
+    await stopProcess(session);
+    throw e;
   }
+  if (!display) throw new Error(`${what}: x-session ended: ${session.output().trim()}`);
+  return { session, display };
 }
 
-async function startDesktopOnce({ width = 1920, height = 1080, tray = true } = {}) {
-  // Xvfb names its display on the pipe as soon as it listens. A server that has not done so within the
-  // deadline (seen once on a loaded machine) is replaced by a fresh one instead of waiting for ever.
-  let xvfb;
-  let number;
-  for (let attempt = 1; number === undefined; attempt++) {
-    xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
-      stdio: ["ignore", "ignore", "pipe", "pipe"],
-    });
-    const server = xvfb;
-    let text = "";
-    server.stdio[3].on("data", (d) => (text += d.toString()));
-    try {
-      await waitFor(
-        () => {
-          if (hasExited(server)) throw new Error(`Xvfb ended with ${server.exitCode ?? server.signalCode}`);
-          return text.includes("\n");
-        },
-        { timeout: 15000, what: "Xvfb to name its display" },
-      );
-      number = text.trim();
-    } catch (e) {
-      server.kill("SIGKILL");
-      if (hasExited(server) || attempt >= 3) throw e;
-    }
-  }
-  const display = `:${number}`;
+/**
+ * An X server of its own, from scripts/x-session: Xvfb picks a free display number, openbox manages
+ * the windows, trayer (unless tray: false) hosts tray icons at the bottom edge; each is ready when this
+ * resolves.
+ */
+export async function startDesktop({ width = 1920, height = 1080, tray = true } = {}) {
+  const { session, display } = await startXSession(
+    ["--size", `${width}x${height}`, ...(tray ? ["--tray"] : [])],
+    "the desktop (Xvfb, openbox and trayer) to start",
+  );
   const env = { ...process.env, DISPLAY: display };
   delete env.DBUS_SESSION_BUS_ADDRESS;
   const desktop = {
@@ -153,49 +147,21 @@ async function startDesktopOnce({ width = 1920, height = 1080, tray = true } = {
     env,
     width,
     height,
-    xvfb,
     processes: [],
     x: (cmd, args, opts = {}) => run(cmd, args, { env, ...opts }),
   };
   desktop.stop = async () => {
     for (const p of desktop.processes.reverse()) await stopProcess(p);
-    xvfb.kill("SIGTERM");
+    await stopProcess(session);
   };
-  // A desktop that does not come up is taken down again: its processes would keep the test alive.
-  const openbox = startProcess("openbox", ["--sm-disable"], env, "openbox");
-  desktop.processes.push(openbox);
-  try {
-    await waitFor(
-      async () => {
-        if (hasExited(openbox.child)) throw new Error("openbox ended before it managed the screen");
-        return (await desktop.x("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).toString().includes("window id");
-      },
-      { what: "openbox to manage the screen" },
-    );
-    if (tray) await startTray(desktop);
-  } catch (e) {
-    e.message += `\nopenbox said: ${openbox.output()}`;
-    await desktop.stop();
-    throw e;
-  }
   return desktop;
 }
 
-/** Starts trayer, an XEmbed tray host, as a dock with a strut at the bottom edge. */
+/** Starts trayer, an XEmbed tray host, as a dock with a strut at the bottom edge, on a running desktop. */
 export async function startTray(desktop) {
-  const trayer = startProcess(
-    "trayer",
-    ["--edge", "bottom", "--align", "center", "--widthtype", "pixel", "--width", "200", "--height", "24",
-     "--SetDockType", "true", "--SetPartialStrut", "true", "--expand", "false"],
-    desktop.env,
-    "trayer",
-  );
-  desktop.processes.push(trayer);
-  await waitFor(async () => (await windowTree(desktop)).some((w) => w.name === "panel" && w.cls.includes('"trayer"')), {
-    what: "trayer's panel",
-  });
-  desktop.trayer = trayer;
-  return trayer;
+  const { session } = await startXSession(["--display", desktop.display, "--no-wm", "--tray"], "trayer to host a tray");
+  desktop.processes.push(session);
+  return session;
 }
 
 /** Parses one window of `xwininfo -root -tree`: id, name, class, size and absolute position. */

@@ -13,22 +13,22 @@
 
 namespace vornic::testing {
 
+using x11::Connection;
+using x11::Event;
 using x11::EventQueue;
-using x11::XcbConnection;
-using x11::XcbEvent;
-using x11::XcbPtr;
+using x11::Owned;
 
 namespace {
 
 constexpr auto kPeerTimeout = std::chrono::seconds(2);
 
-xcb_atom_t intern(const XcbConnection& conn, const std::string& name) { return conn.intern(name); }
+xcb_atom_t intern(const Connection& conn, const std::string& name) { return conn.atom(name); }
 
 }  // namespace
 
 std::unique_ptr<ScriptedOwner> ScriptedOwner::take(const std::string& display, std::vector<OfferedTarget> targets,
                                                    ScriptedOwnerOptions options) {
-    auto conn = XcbConnection::open(display);
+    auto conn = Connection::open(display);
     if (!conn) return nullptr;
     std::unique_ptr<ScriptedOwner> owner(new ScriptedOwner());
     owner->conn_ = std::move(*conn);
@@ -46,7 +46,7 @@ std::unique_ptr<ScriptedOwner> ScriptedOwner::take(const std::string& display, s
     owner->window_ = c.create_window(0);
     if (owner->options_.before_taking) owner->options_.before_taking();
     xcb_set_selection_owner(c.get(), owner->window_, owner->clipboard_, XCB_CURRENT_TIME);
-    XcbPtr<xcb_get_selection_owner_reply_t> reply(
+    Owned<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(c.get(), xcb_get_selection_owner(c.get(), owner->clipboard_), nullptr));
     if (!reply || reply->owner != owner->window_) return nullptr;
     owner->thread_ = std::thread([o = owner.get()] { o->serve(); });
@@ -62,7 +62,7 @@ void ScriptedOwner::serve() {
     for (;;) {
         auto next = events_->next(std::nullopt, &stop_);
         if (next.woken || conn_->broken()) return;
-        if (!next.event || x11::event_code(*next.event) != XCB_SELECTION_REQUEST) continue;
+        if (!next.event || x11::event_type(*next.event) != XCB_SELECTION_REQUEST) continue;
         ++requests_;
         if (!options_.silent) answer(reinterpret_cast<const xcb_selection_request_event_t&>(*next.event));
     }
@@ -113,16 +113,16 @@ void ScriptedOwner::send_incrementally(const xcb_selection_request_event_t& requ
     size_t sent = 0, parts = 0;
     for (;;) {
         // The requestor deleting the property asks for the next part; its window going away ends it all.
-        XcbEvent deleted = events_->wait_for(
+        Event deleted = events_->wait_for(
             [&](const xcb_generic_event_t& e) {
-                if (x11::event_code(e) == XCB_DESTROY_NOTIFY)
+                if (x11::event_type(e) == XCB_DESTROY_NOTIFY)
                     return reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window == request.requestor;
-                if (x11::event_code(e) != XCB_PROPERTY_NOTIFY) return false;
+                if (x11::event_type(e) != XCB_PROPERTY_NOTIFY) return false;
                 const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
                 return p.window == request.requestor && p.atom == property && p.state == XCB_PROPERTY_DELETE;
             },
             std::chrono::steady_clock::now() + kPeerTimeout);
-        if (!deleted || x11::event_code(*deleted) == XCB_DESTROY_NOTIFY) return;
+        if (!deleted || x11::event_type(*deleted) == XCB_DESTROY_NOTIFY) return;
         if (options_.stall_after_parts && parts == *options_.stall_after_parts) return;
         if (options_.endless && sent == target.bytes.size()) sent = 0;
         if (parts > 0 && options_.part_delay.count() > 0 && stopped_within(options_.part_delay)) return;
@@ -137,27 +137,27 @@ void ScriptedOwner::send_incrementally(const xcb_selection_request_event_t& requ
 }
 
 OwnerChanges::OwnerChanges(const std::string& display) {
-    auto conn = XcbConnection::open(display);
+    auto conn = Connection::open(display);
     if (!conn) return;
     conn_ = std::move(*conn);
     events_ = std::make_unique<EventQueue>(*conn_, EventQueue::Others::Drop);
     xcb_connection_t* c = conn_->get();
-    clipboard_ = conn_->intern("CLIPBOARD");
+    clipboard_ = conn_->atom("CLIPBOARD");
     const auto* ext = xcb_get_extension_data(c, &xcb_xfixes_id);
-    XcbPtr<xcb_xfixes_query_version_reply_t> version(
+    Owned<xcb_xfixes_query_version_reply_t> version(
         xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
     notify_code_ = uint8_t(ext->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     xcb_xfixes_select_selection_input(c, conn_->create_window(0), clipboard_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     // Round trip: the selection is watched before the constructor returns.
-    XcbPtr<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    Owned<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 std::optional<xcb_window_t> OwnerChanges::next_owner(Deadline deadline) {
     if (!events_) return std::nullopt;
-    XcbEvent ev = events_->wait_for(
+    Event ev = events_->wait_for(
         [&](const xcb_generic_event_t& e) {
-            return x11::event_code(e) == notify_code_ &&
+            return x11::event_type(e) == notify_code_ &&
                    reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(e).owner != XCB_WINDOW_NONE;
         },
         deadline);
@@ -167,7 +167,7 @@ std::optional<xcb_window_t> OwnerChanges::next_owner(Deadline deadline) {
 
 xcb_window_t OwnerChanges::current_owner() const {
     xcb_connection_t* c = conn_->get();
-    XcbPtr<xcb_get_selection_owner_reply_t> reply(
+    Owned<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard_), nullptr));
     return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
 }

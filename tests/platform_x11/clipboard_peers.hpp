@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "x_session.hpp"
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 // The other applications of the clipboard tests: xclip, and owners written here for what xclip
 // cannot do (several targets at once, 32-bit data, owners that stall or never answer).
@@ -61,7 +61,7 @@ private:
     // Waits, unless the owner is being destroyed; true when it is.
     bool stopped_within(std::chrono::milliseconds wait);
 
-    std::unique_ptr<x11::XcbConnection> conn_;
+    std::unique_ptr<x11::Connection> conn_;
     std::unique_ptr<x11::EventQueue> events_;
     x11::WakeSignal stop_;
     std::vector<OfferedTarget> targets_;
@@ -82,7 +82,7 @@ public:
     xcb_window_t current_owner() const;
 
 private:
-    std::unique_ptr<x11::XcbConnection> conn_;
+    std::unique_ptr<x11::Connection> conn_;
     std::unique_ptr<x11::EventQueue> events_;
     xcb_atom_t clipboard_ = 0;
     uint8_t notify_code_ = 0;

@@ -14,9 +14,9 @@
 namespace vornic::testing {
 namespace {
 
-using x11::XcbConnection;
-using x11::XcbEvent;
-using x11::XcbPtr;
+using x11::Connection;
+using x11::Event;
+using x11::Owned;
 
 RgbaImage noise(uint32_t w, uint32_t h) {
     RgbaImage img{w, h, std::vector<uint8_t>(size_t{w} * h * 4)};
@@ -161,11 +161,11 @@ TEST_F(ClipboardWriting, MultipleIsRefusedAndTimestampAnswered) {
 
 // A requestor written here: asks for a target and starts an incremental transfer, then does as told.
 struct HalfRequestor {
-    std::unique_ptr<XcbConnection> conn;
+    std::unique_ptr<Connection> conn;
     xcb_window_t window = 0;
 
     explicit HalfRequestor(const std::string& display) {
-        auto opened = XcbConnection::open(display);
+        auto opened = Connection::open(display);
         if (opened) conn = std::move(*opened);
     }
     // Asks for image/png; true once the owner announced an incremental transfer and sent the first part.
@@ -176,13 +176,13 @@ struct HalfRequestor {
         xcb_convert_selection(c, window, atoms.clipboard, atoms.image_png, atoms.transfer_property, XCB_CURRENT_TIME);
         x11::EventQueue events(*conn, x11::EventQueue::Others::Drop);
         auto notified = events.wait_for(
-            [](const xcb_generic_event_t& e) { return x11::event_code(e) == XCB_SELECTION_NOTIFY; }, deadline_in(5s));
-        auto value = x11::read_property(*conn, window, atoms.transfer_property);
+            [](const xcb_generic_event_t& e) { return x11::event_type(e) == XCB_SELECTION_NOTIFY; }, deadline_in(5s));
+        auto value = x11::get_property(conn->get(), window, atoms.transfer_property);
         if (!notified || !value || value->type != atoms.incr) return false;
         xcb_delete_property(c, window, atoms.transfer_property);
         return bool(events.wait_for(
             [&](const xcb_generic_event_t& e) {
-                return x11::event_code(e) == XCB_PROPERTY_NOTIFY &&
+                return x11::event_type(e) == XCB_PROPERTY_NOTIFY &&
                        reinterpret_cast<const xcb_property_notify_event_t&>(e).state == XCB_PROPERTY_NEW_VALUE;
             },
             deadline_in(5s)));

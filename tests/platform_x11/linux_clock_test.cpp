@@ -24,7 +24,7 @@ Fields date_now() {
 }
 
 TEST(LinuxClock, AgreesWithTheSystemsOwnClocks) {
-    LinuxClock clock;
+    x11::LinuxClock clock;
     const int64_t system_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -45,8 +45,8 @@ TEST(LinuxClock, AgreesWithTheSystemsOwnClocks) {
 }
 
 TEST(LinuxClock, MonotonicTimeCoversTheSleep) {
-    LinuxClock clock;
-    LinuxSleeper sleeper;
+    x11::LinuxClock clock;
+    x11::LinuxSleeper sleeper;
     const int64_t start = clock.mono_ms();
     sleeper.sleep_ms(30);
     EXPECT_GE(clock.mono_ms() - start, 30);

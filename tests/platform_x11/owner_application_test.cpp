@@ -13,8 +13,8 @@ namespace vornic::testing {
 namespace {
 
 using x11::ClipboardAtoms;
+using x11::Connection;
 using x11::OwnerApplication;
-using x11::XcbConnection;
 
 const std::string kSelf = "vornic_x11_test";
 
@@ -44,7 +44,7 @@ protected:
         auto started = XSession::start({.window_manager = false});
         ASSERT_TRUE(started) << started.error();
         session = std::move(*started);
-        auto opened = XcbConnection::open(session->display());
+        auto opened = Connection::open(session->display());
         ASSERT_TRUE(opened) << opened.error();
         conn = std::move(*opened);
         atoms = ClipboardAtoms::intern(*conn);
@@ -68,7 +68,7 @@ protected:
     }
 
     std::unique_ptr<XSession> session;
-    std::unique_ptr<XcbConnection> conn;
+    std::unique_ptr<Connection> conn;
     ClipboardAtoms atoms{};
 };
 

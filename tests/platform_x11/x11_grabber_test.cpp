@@ -50,7 +50,7 @@ struct GrabCase {
     int depth;
     bool server_shm;
     bool allow_shm;
-    GrabPath path;
+    x11::GrabPath path;
 };
 
 class GrabTest : public ::testing::TestWithParam<GrabCase> {};
@@ -75,12 +75,12 @@ TEST_P(GrabTest, ReadsWhatIsOnEachMonitorExactly) {
     ASSERT_TRUE(left_window && right_window);
     const RgbaImage whole = side_by_side(left, right);
 
-    X11Screens screens(x.display());
+    x11::X11Screens screens(x.display());
     auto monitors = screens.monitors();
     ASSERT_TRUE(monitors) << monitors.error();
     ASSERT_EQ(monitors->size(), 2u);
 
-    X11ScreenGrabber grabber(x.display(), c.allow_shm);
+    x11::X11ScreenGrabber grabber(x.display(), c.allow_shm);
     for (const auto& m : *monitors) {
         auto image = grabber.grab(m.rect);
         ASSERT_TRUE(image) << image.error();
@@ -96,12 +96,13 @@ TEST_P(GrabTest, ReadsWhatIsOnEachMonitorExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GrabTest,
-                         ::testing::Values(GrabCase{"SharedMemory", 24, true, true, GrabPath::SharedMemory},
-                                           GrabCase{"GetImageWhenNotAllowed", 24, true, false, GrabPath::Core},
-                                           GrabCase{"GetImageWhenServerLacksShm", 24, false, true, GrabPath::Core},
-                                           GrabCase{"Depth16SharedMemory", 16, true, true, GrabPath::SharedMemory},
-                                           GrabCase{"Depth16GetImage", 16, true, false, GrabPath::Core},
-                                           GrabCase{"Depth30SharedMemory", 30, true, true, GrabPath::SharedMemory}),
+                         ::testing::Values(GrabCase{"SharedMemory", 24, true, true, x11::GrabPath::SharedMemory},
+                                           GrabCase{"GetImageWhenNotAllowed", 24, true, false, x11::GrabPath::Core},
+                                           GrabCase{"GetImageWhenServerLacksShm", 24, false, true, x11::GrabPath::Core},
+                                           GrabCase{"Depth16SharedMemory", 16, true, true, x11::GrabPath::SharedMemory},
+                                           GrabCase{"Depth16GetImage", 16, true, false, x11::GrabPath::Core},
+                                           GrabCase{"Depth30SharedMemory", 30, true, true,
+                                                    x11::GrabPath::SharedMemory}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A 3840x2160 screen is larger than the maximum request length (16 MiB), so the core path reads it in bands.
@@ -113,18 +114,18 @@ TEST(Grab, ReadsA4kScreenWholeOnEitherPath) {
                                      {.rect = {0, 0, 3840, 2160}, .override_redirect = true, .background = pattern});
     ASSERT_TRUE(window) << window.error();
     for (bool shm : {false, true}) {
-        X11ScreenGrabber grabber((*session)->display(), shm);
+        x11::X11ScreenGrabber grabber((*session)->display(), shm);
         auto image = grabber.grab({0, 0, 3840, 2160});
         ASSERT_TRUE(image) << image.error();
         EXPECT_EQ(first_difference(*image, pattern), "") << (shm ? "shared memory" : "GetImage");
-        EXPECT_EQ(grabber.last_path(), shm ? GrabPath::SharedMemory : GrabPath::Core);
+        EXPECT_EQ(grabber.last_path(), shm ? x11::GrabPath::SharedMemory : x11::GrabPath::Core);
     }
 }
 
 TEST(Grab, RefusesRectanglesNotWhollyOnTheScreen) {
     auto session = XSession::start({.width = 800, .height = 600, .window_manager = false});
     ASSERT_TRUE(session) << session.error();
-    X11ScreenGrabber grabber((*session)->display());
+    x11::X11ScreenGrabber grabber((*session)->display());
     const Rect bad[] = {
         {-1, 0, 10, 10}, {0, -1, 10, 10}, {795, 0, 10, 10}, {0, 595, 10, 10}, {0, 0, 801, 1},
         {0, 0, 1, 601},  {0, 0, 0, 10},   {0, 0, 10, 0},    {0, 0, -5, 10},   {2147483000, 0, 1000, 1},
@@ -147,10 +148,10 @@ TEST(Grab, ReportsAServerThatIsGone) {
         auto session = XSession::start({.width = 640, .height = 480, .window_manager = false});
         ASSERT_TRUE(session) << session.error();
         display = (*session)->display();
-        X11ScreenGrabber grabber(display);
+        x11::X11ScreenGrabber grabber(display);
         ASSERT_TRUE(grabber.grab({0, 0, 64, 64}));
     }
-    X11ScreenGrabber grabber(display);
+    x11::X11ScreenGrabber grabber(display);
     EXPECT_FALSE(grabber.grab({0, 0, 64, 64}));
 }
 

@@ -110,7 +110,7 @@ TEST(Hotkeys, DeliversPressAndReleaseOnTheHotkeysThread) {
     auto x = server();
     ASSERT_TRUE(x);
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     Heard heard;
     ASSERT_TRUE(hotkeys.register_hotkey("Ctrl+Alt+V", heard.handler("V")));
 
@@ -142,7 +142,7 @@ TEST(Hotkeys, FireWhateverLockKeysAreLit) {
     auto x = server();
     ASSERT_TRUE(x);
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     Heard heard;
     ASSERT_TRUE(hotkeys.register_hotkey("Ctrl+Alt+V", heard.handler("V")));
 
@@ -192,7 +192,7 @@ TEST(Hotkeys, AHeldCombinationPressesOnce) {
     ASSERT_EQ(presses, 5u) << "the server did not repeat the held key";
 
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     Heard heard;
     ASSERT_TRUE(hotkeys.register_hotkey("Ctrl+Alt+V", heard.handler("V")));
     ASSERT_TRUE(x->run({"xdotool", "keydown", "ctrl+alt+v"}).ok());
@@ -211,11 +211,11 @@ TEST(Hotkeys, ACombinationAnotherClientGrabbedIsUnavailable) {
     ASSERT_EQ(other.grab('v', kCtrlAlt), 0);
 
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     Heard heard;
     auto taken = hotkeys.register_hotkey("Ctrl+Alt+V", heard.handler("V"));
     ASSERT_FALSE(taken);
-    EXPECT_EQ(taken.error(), X11HotkeyRegistrar::kUnavailable);
+    EXPECT_EQ(taken.error(), x11::X11HotkeyRegistrar::kUnavailable);
 
     // The combination still goes to its owner, and this program hears nothing of it: the press of a
     // combination registered afterwards arrives, with nothing before it.
@@ -235,10 +235,10 @@ TEST(Hotkeys, AFailedRegistrationLeavesNothingGrabbed) {
     ASSERT_EQ(other.grab('v', kCtrlAlt | XCB_MOD_MASK_LOCK), 0);
 
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     auto taken = hotkeys.register_hotkey("Ctrl+Alt+V", [](HotkeyState) {});
     ASSERT_FALSE(taken);
-    EXPECT_EQ(taken.error(), X11HotkeyRegistrar::kUnavailable);
+    EXPECT_EQ(taken.error(), x11::X11HotkeyRegistrar::kUnavailable);
     for (uint16_t variant : {0, int(kNumLock), kNumLock | XCB_MOD_MASK_LOCK})
         EXPECT_EQ(other.grab('v', kCtrlAlt | variant), 0) << "lock bits " << variant;
 }
@@ -247,11 +247,11 @@ TEST(Hotkeys, AWindowManagerBindingIsUnavailable) {
     auto x = server(true);
     ASSERT_TRUE(x);
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     // openbox binds Ctrl+Alt+Left to switching desktops.
     auto taken = hotkeys.register_hotkey("Ctrl+Alt+Left", [](HotkeyState) {});
     ASSERT_FALSE(taken);
-    EXPECT_EQ(taken.error(), X11HotkeyRegistrar::kUnavailable);
+    EXPECT_EQ(taken.error(), x11::X11HotkeyRegistrar::kUnavailable);
     EXPECT_TRUE(hotkeys.register_hotkey("Ctrl+Alt+V", [](HotkeyState) {}));
 }
 
@@ -262,7 +262,7 @@ TEST(Hotkeys, UnregisterAllAndDestructionReleaseEveryGrab) {
     Heard heard;
     const uint16_t variants[] = {0, XCB_MOD_MASK_LOCK, kNumLock, kNumLock | XCB_MOD_MASK_LOCK};
     {
-        X11HotkeyRegistrar hotkeys(log.logger, x->display());
+        x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
         ASSERT_TRUE(hotkeys.register_hotkey("Ctrl+Alt+V", heard.handler("V")));
         ASSERT_TRUE(hotkeys.register_hotkey("Super+F5", heard.handler("F5")));
         ASSERT_TRUE(hotkeys.unregister_all());
@@ -291,7 +291,7 @@ TEST(Hotkeys, RefusesWhatDoesNotParseAndWhatIsRegisteredAlready) {
     auto x = server();
     ASSERT_TRUE(x);
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     Heard heard;
 
     auto empty_part = hotkeys.register_hotkey("Ctrl+Alt+", heard.handler("bad"));
@@ -312,7 +312,7 @@ TEST(Hotkeys, RegistersFromManyThreadsAtOnce) {
     auto x = server();
     ASSERT_TRUE(x);
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, x->display());
+    x11::X11HotkeyRegistrar hotkeys(log.logger, x->display());
     Heard heard;
     const std::string keys = "ABCDEFGH";
     std::vector<std::thread> threads;
@@ -332,7 +332,7 @@ TEST(Hotkeys, RegistersFromManyThreadsAtOnce) {
 
 TEST(Hotkeys, ReportsAnUnreachableServer) {
     TestLog log;
-    X11HotkeyRegistrar hotkeys(log.logger, ":999999");
+    x11::X11HotkeyRegistrar hotkeys(log.logger, ":999999");
     auto r = hotkeys.register_hotkey("Ctrl+Alt+V", [](HotkeyState) {});
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find(":999999"), std::string::npos) << r.error();

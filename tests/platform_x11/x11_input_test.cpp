@@ -46,7 +46,7 @@ TEST(Input, ActivatesThroughTheWindowManager) {
     ASSERT_TRUE(a && b);
     activate_with_xdotool(x, b->id());
 
-    X11Input input(x.display());
+    x11::X11Input input(x.display());
     EXPECT_EQ(input.foreground_window(), WindowHandle(b->id()));
 
     EXPECT_TRUE(input.set_foreground(a->id()));
@@ -71,7 +71,7 @@ TEST(Input, DoesNotClaimToActivateWhatCannotBeActive) {
     ASSERT_TRUE(hidden);
     activate_with_xdotool(x, a->id());
 
-    X11Input input(x.display());
+    x11::X11Input input(x.display());
     struct Case {
         const char* name;
         WindowHandle window;
@@ -95,7 +95,7 @@ TEST(Input, WithoutAWindowManagerUsesTheInputFocus) {
     auto [a, b] = two_windows(x);
     ASSERT_TRUE(a && b);
 
-    X11Input input(x.display());
+    x11::X11Input input(x.display());
     ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", std::to_string(a->id())}).ok());
     EXPECT_EQ(input.foreground_window(), WindowHandle(a->id()));
 
@@ -136,7 +136,7 @@ TEST_P(PasteChord, ReachesTheFocusedWindowAsControlV) {
 
     auto target = TestWindow::create(x.display(), {.title = "vornic-paste-target"});
     ASSERT_TRUE(target);
-    X11Input input(x.display());
+    x11::X11Input input(x.display());
     ASSERT_TRUE(input.set_foreground((*target)->id()));
     ASSERT_TRUE(input.send_paste_chord());
 
@@ -186,7 +186,7 @@ flush stdout
     const auto editor = WindowHandle(std::stoul(found.out));
     activate_with_xdotool(x, xcb_window_t(editor));
 
-    X11Input input(x.display());
+    x11::X11Input input(x.display());
     const auto remembered = input.foreground_window();
     ASSERT_EQ(remembered, editor);
 
@@ -202,7 +202,7 @@ flush stdout
 }
 
 TEST(Input, ReportsAnUnreachableServer) {
-    X11Input input(":999999");
+    x11::X11Input input(":999999");
     EXPECT_FALSE(input.foreground_window());
     EXPECT_FALSE(input.set_foreground(0x400001));
     auto paste = input.send_paste_chord();

@@ -40,7 +40,7 @@ const Rect kLeft{0, 0, 1920, 1080};
 const Rect kRight{1920, 0, 1920, 1080};
 
 TEST_F(TwoMonitors, ListsBothAndNamesThePrimary) {
-    X11Screens screens(x().display());
+    x11::X11Screens screens(x().display());
     auto monitors = screens.monitors();
     ASSERT_TRUE(monitors) << monitors.error();
     ASSERT_EQ(monitors->size(), 2u);
@@ -62,7 +62,7 @@ TEST_F(TwoMonitors, FindsTheMonitorUnderAPoint) {
         {{0, 0}, kLeft},           {{1919, 1079}, kLeft},     {{1920, 0}, kRight},     {{3839, 1079}, kRight},
         {{3840, 0}, std::nullopt}, {{0, 1080}, std::nullopt}, {{-1, 5}, std::nullopt},
     };
-    X11Screens screens(x().display());
+    x11::X11Screens screens(x().display());
     for (const auto& c : cases) {
         auto m = screens.monitor_at(c.p);
         ASSERT_EQ(m.has_value(), c.monitor.has_value()) << c.p.x << "," << c.p.y;
@@ -73,7 +73,7 @@ TEST_F(TwoMonitors, FindsTheMonitorUnderAPoint) {
 }
 
 TEST_F(TwoMonitors, ReadsThePointerWhereXdotoolPutIt) {
-    X11Screens screens(x().display());
+    x11::X11Screens screens(x().display());
     for (Point p : {Point{5, 7}, Point{1919, 1079}, Point{1920, 0}, Point{3000, 640}}) {
         auto moved = x().run({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y)});
         ASSERT_TRUE(moved.ok()) << moved.err;
@@ -89,7 +89,7 @@ TEST_F(TwoMonitors, ScaleFollowsXftDpi) {
         double scale;
     };
     const Case cases[] = {{nullptr, 1.0}, {"Xft.dpi: 144\n", 1.5}, {"Xft.dpi: 120\n", 1.25}, {"Xft.dpi: 96\n", 1.0}};
-    X11Screens screens(x().display());
+    x11::X11Screens screens(x().display());
     for (const auto& c : cases) {
         auto r = c.resources ? x().run({"xrdb", "-nocpp", "-merge"}, {.stdin_data = c.resources})
                              : x().run({"xrdb", "-nocpp", "-remove"});
@@ -146,7 +146,7 @@ TEST_F(TwoMonitors, WorkAreaLeavesOutADock) {
         ASSERT_TRUE(e) << "openbox did not shrink the work area";
     }
 
-    X11Screens screens(x().display());
+    x11::X11Screens screens(x().display());
     auto left = screens.monitor_at({100, 100});
     auto right = screens.monitor_at({2000, 100});
     ASSERT_TRUE(left && right);
@@ -167,7 +167,7 @@ TEST_F(TwoMonitors, WorkAreaLeavesOutADock) {
 TEST(Screens, WithoutRandrMonitorsOrWindowManagerTheScreenIsOneMonitor) {
     auto session = XSession::start({.width = 1280, .height = 800, .window_manager = false});
     ASSERT_TRUE(session) << session.error();
-    X11Screens screens((*session)->display());
+    x11::X11Screens screens((*session)->display());
     auto primary = screens.primary_monitor();
     ASSERT_TRUE(primary);
     EXPECT_EQ(primary->rect, (Rect{0, 0, 1280, 800}));
@@ -180,7 +180,7 @@ TEST(Screens, WithoutRandrMonitorsOrWindowManagerTheScreenIsOneMonitor) {
 }
 
 TEST(Screens, ReportsAnUnreachableServer) {
-    X11Screens screens(":999999");
+    x11::X11Screens screens(":999999");
     auto p = screens.pointer_position();
     ASSERT_FALSE(p);
     EXPECT_NE(p.error().find(":999999"), std::string::npos) << p.error();
@@ -207,7 +207,7 @@ TEST(XftDpi, ReadsTheResourceAsXrdbWritesIt) {
         {"*dpi:\t144\n", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(xft_dpi(c.resources), c.dpi) << c.resources;
+        EXPECT_EQ(x11::xft_dpi(c.resources), c.dpi) << c.resources;
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xcb_connect.hpp"
+#include "xcb_support.hpp"
+
 extern char** environ;
 
 namespace vornic::testing {
@@ -279,7 +282,7 @@ std::expected<void, std::string> XSession::start_server() {
     display_ = ":" + *line;
 
     int screen_number = 0;
-    conn_ = xcb_connect(display_.c_str(), &screen_number);
+    conn_ = x11::connect_one_at_a_time(display_, &screen_number);
     if (int err = xcb_connection_has_error(conn_))
         return std::unexpected("cannot connect to " + display_ + " (xcb error " + std::to_string(err) + ")");
     auto it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
@@ -437,38 +440,19 @@ std::expected<std::unique_ptr<BackgroundProgram>, std::string> XSession::spawn(
 }
 
 bool XSession::wait_for_event(const std::function<bool(const xcb_generic_event_t&)>& pred, Deadline deadline) const {
-    for (;;) {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
-            bool match = pred(*e);
-            std::free(e);
-            if (match) return true;
-        }
-        if (xcb_connection_has_error(conn_)) return false;
-        pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
-        int rc = poll(&p, 1, remaining_ms(deadline));
-        if (rc < 0 && errno == EINTR) continue;
-        if (rc == 0) return false;
-    }
+    return x11::wait_for_event(conn_, pred, deadline) != nullptr;
 }
 
 xcb_atom_t XSession::atom(const std::string& name) const {
-    auto* reply = xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, uint16_t(name.size()), name.c_str()), nullptr);
-    xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
+    x11::Owned<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, uint16_t(name.size()), name.c_str()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::optional<std::vector<uint8_t>> XSession::root_property(const std::string& name) const {
-    auto cookie = xcb_get_property(conn_, 0, screen_->root, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28);
-    auto* reply = xcb_get_property_reply(conn_, cookie, nullptr);
-    if (!reply) return std::nullopt;
-    std::optional<std::vector<uint8_t>> value;
-    if (reply->type != XCB_ATOM_NONE) {
-        auto* data = static_cast<const uint8_t*>(xcb_get_property_value(reply));
-        value.emplace(data, data + xcb_get_property_value_length(reply));
-    }
-    std::free(reply);
-    return value;
+    auto p = x11::get_property(conn_, screen_->root, atom(name), size_t{1} << 30);
+    if (!p) return std::nullopt;
+    return std::move(p->bytes);
 }
 
 }  // namespace vornic::testing

@@ -83,6 +83,11 @@ struct XSessionOptions {
 
 // A private X server (Xvfb -displayfd) with openbox on it, torn down with everything this object started.
 // Each test (or suite) starts its own. Readiness is awaited on conditions with deadlines, never by sleeping.
+// The journeys and scripts/run get their desktop from scripts/x-session; this fixture starts its two
+// processes itself: it needs a connection of its own anyway and awaits openbox through its events (up to
+// a probe window openbox has managed, which the script does not wait for), it starts servers the script
+// does not (without MIT-SHM, with -noreset), and it reaps its children through pidfds, so a test that
+// fails or is killed leaves no supervising shell with a server behind it.
 class XSession {
 public:
     static std::expected<std::unique_ptr<XSession>, std::string> start(XSessionOptions options = {});

@@ -15,7 +15,7 @@ namespace {
 
 using std::filesystem::path;
 
-EnvLookup config_home(const path& config) {
+x11::EnvLookup config_home(const path& config) {
     return [config](const std::string& name) -> std::optional<std::string> {
         if (name == "XDG_CONFIG_HOME") return config.string();
         if (name == "HOME") return "/nonexistent-home";
@@ -59,8 +59,8 @@ TEST(XdgAutostart, TheEntryStartsTheProgramWhateverItsPath) {
         NamedPipe pipe(dir / "report");
         const path program = reporting_program(dir / name / "bin");
         const path config = dir / "config";
-        XdgFolders folders(config_home(config));
-        XdgAutostart autostart(folders, program);
+        x11::XdgFolders folders(config_home(config));
+        x11::XdgAutostart autostart(folders, program);
 
         ASSERT_TRUE(autostart.set_enabled(true)) << name;
         const path entry = config / "autostart" / "com.vornic-app.desktop.desktop";
@@ -80,17 +80,17 @@ TEST(XdgAutostart, TheEntryStartsTheProgramWhateverItsPath) {
 TEST(XdgAutostart, EnablingWritesOneEntryAndDisablingRemovesIt) {
     TempDir dir;
     const path config = dir / "config";
-    XdgFolders folders(config_home(config));
+    x11::XdgFolders folders(config_home(config));
     const path entry = config / "autostart" / "com.vornic-app.desktop.desktop";
 
-    XdgAutostart first(folders, path("/opt/vornic/bin/vornic"));
+    x11::XdgAutostart first(folders, path("/opt/vornic/bin/vornic"));
     ASSERT_TRUE(first.set_enabled(true));
     EXPECT_EQ(read_file(entry),
               "[Desktop Entry]\nType=Application\nName=Vornic\nExec=\"/opt/vornic/bin/vornic\"\nTerminal=false\n"
               "X-GNOME-Autostart-enabled=true\n");
 
     // Enabling again, from a program that moved, replaces the entry; no temporary file stays behind.
-    XdgAutostart moved(folders, path("/usr/local/bin/vornic"));
+    x11::XdgAutostart moved(folders, path("/usr/local/bin/vornic"));
     ASSERT_TRUE(moved.set_enabled(true));
     EXPECT_NE(read_file(entry).find("Exec=\"/usr/local/bin/vornic\"\n"), std::string::npos);
     size_t files = 0;
@@ -100,7 +100,7 @@ TEST(XdgAutostart, EnablingWritesOneEntryAndDisablingRemovesIt) {
 
     // A percent sign is written doubled, as the entry's field codes require. (GLib's launcher cannot start
     // such a path: it looks for the program before undoubling, so this one is not checked with gio.)
-    XdgAutostart percent(folders, path("/opt/100% sure/vornic"));
+    x11::XdgAutostart percent(folders, path("/opt/100% sure/vornic"));
     ASSERT_TRUE(percent.set_enabled(true));
     EXPECT_NE(read_file(entry).find("Exec=\"/opt/100%% sure/vornic\"\n"), std::string::npos) << read_file(entry);
 
@@ -116,33 +116,33 @@ TEST(XdgAutostart, ReportsWhatStopsIt) {
         const path config = dir / "blocked";
         std::filesystem::create_directories(config);
         std::ofstream(config / "autostart") << "not a folder";
-        XdgFolders folders(config_home(config));
-        XdgAutostart autostart(folders, path("/usr/bin/vornic"));
+        x11::XdgFolders folders(config_home(config));
+        x11::XdgAutostart autostart(folders, path("/usr/bin/vornic"));
         auto enabled = autostart.set_enabled(true);
         ASSERT_FALSE(enabled);
         EXPECT_NE(enabled.error().find("autostart"), std::string::npos) << enabled.error();
         EXPECT_TRUE(autostart.set_enabled(false));
     }
     {
-        XdgFolders folders(config_home(dir / "config"));
-        XdgAutostart unknown(folders, os_error("the program's own path is unknown"));
+        x11::XdgFolders folders(config_home(dir / "config"));
+        x11::XdgAutostart unknown(folders, os_error("the program's own path is unknown"));
         auto enabled = unknown.set_enabled(true);
         ASSERT_FALSE(enabled);
         EXPECT_EQ(enabled.error(), "the program's own path is unknown");
-        XdgAutostart not_utf8(folders, path("/opt/\xff\xfe/vornic"));
+        x11::XdgAutostart not_utf8(folders, path("/opt/\xff\xfe/vornic"));
         EXPECT_FALSE(not_utf8.set_enabled(true));
         EXPECT_FALSE(std::filesystem::exists(dir / "config" / "autostart" / "com.vornic-app.desktop.desktop"));
     }
     {
-        XdgFolders homeless([](const std::string&) -> std::optional<std::string> { return std::nullopt; });
-        XdgAutostart autostart(homeless, path("/usr/bin/vornic"));
+        x11::XdgFolders homeless([](const std::string&) -> std::optional<std::string> { return std::nullopt; });
+        x11::XdgAutostart autostart(homeless, path("/usr/bin/vornic"));
         EXPECT_FALSE(autostart.set_enabled(true));
         EXPECT_FALSE(autostart.set_enabled(false));
     }
 }
 
 TEST(XdgAutostart, OwnExecutableIsThisProgram) {
-    auto self = own_executable();
+    auto self = x11::own_executable();
     ASSERT_TRUE(self) << self.error();
     EXPECT_EQ(self->filename(), "vornic_x11_test");
     EXPECT_TRUE(self->is_absolute());

@@ -13,7 +13,7 @@ namespace {
 using Env = std::map<std::string, std::string>;
 using std::filesystem::path;
 
-EnvLookup lookup(Env env) {
+x11::EnvLookup lookup(Env env) {
     return [env = std::move(env)](const std::string& name) -> std::optional<std::string> {
         auto it = env.find(name);
         if (it == env.end()) return std::nullopt;
@@ -64,7 +64,7 @@ TEST(XdgFolders, FollowTheEnvironment) {
         {"a relative HOME", {{"HOME", "home/u"}}, "error", "error", "error", "error"},
     };
     for (const auto& c : cases) {
-        XdgFolders folders(lookup(c.env));
+        x11::XdgFolders folders(lookup(c.env));
         auto check = [&](const OsResult<path>& got, const char* want, const char* which) {
             if (std::string(want) == "error")
                 EXPECT_FALSE(got) << c.name << " " << which << ": " << text_of(got);
@@ -108,7 +108,7 @@ TEST(XdgFolders, PicturesFromUserDirs) {
         const path config = dir / "config";
         std::filesystem::create_directories(config);
         std::ofstream(config / "user-dirs.dirs") << c.file;
-        XdgFolders folders(lookup({{"HOME", home.string()}, {"XDG_CONFIG_HOME", config.string()}}));
+        x11::XdgFolders folders(lookup({{"HOME", home.string()}, {"XDG_CONFIG_HOME", config.string()}}));
         auto got = folders.pictures();
         ASSERT_TRUE(got) << c.name << ": " << got.error();
         const path want = path(c.want).is_absolute() ? path(c.want) : (*c.want ? home / c.want : home);

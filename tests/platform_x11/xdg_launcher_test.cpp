@@ -54,7 +54,7 @@ TEST(XdgLauncher, PassesTheFolderAsOneArgumentAndReapsTheOpener) {
         NamedPipe report(dir / "report");
         NamedPipe release(dir / "release", NamedPipe::Direction::ToProgram);
         FakeThreads threads;
-        XdgLauncher launcher(threads, opener(dir, report, release).string());
+        x11::XdgLauncher launcher(threads, opener(dir, report, release).string());
 
         ASSERT_TRUE(launcher.open_folder(folder)) << folder;
         auto opened = parse(report.read_all(deadline_in(10s)));
@@ -75,7 +75,7 @@ TEST(XdgLauncher, PassesTheFolderAsOneArgumentAndReapsTheOpener) {
 
 TEST(XdgLauncher, ReportsAnOpenerThatCannotStart) {
     FakeThreads threads;
-    XdgLauncher missing(threads, "/nonexistent/xdg-open");
+    x11::XdgLauncher missing(threads, "/nonexistent/xdg-open");
     auto r = missing.open_folder("/tmp");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("/nonexistent/xdg-open"), std::string::npos) << r.error();

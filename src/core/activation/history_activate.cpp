@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <mutex>
 
 #include "app/app_state.hpp"
 #include "clipboard/clipboard_texts.hpp"
@@ -50,11 +49,9 @@ Status write_clip(AppState& state, const StoredClip& clip) {
 }
 
 void paste_into_target(AppState& state) {
-    {
-        std::lock_guard lock(state.paste_target_mutex);
-        if (state.paste_target && *state.paste_target != 0)
-            (void)state.services.input.set_foreground(*state.paste_target);
-    }
+    // Brought forward outside any lock: activation waits for the window manager.
+    if (const auto target = state.paste_target.get(); target && *target != 0)
+        (void)state.services.input.set_foreground(*target);
     state.services.sleeper.sleep_ms(kPasteDelayMs);
     if (auto pasted = state.services.input.send_paste_chord(); !pasted)
         state.services.log.warn(log_target::commands, "auto-paste failed, clip is on the clipboard: {}",
@@ -71,7 +68,7 @@ Status history_activate(AppState& state, int64_t id, std::string_view mode) {
     if (auto written = write_clip(state, *clip); !written) return written;
     if (auto touched = touch_clip(*state.history, id, state.services.clock.now_ms()); !touched) return touched;
 
-    const bool paste = mode == "paste" && state.settings_snapshot().history.paste_on_select;
+    const bool paste = mode == "paste" && state.settings.snapshot().history.paste_on_select;
     close_window(state, kPopupLabel);
     if (paste) paste_into_target(state);
     return {};

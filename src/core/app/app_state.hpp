@@ -3,22 +3,20 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <shared_mutex>
 #include <stop_token>
 #include <vector>
 
+#include "app/capture_slot.hpp"
+#include "app/paste_target.hpp"
 #include "app/self_write_mark.hpp"
+#include "app/shared_settings.hpp"
 #include "app/services.hpp"
-#include "platform/input.hpp"
 #include "settings/settings.hpp"
 #include "util/spare_memory.hpp"
 
 namespace vornic {
 
 class HistoryStore;
-struct CaptureSession;
 
 // The core's one shared state, created once at start-up and alive until the process ends.
 struct AppState {
@@ -39,19 +37,14 @@ struct AppState {
     const std::filesystem::path settings_path;
     const std::filesystem::path data_dir;
 
-    // Readers copy what they need and release at once; only settings_update writes.
-    mutable std::shared_mutex settings_mutex;
-    Settings settings;
+    // Readers copy what they need; only settings_update writes.
+    SharedSettings settings;
 
-    std::mutex self_write_mutex;
     SelfWriteMark self_write;
+    PasteTarget paste_target;
 
-    std::mutex paste_target_mutex;
-    std::optional<WindowHandle> paste_target;
-
-    // The one screenshot in progress; shared so the frame outlives a cancel while a request reads it.
-    std::mutex capture_session_mutex;
-    std::shared_ptr<CaptureSession> capture_session;
+    // The one screenshot in progress.
+    CaptureSlot capture_session;
 
     // The memory of the last freed frame and of the last frame BMP the web engine let go of, for the
     // next screenshot of the same monitor. Shared: a frame or a body may be freed after the state.
@@ -67,11 +60,6 @@ struct AppState {
     // Asked to stop when the state goes away: the threads that wait for work on its behalf (the
     // clipboard ingest loop) end instead of outliving it.
     std::stop_source stopping;
-
-    Settings settings_snapshot() const {
-        std::shared_lock lock(settings_mutex);
-        return settings;
-    }
 };
 
 }  // namespace vornic

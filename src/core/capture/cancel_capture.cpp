@@ -1,7 +1,6 @@
 #include "capture/cancel_capture.hpp"
 
 #include <memory>
-#include <mutex>
 
 #include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
@@ -11,13 +10,8 @@
 namespace vornic {
 
 void clear_capture_session(AppState& state) {
-    std::shared_ptr<CaptureSession> dropped;
-    {
-        std::lock_guard lock(state.capture_session_mutex);
-        dropped = std::move(state.capture_session);
-        state.capture_session.reset();
-    }
-    // The frame is freed here, outside the lock, unless a frame request still holds it.
+    // The frame is freed here, outside the slot's lock, unless a frame request still holds it.
+    state.capture_session.replace(nullptr);
 }
 
 void cancel_capture(AppState& state) {
@@ -26,13 +20,9 @@ void cancel_capture(AppState& state) {
 }
 
 bool cancel_capture_session(AppState& state, std::string_view session_id) {
-    std::shared_ptr<CaptureSession> dropped;
-    {
-        std::lock_guard lock(state.capture_session_mutex);
-        if (!state.capture_session || state.capture_session->id != session_id) return false;
-        dropped = std::move(state.capture_session);
-        state.capture_session.reset();
-    }
+    const auto dropped =
+        state.capture_session.take_if([&](const CaptureSession& session) { return session.id == session_id; });
+    if (!dropped) return false;
     close_window(state, kOverlayLabel);
     return true;
 }

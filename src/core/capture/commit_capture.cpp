@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <mutex>
-
 #include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
@@ -21,8 +19,8 @@ namespace vornic {
 namespace {
 
 bool is_current_session(AppState& state, std::string_view id) {
-    std::lock_guard lock(state.capture_session_mutex);
-    return state.capture_session && state.capture_session->id == id;
+    const auto session = state.capture_session.current();
+    return session && session->id == id;
 }
 
 // The PNG header names the size before anything is decoded; a picture past the memory limit is refused
@@ -64,7 +62,7 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     if (!is_current_session(state, session_id)) return fail(AppError::no_session());
     cancel_capture(state);
 
-    const Settings settings = state.settings_snapshot();
+    const Settings settings = state.settings.snapshot();
 
     if (auto size = check_decoded_size(png); !size) return fail(size.error());
     auto image = decode_png(png);

@@ -1,15 +1,12 @@
 #include "capture/frame_info.hpp"
 
-#include <mutex>
-
 #include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
 
 namespace vornic {
 
 Result<Json> capture_frame_info(AppState& state) {
-    std::lock_guard lock(state.capture_session_mutex);
-    const auto& session = state.capture_session;
+    const auto session = state.capture_session.current();
     if (!session) return fail(AppError::no_session());
     Json info = Json::object();
     info["sessionId"] = session->id;

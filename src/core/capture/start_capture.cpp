@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include <fmt/format.h>
 
@@ -16,16 +15,19 @@
 namespace vornic {
 namespace {
 
-// Grabs the monitor that contains the point and builds the session around its frame. Called with
-// the session mutex held, so two overlapping starts cannot both get here.
-Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point pointer, std::string_view mode) {
-    auto& services = state.services;
-    const auto monitor = services.screens.monitor_at(pointer);
-    if (!monitor) return fail(AppError::capture(fmt::format("no monitor at ({}, {})", pointer.x, pointer.y)));
+// The pixels of the last frame that was let go, when this monitor has their size; taken before the
+// capture slot's lock, since the spare buffer has a lock of its own.
+std::vector<uint8_t> frame_memory(AppState& state, const Monitor& monitor) {
+    const size_t frame_bytes = size_t(std::max(monitor.rect.width, 0)) * size_t(std::max(monitor.rect.height, 0)) * 4;
+    return state.spare_frame_pixels->take(frame_bytes);
+}
 
-    // The pixels of the last frame that was let go are written over when this monitor has their size.
-    const size_t frame_bytes = size_t(std::max(monitor->rect.width, 0)) * size_t(std::max(monitor->rect.height, 0)) * 4;
-    auto image = services.grabber.grab(monitor->rect, state.spare_frame_pixels->take(frame_bytes));
+// Grabs the monitor into the memory and builds the session around its frame. Called with the capture
+// slot's lock held, so two overlapping starts cannot both get here.
+Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, const Monitor& monitor,
+                                                       std::vector<uint8_t>& memory, std::string_view mode) {
+    auto& services = state.services;
+    auto image = services.grabber.grab(monitor.rect, std::move(memory));
     if (!image) return fail(AppError::capture(image.error()));
     if (image->pixels.size() != size_t(image->width) * image->height * 4)
         return fail(AppError::capture("the grabbed image does not match its size"));
@@ -33,9 +35,9 @@ Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, Point po
     auto session = std::make_shared<CaptureSession>();
     session->id = new_uuid(services.random);
     session->mode = std::string(mode);
-    session->scale_factor = monitor->scale_factor.value_or(1.0);
-    session->x = monitor->rect.x;
-    session->y = monitor->rect.y;
+    session->scale_factor = monitor.scale_factor.value_or(1.0);
+    session->x = monitor.rect.x;
+    session->y = monitor.rect.y;
     session->width = image->width;
     session->height = image->height;
     // When the last holder lets go of the frame, its pixels are kept for the next grab.
@@ -64,26 +66,28 @@ Status start_capture(AppState& state, std::string_view mode) {
     if (!pointer_read) return fail(AppError::internal(pointer_read.error()));
     const Point pointer = *pointer_read;
 
-    std::shared_ptr<CaptureSession> session;
-    {
-        std::unique_lock lock(state.capture_session_mutex);
-        if (state.capture_session) {
-            // A second press while a capture is on screen ends it.
-            lock.unlock();
-            cancel_capture(state);
-            return {};
-        }
-        auto frozen = freeze_monitor(state, pointer, mode);
-        if (!frozen) return fail(frozen.error());
-        session = std::move(*frozen);
-        state.capture_session = session;
+    // A second press while a capture is on screen ends it.
+    if (state.capture_session.current()) {
+        cancel_capture(state);
+        return {};
     }
+    const auto monitor = state.services.screens.monitor_at(pointer);
+    if (!monitor) return fail(AppError::capture(fmt::format("no monitor at ({}, {})", pointer.x, pointer.y)));
+    auto memory = frame_memory(state, *monitor);
+    auto frozen = state.capture_session.fill_if_empty([&] { return freeze_monitor(state, *monitor, memory, mode); });
+    if (!frozen) {
+        // Another start got there first: its capture is ended like the one of a second press.
+        state.spare_frame_pixels->give(std::move(memory));
+        cancel_capture(state);
+        return {};
+    }
+    if (!*frozen) return fail(frozen->error());
+    const std::shared_ptr<CaptureSession> session = std::move(**frozen);
 
-    // The overlay is created only after the mutex is released; its shell calls may wait for the UI
-    // thread.
+    // The overlay is created only after the slot's lock is released; its shell calls may wait for the
+    // UI thread.
     if (auto opened = open_overlay_window(state, session->x, session->y, session->width, session->height); !opened) {
-        std::lock_guard lock(state.capture_session_mutex);
-        if (state.capture_session == session) state.capture_session.reset();
+        state.capture_session.clear_if_same(session);
         return opened;
     }
     start_watchdog(state, session->id);
@@ -92,11 +96,8 @@ Status start_capture(AppState& state, std::string_view mode) {
 
 void watch_overlay(AppState& state, const std::string& session_id) {
     state.services.sleeper.sleep_ms(kOverlayWatchdogMs);
-    {
-        std::lock_guard lock(state.capture_session_mutex);
-        if (!state.capture_session || state.capture_session->id != session_id) return;
-    }
-    // Asked without the mutex: the shell may answer on the UI thread. A failed query counts as hidden.
+    if (const auto session = state.capture_session.current(); !session || session->id != session_id) return;
+    // Asked outside the slot's lock: the shell may answer on the UI thread. A failed query counts as hidden.
     if (state.services.shell.is_visible(std::string(kOverlayLabel))) return;
     // Cancel only if the session is still this one: it may have been replaced while the shell answered.
     if (!cancel_capture_session(state, session_id)) return;

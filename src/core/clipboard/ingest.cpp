@@ -55,7 +55,7 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
 
 void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     Logger& log = state.services.log;
-    const HistorySettings settings = state.settings_snapshot().history;
+    const HistorySettings settings = state.settings.snapshot().history;
     const bool paused = state.paused.load(std::memory_order_relaxed);
     if (!settings.enabled || paused) return;
     if (burst.is_private) {

@@ -23,7 +23,7 @@ Status data_open_folder(AppState& state) {
 
 void register_app_commands(Dispatcher& d, AppState& state) {
     d.add({.name = "settings_get", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
-               return settings_to_json(state.settings_snapshot());
+               return settings_to_json(state.settings.snapshot());
            }});
     d.add({.name = "app_info", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
                return app_info(state);

@@ -7,17 +7,24 @@
 
 namespace vornic {
 
-// The program's async runtime: a pool of workers on which every command runs as a task, and a
-// separate pool for blocking work (clipboard writes, paste, capture commit) so the workers stay free.
-// A task that throws is logged as "task on <pool> failed: <what>" and the pool goes on.
+// The program's async runtime: a pool of workers on which every command runs as a task, a separate
+// pool for blocking work (clipboard writes, paste, capture commit, a shortcut's action) so the workers
+// stay free, and a small pool for the vornic scheme's requests (a popup asks for all its thumbnails at
+// once). A task that throws is logged as "task on <pool> failed: <what>" and the pool goes on.
 class Executor {
 public:
-    explicit Executor(Logger& log, size_t workers = 2, size_t blocking = 4, ThreadNamer namer = {})
-        : workers_("vornic-worker", workers, namer, failure_logger(log, "vornic-worker")),
-          blocking_("vornic-blocking", blocking, namer, failure_logger(log, "vornic-blocking")) {}
+    static constexpr const char* kWorkerName = "vornic-worker";
+    static constexpr const char* kBlockingName = "vornic-blocking";
+    static constexpr const char* kRequestsName = "vornic-request";
+
+    explicit Executor(Logger& log, size_t workers = 2, size_t blocking = 4, ThreadNamer namer = {}, size_t requests = 3)
+        : workers_(kWorkerName, workers, namer, failure_logger(log, kWorkerName)),
+          blocking_(kBlockingName, blocking, namer, failure_logger(log, kBlockingName)),
+          requests_(kRequestsName, requests, namer, failure_logger(log, kRequestsName)) {}
 
     void spawn(std::function<void()> task) { workers_.post(std::move(task)); }
     void spawn_blocking(std::function<void()> task) { blocking_.post(std::move(task)); }
+    void spawn_request(std::function<void()> task) { requests_.post(std::move(task)); }
 
 private:
     static TaskFailureHandler failure_logger(Logger& log, const char* pool) {
@@ -27,6 +34,7 @@ private:
 
     ThreadPool workers_;
     ThreadPool blocking_;
+    ThreadPool requests_;
 };
 
 }  // namespace vornic

@@ -1,6 +1,5 @@
 #include "protocol/resource_handler.hpp"
 
-#include <mutex>
 #include <string>
 
 #include "app/app_state.hpp"
@@ -12,8 +11,8 @@
 namespace vornic {
 
 std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view session_id) {
-    std::lock_guard lock(state.capture_session_mutex);
-    const auto& session = state.capture_session;
+    // Encoded from the session's shared frame after the slot's lock is gone.
+    const auto session = state.capture_session.current();
     if (!session || session->id != session_id || !session->frame) return std::nullopt;
     return encode_frame_bmp(*session->frame, BodyAllocator<uint8_t>(state.spare_frame_bmp));
 }
@@ -32,9 +31,10 @@ void handle_resource_request(AppState& state, std::string_view raw_path,
                              std::function<void(ResourceResponse)> respond) {
     std::string path = decode_resource_path(raw_path);
     auto shared_respond = std::make_shared<std::function<void(ResourceResponse)>>(std::move(respond));
-    auto started = state.services.threads.spawn("resource-request", [&state, path = std::move(path), shared_respond] {
-        (*shared_respond)(route_resource(resource_sources(state), path));
-    });
+    auto started = state.services.threads.post(TaskPool::Requests, "resource-request",
+                                               [&state, path = std::move(path), shared_respond] {
+                                                   (*shared_respond)(route_resource(resource_sources(state), path));
+                                               });
     if (!started) (*shared_respond)(not_found_response());
 }
 

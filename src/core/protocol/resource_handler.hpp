@@ -21,9 +21,9 @@ std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view 
 ResourceSources resource_sources(AppState& state);
 
 // Handles one request on the vornic scheme: decodes the path on the caller's (the shell's) thread,
-// then answers from a new thread of its own, so a slow file or a large frame blocks nobody. `respond`
-// is called exactly once, from that thread; if no thread can be started it is called at once with a
-// 404 rather than leaving the request unanswered.
+// then answers on a thread of the request pool, so a slow file or a large frame blocks neither the shell
+// nor the commands. `respond` is called exactly once, from that thread; if the request cannot be
+// queued it is called at once with a 404 rather than leaving the request unanswered.
 void handle_resource_request(AppState& state, std::string_view raw_path, std::function<void(ResourceResponse)> respond);
 
 }  // namespace vornic

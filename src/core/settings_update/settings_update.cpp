@@ -35,7 +35,7 @@ bool has_duplicate_shortcuts(const Shortcuts& s) {
 }  // namespace
 
 Result<Json> settings_update(AppState& state, const Json& patch) {
-    const Settings old = state.settings_snapshot();
+    const Settings old = state.settings.snapshot();
 
     Json merged = settings_to_json(old);
     merge_patch(merged, patch);
@@ -59,10 +59,7 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
 
     if (auto saved = save_settings(state.settings_path, next); !saved) return fail(saved.error());
 
-    {
-        std::unique_lock lock(state.settings_mutex);
-        state.settings = next;
-    }
+    state.settings.replace(next);
     Json doc = settings_to_json(next);
     (void)state.services.shell.emit("settings:changed", doc);
     return doc;

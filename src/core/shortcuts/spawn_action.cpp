@@ -5,7 +5,7 @@
 namespace vornic {
 
 void spawn_action(AppState& state, ShortcutAction action) {
-    auto started = state.services.threads.spawn("action", [&state, action] {
+    auto started = state.services.threads.post(TaskPool::Blocking, "action", [&state, action] {
         state.services.threads.name_current("action");
         run_action(state, action);
     });

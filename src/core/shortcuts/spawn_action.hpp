@@ -7,8 +7,8 @@ namespace vornic {
 
 struct AppState;
 
-// Starts the action on its own "action" thread and returns at once; the thread is never joined.
-// A thread that cannot start is logged and the press is lost.
+// Queues the action on the blocking pool (it may wait for the UI thread) under the name "action" and
+// returns at once. An action that cannot be queued is logged and the press is lost.
 void spawn_action(AppState& state, ShortcutAction action);
 
 // The body of an action thread: carries out the action and logs a failure.

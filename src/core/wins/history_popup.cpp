@@ -1,6 +1,5 @@
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -52,11 +51,7 @@ Status toggle_history_popup(AppState& state) {
     }
 
     // Taken before the popup exists, so this is the window the user was working in.
-    const auto foreground = state.services.input.foreground_window();
-    {
-        std::lock_guard lock(state.paste_target_mutex);
-        state.paste_target = foreground;
-    }
+    state.paste_target.set(state.services.input.foreground_window());
 
     if (auto created = shell.create_window(label, WindowKind::Popup); !created)
         return fail(AppError::internal(created.error()));

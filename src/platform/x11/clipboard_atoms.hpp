@@ -2,7 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 
@@ -24,10 +24,9 @@ struct ClipboardAtoms {
     xcb_atom_t can_include_in_history;
     xcb_atom_t net_wm_pid;
     xcb_atom_t wm_client_leader;
-    xcb_atom_t transfer_property;   // where owners put the data we ask for
-    xcb_atom_t timestamp_property;  // touched to learn the server time
+    xcb_atom_t transfer_property;  // where owners put the data we ask for
 
-    static ClipboardAtoms intern(const XcbConnection& conn);
+    static ClipboardAtoms intern(const Connection& conn);
 };
 
 }  // namespace vornic::x11

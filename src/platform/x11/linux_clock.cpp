@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 int64_t read_ms(clockid_t clock) {
@@ -35,4 +35,4 @@ void LinuxSleeper::sleep_ms(int64_t ms) {
     }
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

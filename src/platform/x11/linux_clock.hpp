@@ -2,7 +2,7 @@
 
 #include "platform/clock.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // The wall clock (CLOCK_REALTIME), the monotonic clock (CLOCK_MONOTONIC) and local time (localtime_r).
 class LinuxClock : public Clock {
@@ -17,4 +17,4 @@ public:
     void sleep_ms(int64_t ms) override;
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

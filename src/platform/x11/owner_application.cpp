@@ -10,7 +10,7 @@
 namespace vornic::x11 {
 namespace {
 
-std::optional<uint32_t> cardinal_of(const std::optional<PropertyValue>& value) {
+std::optional<uint32_t> cardinal_of(const std::optional<Property>& value) {
     if (!value || value->format != 32 || value->bytes.size() < 4) return std::nullopt;
     uint32_t v = 0;
     std::memcpy(&v, value->bytes.data(), 4);
@@ -25,14 +25,14 @@ std::string host_name() {
 
 }  // namespace
 
-OwnerApplication::OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms, bool use_client_ids)
+OwnerApplication::OwnerApplication(const Connection& conn, const ClipboardAtoms& atoms, bool use_client_ids)
     : conn_(conn), atoms_(atoms) {
     if (!use_client_ids) return;
     xcb_connection_t* c = conn.get();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_res_id);
     if (!ext || !ext->present) return;
     // Client ids arrived with version 1.2 of the extension.
-    XcbPtr<xcb_res_query_version_reply_t> version(
+    Owned<xcb_res_query_version_reply_t> version(
         xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
     has_client_ids_ =
         version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
@@ -51,7 +51,7 @@ std::optional<uint32_t> OwnerApplication::pid_from_server(xcb_window_t window) c
     xcb_connection_t* c = conn_.get();
     // Only the process id is asked for, so every value the server answers is one.
     xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    XcbPtr<xcb_res_query_client_ids_reply_t> reply(
+    Owned<xcb_res_query_client_ids_reply_t> reply(
         xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &wanted), nullptr));
     if (!reply) return std::nullopt;
     for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
@@ -63,16 +63,16 @@ std::optional<uint32_t> OwnerApplication::pid_from_server(xcb_window_t window) c
 
 std::optional<uint32_t> OwnerApplication::pid_from_properties(xcb_window_t window) const {
     if (auto pid = local_pid_property(window)) return pid;
-    const auto leader = cardinal_of(read_property(conn_, window, atoms_.wm_client_leader));
+    const auto leader = cardinal_of(get_property(conn_.get(), window, atoms_.wm_client_leader));
     if (!leader || *leader == XCB_WINDOW_NONE || *leader == window) return std::nullopt;
     return local_pid_property(*leader);
 }
 
 std::optional<uint32_t> OwnerApplication::local_pid_property(xcb_window_t window) const {
-    const auto pid = cardinal_of(read_property(conn_, window, atoms_.net_wm_pid));
+    const auto pid = cardinal_of(get_property(conn_.get(), window, atoms_.net_wm_pid));
     if (!pid || *pid == 0) return std::nullopt;
     // A process id is only meaningful on the machine the window says it runs on.
-    if (auto machine = read_property(conn_, window, XCB_ATOM_WM_CLIENT_MACHINE)) {
+    if (auto machine = get_property(conn_.get(), window, XCB_ATOM_WM_CLIENT_MACHINE)) {
         const std::string_view name(reinterpret_cast<const char*>(machine->bytes.data()), machine->bytes.size());
         if (name.substr(0, name.find('\0')) != host_name()) return std::nullopt;
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "clipboard_atoms.hpp"
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 
@@ -15,7 +15,7 @@ namespace vornic::x11 {
 class OwnerApplication {
 public:
     // Without the server's record (use_client_ids false) only the window properties are looked at.
-    OwnerApplication(const XcbConnection& conn, const ClipboardAtoms& atoms, bool use_client_ids = true);
+    OwnerApplication(const Connection& conn, const ClipboardAtoms& atoms, bool use_client_ids = true);
     // The file name of the owner's executable; none when any step fails.
     std::optional<std::string> of(xcb_window_t owner) const;
 
@@ -24,7 +24,7 @@ private:
     std::optional<uint32_t> pid_from_properties(xcb_window_t window) const;
     std::optional<uint32_t> local_pid_property(xcb_window_t window) const;
 
-    const XcbConnection& conn_;
+    const Connection& conn_;
     const ClipboardAtoms& atoms_;
     bool has_client_ids_ = false;
 };

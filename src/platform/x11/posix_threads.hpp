@@ -2,7 +2,7 @@
 
 #include "detached_threads.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // Detached std::threads, named with pthread_setname_np.
 class PosixThreads : public DetachedThreads {
@@ -10,4 +10,4 @@ public:
     void name_current(const std::string& name) override;
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

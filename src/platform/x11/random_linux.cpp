@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vornic {
+namespace vornic::x11 {
 
 std::array<uint8_t, 16> LinuxRandom::bytes16() {
     std::array<uint8_t, 16> bytes{};
@@ -25,4 +25,4 @@ std::array<uint8_t, 16> LinuxRandom::bytes16() {
     return bytes;
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -2,7 +2,7 @@
 
 #include "platform/random.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // Random bytes from the kernel (getrandom), the source of the program's UUIDs.
 class LinuxRandom : public Random {
@@ -10,4 +10,4 @@ public:
     std::array<uint8_t, 16> bytes16() override;
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

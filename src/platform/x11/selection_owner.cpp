@@ -24,7 +24,7 @@ void notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& 
     xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
 }
 
-SelectionOwner::SelectionOwner(XcbConnection& conn, EventQueue& events, const ClipboardAtoms& atoms)
+SelectionOwner::SelectionOwner(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms)
     : conn_(conn),
       events_(events),
       atoms_(atoms),
@@ -36,42 +36,24 @@ SelectionOwner::~SelectionOwner() {
     xcb_flush(conn_.get());
 }
 
-std::optional<xcb_timestamp_t> SelectionOwner::server_time() {
-    // Appending nothing to a property of our own window makes the server report the current time.
-    xcb_change_property(conn_.get(), XCB_PROP_MODE_APPEND, window_, atoms_.timestamp_property, XCB_ATOM_INTEGER, 32, 0,
-                        nullptr);
-    xcb_flush(conn_.get());
-    const xcb_window_t window = window_;
-    const xcb_atom_t property = atoms_.timestamp_property;
-    XcbEvent ev = events_.wait_for(
-        [&](const xcb_generic_event_t& e) {
-            if (event_code(e) != XCB_PROPERTY_NOTIFY) return false;
-            const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
-            return p.window == window && p.atom == property;
-        },
-        std::chrono::steady_clock::now() + kServerAnswerTimeout);
-    if (!ev) return std::nullopt;
-    return reinterpret_cast<const xcb_property_notify_event_t*>(ev.get())->time;
-}
-
 Status SelectionOwner::take(Offer offer) {
     formats_.clear();
     std::vector<std::string_view> names;
     for (const auto& f : offer)
         names.push_back(f.target);
-    const auto targets = conn_.intern(names);
+    const auto targets = conn_.atoms(names);
     for (size_t i = 0; i < offer.size(); ++i) {
         if (targets[i] == XCB_ATOM_NONE) return fail(clipboard_unknown_error("the X server did not name a format"));
         formats_.push_back({targets[i], std::move(offer[i].bytes)});
     }
-    const auto time = server_time();
+    const auto time = x11::server_time(conn_, events_, std::chrono::steady_clock::now() + kServerAnswerTimeout);
     if (!time) {
         formats_.clear();
         return fail(clipboard_unknown_error("the X server did not answer"));
     }
     xcb_connection_t* c = conn_.get();
     xcb_set_selection_owner(c, window_, atoms_.clipboard, *time);
-    XcbPtr<xcb_get_selection_owner_reply_t> owner(
+    Owned<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
     if (!owner) {
         formats_.clear();
@@ -87,7 +69,7 @@ Status SelectionOwner::take(Offer offer) {
 }
 
 void SelectionOwner::handle(const xcb_generic_event_t& event) {
-    switch (event_code(event)) {
+    switch (event_type(event)) {
         case XCB_SELECTION_REQUEST: answer(reinterpret_cast<const xcb_selection_request_event_t&>(event)); break;
         case XCB_SELECTION_CLEAR: {
             const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(event);

@@ -9,7 +9,7 @@
 
 #include "base/app_error.hpp"
 #include "clipboard_atoms.hpp"
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 
@@ -29,7 +29,7 @@ void notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& 
 // own: a requestor that goes away or stops reading is dropped without holding up the others.
 class SelectionOwner {
 public:
-    SelectionOwner(XcbConnection& conn, EventQueue& events, const ClipboardAtoms& atoms);
+    SelectionOwner(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms);
     ~SelectionOwner();
     SelectionOwner(const SelectionOwner&) = delete;
     SelectionOwner& operator=(const SelectionOwner&) = delete;
@@ -64,7 +64,6 @@ private:
         Deadline deadline;
     };
 
-    std::optional<xcb_timestamp_t> server_time();
     void answer(const xcb_selection_request_event_t& request);
     bool put(const xcb_selection_request_event_t& request, xcb_atom_t property);
     void start_transfer(xcb_window_t requestor, xcb_atom_t property, const Format& format);
@@ -72,7 +71,7 @@ private:
     void forget_window(xcb_window_t window);
     void stop_watching(xcb_window_t requestor);
 
-    XcbConnection& conn_;
+    Connection& conn_;
     EventQueue& events_;
     const ClipboardAtoms& atoms_;
     xcb_window_t window_;

@@ -12,7 +12,7 @@ constexpr size_t kReservedUpFront = size_t{1} << 20;
 
 }  // namespace
 
-SelectionRequestor::SelectionRequestor(XcbConnection& conn, EventQueue& events, const ClipboardAtoms& atoms)
+SelectionRequestor::SelectionRequestor(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms)
     : conn_(conn), events_(events), atoms_(atoms), window_(conn.create_window(XCB_EVENT_MASK_PROPERTY_CHANGE)) {}
 
 SelectionRequestor::~SelectionRequestor() {
@@ -29,9 +29,9 @@ std::expected<SelectionData, ConvertFailure> SelectionRequestor::convert(xcb_ato
     xcb_flush(c);
 
     const xcb_window_t window = window_;
-    XcbEvent ev = events_.wait_for(
+    Event ev = events_.wait_for(
         [&](const xcb_generic_event_t& e) {
-            if (event_code(e) != XCB_SELECTION_NOTIFY) return false;
+            if (event_type(e) != XCB_SELECTION_NOTIFY) return false;
             const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
             return n.requestor == window && n.selection == selection && n.target == target;
         },
@@ -74,9 +74,9 @@ std::expected<SelectionData, ConvertFailure> SelectionRequestor::receive_increme
         // but the whole transfer ends at its own deadline.
         if (std::chrono::steady_clock::now() >= transfer_deadline) return give_up(ConvertFailure::TooSlow);
         const Deadline part_deadline = after(limits.answer_timeout);
-        XcbEvent ev = events_.wait_for(
+        Event ev = events_.wait_for(
             [&](const xcb_generic_event_t& e) {
-                if (event_code(e) != XCB_PROPERTY_NOTIFY) return false;
+                if (event_type(e) != XCB_PROPERTY_NOTIFY) return false;
                 const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
                 return p.window == window && p.atom == property && p.state == XCB_PROPERTY_NEW_VALUE;
             },
@@ -112,10 +112,10 @@ std::expected<SelectionData, ConvertFailure> SelectionRequestor::give_up(Convert
     return std::unexpected(why);
 }
 
-XcbPtr<xcb_get_property_reply_t> SelectionRequestor::take_property(size_t max_bytes) {
+Owned<xcb_get_property_reply_t> SelectionRequestor::take_property(size_t max_bytes) {
     const auto units = static_cast<uint32_t>(std::min<size_t>(max_bytes / 4 + 1, UINT32_MAX));
     xcb_connection_t* c = conn_.get();
-    return XcbPtr<xcb_get_property_reply_t>(xcb_get_property_reply(
+    return Owned<xcb_get_property_reply_t>(xcb_get_property_reply(
         c, xcb_get_property(c, 1, window_, atoms_.transfer_property, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr));
 }
 

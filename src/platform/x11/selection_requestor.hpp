@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "clipboard_atoms.hpp"
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 
@@ -39,7 +39,7 @@ struct ConvertLimits {
 // window, so what the owner still sends to it cannot be taken for the answer to a later request.
 class SelectionRequestor {
 public:
-    SelectionRequestor(XcbConnection& conn, EventQueue& events, const ClipboardAtoms& atoms);
+    SelectionRequestor(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms);
     ~SelectionRequestor();
     SelectionRequestor(const SelectionRequestor&) = delete;
     SelectionRequestor& operator=(const SelectionRequestor&) = delete;
@@ -50,9 +50,9 @@ public:
 private:
     std::expected<SelectionData, ConvertFailure> receive_incremental(size_t announced, const ConvertLimits& limits);
     std::expected<SelectionData, ConvertFailure> give_up(ConvertFailure why);
-    XcbPtr<xcb_get_property_reply_t> take_property(size_t max_bytes);
+    Owned<xcb_get_property_reply_t> take_property(size_t max_bytes);
 
-    XcbConnection& conn_;
+    Connection& conn_;
     EventQueue& events_;
     const ClipboardAtoms& atoms_;
     xcb_window_t window_;

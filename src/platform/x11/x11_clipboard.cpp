@@ -4,7 +4,7 @@
 #include "x11_clipboard_watcher.hpp"
 #include "x11_clipboard_writer.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 std::unique_ptr<ClipboardReader> make_x11_clipboard_reader(Logger& log) {
     return std::make_unique<x11::X11ClipboardReader>(log);
@@ -18,4 +18,4 @@ std::unique_ptr<ClipboardWatcher> make_x11_clipboard_watcher(Logger& log) {
     return std::make_unique<x11::X11ClipboardWatcher>(log);
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

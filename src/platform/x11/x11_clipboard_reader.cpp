@@ -9,12 +9,12 @@
 namespace vornic::x11 {
 
 struct X11ClipboardReader::Session {
-    std::unique_ptr<XcbConnection> conn;
+    std::unique_ptr<Connection> conn;
     ClipboardAtoms atoms;
     EventQueue events;
     SelectionRequestor requestor;
 
-    explicit Session(std::unique_ptr<XcbConnection> c)
+    explicit Session(std::unique_ptr<Connection> c)
         : conn(std::move(c)),
           atoms(ClipboardAtoms::intern(*conn)),
           events(*conn, EventQueue::Others::Drop),
@@ -29,7 +29,7 @@ X11ClipboardReader::~X11ClipboardReader() = default;
 X11ClipboardReader::Session* X11ClipboardReader::session() {
     if (session_ && session_->conn->broken()) session_.reset();
     if (!session_) {
-        auto conn = XcbConnection::open(options_.display);
+        auto conn = Connection::open(options_.display);
         if (!conn) {
             if (!std::exchange(unreachable_logged_, true))
                 log_.warn(log_target::platform_x11, "clipboard cannot be read: {}", conn.error());
@@ -57,7 +57,7 @@ ClipboardReadError X11ClipboardReader::failure(ConvertFailure why) {
 ClipboardRead<X11ClipboardReader::Fetched> X11ClipboardReader::fetch(Session& s,
                                                                      std::initializer_list<xcb_atom_t> wanted) {
     xcb_connection_t* c = s.conn->get();
-    XcbPtr<xcb_get_selection_owner_reply_t> owner(
+    Owned<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, s.atoms.clipboard), nullptr));
     if (!owner) return std::unexpected(failure(ConvertFailure::Connection));
     if (owner->owner == XCB_WINDOW_NONE) return std::unexpected(ClipboardReadError::NotAvailable);

@@ -51,14 +51,14 @@ OsStatus X11ClipboardWatcher::start(std::function<void(ClipboardEvent)> sink) {
 
 std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>& sink,
                                        const std::function<void()>& ready) {
-    auto opened = XcbConnection::open(options_.display);
+    auto opened = Connection::open(options_.display);
     if (!opened) return opened.error();
-    XcbConnection& conn = **opened;
+    Connection& conn = **opened;
     xcb_connection_t* c = conn.get();
 
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present) return "the X server has no XFIXES extension";
-    XcbPtr<xcb_xfixes_query_version_reply_t> version(
+    Owned<xcb_xfixes_query_version_reply_t> version(
         xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
     if (!version || version->major_version < 1) return "the X server's XFIXES extension does not report selections";
 
@@ -69,7 +69,7 @@ std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>
     const uint32_t mask = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
-    if (XcbPtr<xcb_generic_error_t> err{
+    if (Owned<xcb_generic_error_t> err{
             xcb_request_check(c, xcb_xfixes_select_selection_input_checked(c, window, atoms.clipboard, mask))})
         return "the X server refused to report CLIPBOARD owners (X error " + std::to_string(err->error_code) + ")";
 
@@ -85,7 +85,7 @@ std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>
             if (conn.broken()) return "the connection to the X server was lost";
             continue;
         }
-        if (event_code(*next.event) != notify_code) continue;
+        if (event_type(*next.event) != notify_code) continue;
         const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(*next.event);
         if (notify.selection != atoms.clipboard) continue;
         ClipboardEvent event;

@@ -8,7 +8,7 @@
 #include "app/logger.hpp"
 #include "clipboard_privacy.hpp"
 #include "platform/clipboard.hpp"
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 

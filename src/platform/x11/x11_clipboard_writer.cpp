@@ -117,9 +117,9 @@ bool X11ClipboardWriter::take_posted(SelectionOwner& owner) {
 }
 
 std::string X11ClipboardWriter::serve() {
-    auto opened = XcbConnection::open(options_.display);
+    auto opened = Connection::open(options_.display);
     if (!opened) return opened.error();
-    XcbConnection& conn = **opened;
+    Connection& conn = **opened;
     const ClipboardAtoms atoms = ClipboardAtoms::intern(conn);
     EventQueue events(conn, EventQueue::Others::Keep);
     SelectionOwner owner(conn, events, atoms);

@@ -10,7 +10,7 @@
 #include "app/logger.hpp"
 #include "platform/clipboard.hpp"
 #include "selection_owner.hpp"
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 

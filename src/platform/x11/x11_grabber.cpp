@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 // The reply header of GetImage, which counts against the request length too.
@@ -131,4 +131,4 @@ OsStatus X11ScreenGrabber::grab_core(const Source& s, RgbaImage& out) {
     return {};
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -10,7 +10,7 @@
 #include "platform/screens.hpp"
 #include "xcb_support.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // How the pixels of a grab travelled from the server.
 enum class GrabPath { SharedMemory, Core };
@@ -46,4 +46,4 @@ private:
     std::optional<GrabPath> last_path_;
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -9,7 +9,7 @@
 #include "keyboard_map.hpp"
 #include "shortcuts/accelerator.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -174,7 +174,7 @@ void X11HotkeyRegistrar::listen(xcb_connection_t* c) {
             case XCB_KEY_PRESS: on_press(*reinterpret_cast<const xcb_key_press_event_t*>(e.get())); break;
             case XCB_KEY_RELEASE: {
                 const auto& release = *reinterpret_cast<const xcb_key_release_event_t*>(e.get());
-                x11::Event next = x11::next_event(c, x11::Clock::now() + kRepeatPairWait);
+                x11::Event next = x11::next_event(c, std::chrono::steady_clock::now() + kRepeatPairWait);
                 if (next && x11::event_type(*next) == XCB_KEY_PRESS) {
                     const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(next.get());
                     // Auto-repeat: the key never went up.
@@ -225,4 +225,4 @@ void X11HotkeyRegistrar::on_release(const xcb_key_release_event_t& e) {
     if (handler) (*handler)(HotkeyState::Released);
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -11,7 +11,7 @@
 #include "platform/hotkeys.hpp"
 #include "xcb_support.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // Global key combinations as passive key grabs on the root window, one grab per keycode and per state of
 // the lock modifiers (CapsLock, NumLock, ScrollLock), so that a lit lock key does not disable a shortcut.
@@ -59,4 +59,4 @@ private:
     uint16_t lock_masks_ = 0;  // the modifier bits of the lock keys, ignored when matching a press
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -5,11 +5,10 @@
 
 #include "keyboard_map.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 using namespace std::chrono_literals;
-using x11::Clock;
 
 // How long activation may take before the direct focus fallback is tried.
 constexpr auto kActivationDeadline = 500ms;
@@ -56,7 +55,7 @@ bool focus_within(x11::Connection& c, xcb_window_t window) {
 
 // Asks the window manager to activate the window, as a pager would (source 2), and waits until it reports
 // the window as active.
-bool activate_through_wm(x11::Connection& c, xcb_window_t window, xcb_timestamp_t time, Clock::time_point deadline) {
+bool activate_through_wm(x11::Connection& c, xcb_window_t window, xcb_timestamp_t time, x11::Deadline deadline) {
     xcb_connection_t* conn = c.get();
     const xcb_atom_t active = c.atom("_NET_ACTIVE_WINDOW");
     const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -130,8 +129,9 @@ bool X11Input::set_foreground(WindowHandle handle) {
     const auto window = xcb_window_t(handle);
     if (!window_exists(conn.get(), window)) return false;
 
-    const auto deadline = Clock::now() + kActivationDeadline;
-    const xcb_timestamp_t time = conn.server_time(deadline).value_or(XCB_CURRENT_TIME);
+    const auto deadline = std::chrono::steady_clock::now() + kActivationDeadline;
+    x11::EventQueue events(conn, x11::EventQueue::Others::Drop);
+    const xcb_timestamp_t time = x11::server_time(conn, events, deadline).value_or(XCB_CURRENT_TIME);
     if (wm_activates_windows(conn) && activate_through_wm(conn, window, time, deadline)) return true;
     return focus_directly(conn, window, time);
 }
@@ -165,4 +165,4 @@ OsStatus X11Input::send_paste_chord() {
     return {};
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

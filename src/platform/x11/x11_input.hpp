@@ -6,7 +6,7 @@
 #include "platform/input.hpp"
 #include "xcb_support.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // The active window as the window manager names it (_NET_ACTIVE_WINDOW, else the input focus), activation
 // through the window manager, and the paste chord through XTEST. One connection of its own; calls are
@@ -25,4 +25,4 @@ private:
     x11::LazyConnection conn_;
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

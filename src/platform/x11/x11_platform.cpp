@@ -14,7 +14,7 @@
 #include "xdg_folders.hpp"
 #include "xdg_launcher.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 // Each X11 service keeps its own connection to the server named by DISPLAY.
@@ -62,7 +62,10 @@ private:
 };
 
 }  // namespace
+}  // namespace vornic::x11
 
-std::unique_ptr<Platform> make_platform(Logger& log) { return std::make_unique<X11Platform>(log); }
+namespace vornic {
+
+std::unique_ptr<Platform> make_platform(Logger& log) { return std::make_unique<x11::X11Platform>(log); }
 
 }  // namespace vornic

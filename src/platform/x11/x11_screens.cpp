@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 constexpr std::string_view kDpiResource = "Xft.dpi:";
@@ -157,4 +157,4 @@ std::optional<Monitor> X11Screens::primary_monitor() {
     return layout->monitors[layout->primary];
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

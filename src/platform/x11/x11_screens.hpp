@@ -9,7 +9,7 @@
 #include "platform/screens.hpp"
 #include "xcb_support.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // Monitors from RandR (1.5 monitors, else the whole screen), work areas from _NET_WORKAREA clipped to each
 // monitor, and the scale factor Qt uses on X11: Xft.dpi / 96 from the root window's resources, else 1.
@@ -40,4 +40,4 @@ private:
 // positive whole number.
 std::optional<int> xft_dpi(std::string_view resources);
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -8,7 +8,7 @@
 
 #include "util/utf8.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 std::string errno_text(const std::string& what, const std::filesystem::path& path, int err = errno) {
@@ -123,4 +123,4 @@ OsStatus XdgAutostart::set_enabled(bool enabled) {
     return write_atomically(*path, *text);
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

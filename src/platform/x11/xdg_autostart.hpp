@@ -7,7 +7,7 @@
 #include "platform/autostart.hpp"
 #include "platform/folders.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // The login item as a desktop entry in the autostart folder of the user's config folder
 // ($XDG_CONFIG_HOME/autostart), which desktop sessions start at login.
@@ -35,4 +35,4 @@ std::string exec_argument(std::string_view argument);
 // This process's own executable (/proc/self/exe).
 OsResult<std::filesystem::path> own_executable();
 
-}  // namespace vornic
+}  // namespace vornic::x11

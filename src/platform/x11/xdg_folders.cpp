@@ -7,7 +7,7 @@
 
 #include "app/app_paths.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 namespace {
 
 std::string_view trim_start(std::string_view s) {
@@ -105,4 +105,4 @@ OsResult<std::filesystem::path> XdgFolders::pictures() {
     return *h / "Pictures";
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

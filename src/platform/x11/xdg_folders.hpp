@@ -8,7 +8,7 @@
 
 #include "platform/folders.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // Reads one variable of the environment; none when it is unset.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
@@ -40,4 +40,4 @@ private:
 std::optional<std::filesystem::path> user_dir(std::string_view text, std::string_view key,
                                               const std::filesystem::path& home);
 
-}  // namespace vornic
+}  // namespace vornic::x11

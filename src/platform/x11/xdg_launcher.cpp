@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace vornic {
+namespace vornic::x11 {
 
 XdgLauncher::XdgLauncher(Threads& threads, std::string program) : threads_(threads), program_(std::move(program)) {}
 
@@ -45,4 +45,4 @@ OsStatus XdgLauncher::open_folder(const std::filesystem::path& folder) {
     return {};
 }
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -5,7 +5,7 @@
 #include "platform/folders.hpp"
 #include "platform/threads.hpp"
 
-namespace vornic {
+namespace vornic::x11 {
 
 // Opens a folder with the desktop's opener (xdg-open): the folder travels as one argument, no shell parses
 // it, and the child is reaped on a thread of its own (started through the program's Threads) so that it
@@ -20,4 +20,4 @@ private:
     std::string program_;
 };
 
-}  // namespace vornic
+}  // namespace vornic::x11

@@ -25,7 +25,7 @@ struct Activate : ::testing::Test {
         auto store = open_history_store(world.dir / "data");
         ASSERT_TRUE(store) << store.error().message();
         state = world.make_state(Settings{}, *store);
-        state->paste_target = 0x77;
+        state->paste_target.set(0x77);
         ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
     }
     int64_t record(ClipContent c) {
@@ -96,12 +96,12 @@ TEST_F(Activate, PasteIsOneSequenceAcrossTheSeams) {
 
 TEST_F(Activate, CopyModeAndPasteOnSelectOffOnlyCopy) {
     const int64_t id = record(ClipText{"x"});
-    state->settings.history.paste_on_select = false;
+    state->settings.update([&](Settings& s) { s.history.paste_on_select = false; });
     ASSERT_TRUE(history_activate(*state, id, "paste"));
     EXPECT_FALSE(popup_open());
     EXPECT_TRUE(world.input.calls.empty());
 
-    state->settings.history.paste_on_select = true;
+    state->settings.update([&](Settings& s) { s.history.paste_on_select = true; });
     ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
     ASSERT_TRUE(history_activate(*state, id, "copy"));
     EXPECT_FALSE(popup_open());

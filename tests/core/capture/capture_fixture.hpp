@@ -37,10 +37,7 @@ protected:
                                           world.dir / "data", Settings{});
     }
 
-    std::shared_ptr<CaptureSession> session() {
-        std::lock_guard lock(state->capture_session_mutex);
-        return state->capture_session;
-    }
+    std::shared_ptr<CaptureSession> session() { return state->capture_session.current(); }
 
     Reply call(Dispatcher& d, const std::string& command) {
         std::promise<Reply> reply;

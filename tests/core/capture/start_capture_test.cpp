@@ -79,7 +79,7 @@ TEST_F(StartCapture, SessionIdsAreVersion4UuidText) {
     for (Random* random : std::initializer_list<Random*>{&zeros, &ones, &mixed}) {
         auto st = make_state(*random);
         ASSERT_TRUE(start(*st, "region"));
-        ids.push_back(st->capture_session->id);
+        ids.push_back(st->capture_session.current()->id);
         world.shell.windows.clear();
     }
     for (int i = 0; i < 8; ++i) {  // the counting fake: a different id every time
@@ -154,7 +154,7 @@ TEST_F(StartCapture, FailuresLeaveNoSession) {
         if (!c.detail.empty()) {
             EXPECT_EQ(started.error().detail(), c.detail) << c.name;
         }
-        EXPECT_EQ(st->capture_session, nullptr) << c.name;
+        EXPECT_EQ(st->capture_session.current(), nullptr) << c.name;
         EXPECT_EQ(!w.grabber.grabs.empty(), c.grabbed) << c.name;
         EXPECT_EQ(w.shell.window_exists("overlay"), c.overlay_left) << c.name;
         EXPECT_TRUE(w.threads.spawned.empty()) << c.name << ": no watchdog without a session";
@@ -177,7 +177,7 @@ TEST_F(StartCapture, GrabWithAMismatchedBufferIsACaptureFailure) {
     const auto started = start(*st, "region");
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().kind(), AppError::Kind::Capture);
-    EXPECT_EQ(st->capture_session, nullptr);
+    EXPECT_EQ(st->capture_session.current(), nullptr);
 }
 
 TEST_F(StartCapture, DestroyingTheOverlayByAnyPathEndsTheSession) {

@@ -47,7 +47,7 @@ TEST(OverlayWatchdog, CancelsOnlyItsOwnSessionWhoseOverlayNeverShowed) {
     for (const auto& c : cases) {
         FakeWorld w;
         auto state = w.make_state();
-        if (c.current) state->capture_session = make_session(*c.current);
+        if (c.current) state->capture_session.replace(make_session(*c.current));
         if (c.overlay_exists) {
             ASSERT_TRUE(open_overlay_window(*state, 0, 0, 1, 1));
             if (c.overlay_visible) w.shell.show("overlay");
@@ -58,7 +58,7 @@ TEST(OverlayWatchdog, CancelsOnlyItsOwnSessionWhoseOverlayNeverShowed) {
 
         EXPECT_EQ(w.sleeper.sleeps(), std::vector<int64_t>{6000}) << c.name;
         EXPECT_EQ(w.clock.mono_ms() - before, 6000) << c.name;
-        EXPECT_EQ(state->capture_session == nullptr, c.cancels || !c.current) << c.name;
+        EXPECT_EQ(state->capture_session.current() == nullptr, c.cancels || !c.current) << c.name;
         EXPECT_EQ(w.shell.window_exists("overlay"), c.overlay_exists && !c.cancels) << c.name;
         EXPECT_EQ(w.log.sink->matching(kWarning).size(), c.cancels ? 1u : 0u) << c.name;
         if (c.cancels) {
@@ -84,17 +84,14 @@ TEST(OverlayWatchdog, LeavesASessionThatWasReplacedWhileTheShellAnswered) {
                  w.screens, w.grabber, w.folders, w.launcher, w.random, w.threads, w.log.logger, w.executor, "linux"},
         nullptr, w.dir / "s.json", w.dir / "data", Settings{});
     const std::string own = "11111111-1111-4111-8111-111111111111";
-    state->capture_session = make_session(own);
+    state->capture_session.replace(make_session(own));
     ASSERT_TRUE(open_overlay_window(*state, 0, 0, 1, 1));
     auto replacement = make_session("33333333-3333-4333-8333-333333333333");
-    shell.on_query = [&] {
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session = replacement;
-    };
+    shell.on_query = [&] { state->capture_session.replace(replacement); };
 
     watch_overlay(*state, own);
 
-    EXPECT_EQ(state->capture_session, replacement);
+    EXPECT_EQ(state->capture_session.current(), replacement);
     EXPECT_TRUE(shell.window_exists("overlay"));
     EXPECT_TRUE(w.log.sink->matching(kWarning).empty());
 }
@@ -110,8 +107,7 @@ TEST(OverlayWatchdog, StartedByACaptureAbandonsAnOverlayThatNeverShows) {
 
     ASSERT_EQ(w.log.sink->matching(kWarning).size(), 1u);
     EXPECT_EQ(w.sleeper.sleeps(), std::vector<int64_t>{6000});
-    std::lock_guard lock(state->capture_session_mutex);
-    EXPECT_EQ(state->capture_session, nullptr);
+    EXPECT_EQ(state->capture_session.current(), nullptr);
     EXPECT_FALSE(w.shell.window_exists("overlay"));
 }
 
@@ -125,8 +121,7 @@ TEST(OverlayWatchdog, AWatchdogThatCannotStartIsLoggedAndTheCaptureGoesOn) {
                              "unavailable")
                   .size(),
               1u);
-    std::lock_guard lock(state->capture_session_mutex);
-    EXPECT_NE(state->capture_session, nullptr);
+    EXPECT_NE(state->capture_session.current(), nullptr);
 }
 
 }  // namespace

@@ -37,15 +37,11 @@ struct Commit : ::testing::Test {
         auto session = std::make_shared<CaptureSession>();
         session->id = id;
         session->mode = "region";
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session = session;
+        state->capture_session.replace(session);
         (void)world.shell.create_window("overlay", WindowKind::Overlay);
         return id;
     }
-    bool session_open() {
-        std::lock_guard lock(state->capture_session_mutex);
-        return state->capture_session != nullptr;
-    }
+    bool session_open() { return state->capture_session.current() != nullptr; }
     Json clips() { return *history_list(*state->history, std::nullopt, 0, 200); }
 };
 
@@ -85,24 +81,24 @@ TEST_F(Commit, SaveNamesFilesAfterThePatternAndCounts) {
 }
 
 TEST_F(Commit, SaveFolderRules) {
-    state->settings.capture.save_dir = "  ";
+    state->settings.update([&](Settings& s) { s.capture.save_dir = "  "; });
     auto blank = commit_capture(*state, open_session(), "save", png);
     ASSERT_TRUE(blank);
     EXPECT_EQ(std::filesystem::path(*blank->file_path).parent_path(), world.dir / "pictures" / "Vornic");
 
     const auto nested = world.dir / "new" / "nested" / "folder";
-    state->settings.capture.save_dir = nested.string();
-    state->settings.capture.file_name_pattern = "shot-{yyyy}{MM}{dd}-{YYYY}";
+    state->settings.update([&](Settings& s) { s.capture.save_dir = nested.string(); });
+    state->settings.update([&](Settings& s) { s.capture.file_name_pattern = "shot-{yyyy}{MM}{dd}-{YYYY}"; });
     auto made = commit_capture(*state, open_session(), "copy-and-whatever", png);
     ASSERT_TRUE(made);
     EXPECT_FALSE(made->file_path);  // only "save" or saveToDisk write a file
-    state->settings.capture.save_to_disk = true;
+    state->settings.update([&](Settings& s) { s.capture.save_to_disk = true; });
     made = commit_capture(*state, open_session(), "copy", png);
     ASSERT_TRUE(made);
     EXPECT_EQ(*made->file_path, (nested / "shot-20250305-{YYYY}.png").string());
 
     world.folders.errors["pictures"] = "no Pictures folder";
-    state->settings.capture.save_dir.reset();
+    state->settings.update([&](Settings& s) { s.capture.save_dir.reset(); });
     auto none = commit_capture(*state, open_session(), "save", png);
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->file_path);
@@ -112,7 +108,7 @@ TEST_F(Commit, SaveFolderRules) {
 TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
     if (kUtf16Paths) GTEST_SKIP() << "the expected texts are the Linux system's";
     const std::string long_name(300, 'x');
-    state->settings.capture.file_name_pattern = long_name;
+    state->settings.update([&](Settings& s) { s.capture.file_name_pattern = long_name; });
     auto too_long = commit_capture(*state, open_session(), "save", png);
     ASSERT_FALSE(too_long);
     EXPECT_EQ(too_long.error().code(), "io");
@@ -121,7 +117,7 @@ TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
 
     std::filesystem::create_directories(world.dir / "blocked");
     std::ofstream(world.dir / "blocked" / "folder") << "a file where the folder should be";
-    state->settings.capture.save_dir = path_to_utf8(world.dir / "blocked" / "folder");
+    state->settings.update([&](Settings& s) { s.capture.save_dir = path_to_utf8(world.dir / "blocked" / "folder"); });
     auto blocked = commit_capture(*state, open_session(), "save", png);
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().code(), "io");
@@ -195,7 +191,7 @@ TEST_F(Commit, APicturesFolderThatIsNotUtf8StillGetsItsAnswer) {
     if (kUtf16Paths) GTEST_SKIP() << "Windows names are always Unicode";
     const auto pictures = world.dir / std::string("Bilder-\xE9t\xE9");
     world.folders.paths["pictures"] = pictures;
-    state->settings.capture.save_to_disk = true;
+    state->settings.update([&](Settings& s) { s.capture.save_to_disk = true; });
     Dispatcher d(world.executor);
     register_capture_commands(d, *state);
     const std::string id = open_session();
@@ -214,7 +210,7 @@ TEST_F(Commit, APicturesFolderThatIsNotUtf8StillGetsItsAnswer) {
 }
 
 TEST_F(Commit, EverythingOffWritesNothing) {
-    state->settings.capture = CaptureSettings{false, false, false, std::nullopt, "x"};
+    state->settings.update([&](Settings& s) { s.capture = CaptureSettings{false, false, false, std::nullopt, "x"}; });
     auto r = commit_capture(*state, open_session(), "copy", png);
     ASSERT_TRUE(r);
     EXPECT_EQ(commit_result_json(*r).dump(), R"({"clipId":null,"filePath":null})");
@@ -262,7 +258,7 @@ TEST_F(Commit, Failures) {
     EXPECT_EQ(big.error().code(), "internal");
 
     world.clipboard.write_error = AppError::clipboard_busy();
-    state->settings.capture.save_to_disk = true;
+    state->settings.update([&](Settings& s) { s.capture.save_to_disk = true; });
     auto busy = commit_capture(*state, open_session(), "save", png);
     ASSERT_FALSE(busy);
     EXPECT_EQ(busy.error().code(), "clipboard_busy");

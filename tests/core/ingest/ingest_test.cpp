@@ -93,7 +93,7 @@ TEST_F(Ingest, FilesWinOverTextAndBlankTextFallsThroughToTheImage) {
 }
 
 TEST_F(Ingest, TextLimitIsInclusive) {
-    state->settings.history.max_text_bytes = 1024;
+    state->settings.update([&](Settings& s) { s.history.max_text_bytes = 1024; });
     world.clipboard.text = std::string(1024, 'a');
     copy();
     EXPECT_EQ(clips().size(), 1u);
@@ -172,24 +172,24 @@ TEST_F(Ingest, FileListLimitIsTheStoredTextsSizeAndInclusive) {
 }
 
 TEST_F(Ingest, ImageLimitAndStoreImages) {
-    state->settings.history.max_image_bytes = 15;
+    state->settings.update([&](Settings& s) { s.history.max_image_bytes = 15; });
     world.clipboard.image = small_image(3);
     copy();
     EXPECT_TRUE(clips().empty());
     EXPECT_EQ(world.log.sink->matching("image clip of 16 bytes exceeds limit, skipped").size(), 1u);
     EXPECT_EQ(world.clipboard.last_image_limit, 15u) << "the reader judges the size before decoding";
 
-    state->settings.history.max_image_bytes = 16;
-    state->settings.history.store_images = false;
+    state->settings.update([&](Settings& s) { s.history.max_image_bytes = 16; });
+    state->settings.update([&](Settings& s) { s.history.store_images = false; });
     copy();
     EXPECT_TRUE(clips().empty());
-    state->settings.history.store_images = true;
+    state->settings.update([&](Settings& s) { s.history.store_images = true; });
     copy();
     EXPECT_EQ(clips().size(), 1u);
 }
 
 TEST_F(Ingest, IgnoredApplicationsMatchWholeNamesWithoutAsciiCase) {
-    state->settings.history.ignored_apps = {"keepass.exe", "keepass", "ÉDIT.exe"};
+    state->settings.update([&](Settings& s) { s.history.ignored_apps = {"keepass.exe", "keepass", "ÉDIT.exe"}; });
     struct Case {
         const char* source;
         bool recorded;
@@ -210,10 +210,10 @@ TEST_F(Ingest, DisabledAndPausedReadNothing) {
     state->paused = true;
     copy();
     state->paused = false;
-    state->settings.history.enabled = false;
+    state->settings.update([&](Settings& s) { s.history.enabled = false; });
     copy();
     EXPECT_EQ(world.clipboard.reads, 0);
-    state->settings.history.enabled = true;
+    state->settings.update([&](Settings& s) { s.history.enabled = true; });
     copy();
     EXPECT_EQ(clips().size(), 1u);
 }

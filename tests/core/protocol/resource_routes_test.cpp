@@ -63,8 +63,7 @@ protected:
         s->width = frame.width;
         s->height = frame.height;
         s->frame = std::make_shared<const RgbaImage>(std::move(frame));
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session = std::move(s);
+        state->capture_session.replace(std::move(s));
     }
 
     static std::shared_ptr<HistoryStore> open_store(const std::filesystem::path& dir) {
@@ -224,8 +223,7 @@ TEST_F(ResourceRoutes, ServesOnlyTheExactCurrentSessionId) {
     EXPECT_EQ(serve("/frame/" + kSessionId + "/").status, 200);
 
     {
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session.reset();  // committed or cancelled
+        state->capture_session.replace(nullptr);  // committed or cancelled
     }
     expect_not_found(serve("/frame%2F" + kSessionId), "ended session");
 }

@@ -26,8 +26,8 @@ struct SettingsUpdate : ::testing::Test {
     std::unique_ptr<AppState> state = world.make_state();
 
     void SetUp() override {
-        ASSERT_TRUE(save_settings(state->settings_path, state->settings));
-        ASSERT_TRUE(apply_shortcuts(*state, state->settings.shortcuts));
+        ASSERT_TRUE(save_settings(state->settings_path, state->settings.snapshot()));
+        ASSERT_TRUE(apply_shortcuts(*state, state->settings.snapshot().shortcuts));
         world.hotkeys.calls.clear();
     }
     Result<Json> update(const char* patch) { return settings_update(*state, Json::parse(patch)); }
@@ -67,7 +67,7 @@ TEST_F(SettingsUpdate, AcceptedPatches) {
         auto r = update(c.patch);
         ASSERT_TRUE(r) << r.error().message();
         EXPECT_EQ(r->at(Json::json_pointer(c.pointer)), c.expected);
-        EXPECT_EQ(settings_to_json(state->settings_snapshot()).at(Json::json_pointer(c.pointer)), c.expected);
+        EXPECT_EQ(settings_to_json(state->settings.snapshot()).at(Json::json_pointer(c.pointer)), c.expected);
         EXPECT_EQ(Json::parse(file()).at(Json::json_pointer(c.pointer)), c.expected);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(SettingsUpdate, RejectedPatchesChangeNothing) {
         EXPECT_EQ(r.error().message().rfind(c.message_prefix, 0), 0u) << r.error().message();
     }
     EXPECT_EQ(file(), before);
-    EXPECT_EQ(state->settings_snapshot(), Settings{});
+    EXPECT_EQ(state->settings.snapshot(), Settings{});
     EXPECT_TRUE(world.hotkeys.calls.empty());
     EXPECT_TRUE(world.shell.events_snapshot().empty());
 }
@@ -131,7 +131,7 @@ TEST_F(SettingsUpdate, ShortcutsThatCannotBeClearedChangeNothing) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "shortcut unavailable: XUngrabKey failed");
     EXPECT_EQ(file(), before);
-    EXPECT_EQ(state->settings_snapshot(), Settings{});
+    EXPECT_EQ(state->settings.snapshot(), Settings{});
     EXPECT_TRUE(world.shell.events_snapshot().empty());
 }
 
@@ -140,7 +140,7 @@ TEST_F(SettingsUpdate, AnEventThatCannotBeSentStillSaves) {
     auto r = update(R"({"general": {"theme": "dark"}})");
     ASSERT_TRUE(r);
     EXPECT_EQ(Json::parse(file())["general"]["theme"], "dark");
-    EXPECT_EQ(state->settings_snapshot().general.theme, "dark");
+    EXPECT_EQ(state->settings.snapshot().general.theme, "dark");
     EXPECT_EQ(world.journal.only({"emit:"}), std::vector<std::string>{"emit:settings:changed"});
 }
 
@@ -171,7 +171,7 @@ TEST_F(SettingsUpdate, SaveFailureKeepsTheDocument) {
     auto r = settings_update(*blocked, Json::parse(R"({"general": {"theme": "dark"}})"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code(), "io");
-    EXPECT_EQ(blocked->settings_snapshot().general.theme, "system");
+    EXPECT_EQ(blocked->settings.snapshot().general.theme, "system");
 }
 
 TEST(DataOpenFolder, OpensTheDataDirectoryOrFailsInternal) {

@@ -127,7 +127,7 @@ TEST(SetupApp, InvalidSettingsFileIsOneWarningAndStartUpGoesOnWithTheDefaults) {
     std::ofstream(path) << R"({"general": {"theme": 5}})";
     auto state = setup_app(world.services());
     ASSERT_TRUE(state);
-    EXPECT_EQ((*state)->settings_snapshot(), Settings{});
+    EXPECT_EQ((*state)->settings.snapshot(), Settings{});
     const auto warnings = world.log.sink->matching("[WARN]");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(

@@ -13,7 +13,7 @@ namespace {
 struct Actions : ::testing::Test {
     testing::FakeWorld world;
     std::unique_ptr<AppState> state = world.make_state();
-    void SetUp() override { ASSERT_TRUE(apply_shortcuts(*state, state->settings.shortcuts)); }
+    void SetUp() override { ASSERT_TRUE(apply_shortcuts(*state, state->settings.snapshot().shortcuts)); }
 };
 
 TEST_F(Actions, APressStartsTheActionOnItsOwnThreadAndAReleaseDoesNothing) {
@@ -29,9 +29,8 @@ TEST_F(Actions, APressStartsTheActionOnItsOwnThreadAndAReleaseDoesNothing) {
 
     world.hotkeys.press("Ctrl+Alt+A");
     ASSERT_TRUE(world.threads.run_next());
-    std::lock_guard lock(state->capture_session_mutex);
-    ASSERT_TRUE(state->capture_session);
-    EXPECT_EQ(state->capture_session->mode, "region");
+    ASSERT_TRUE(state->capture_session.current());
+    EXPECT_EQ(state->capture_session.current()->mode, "region");
 }
 
 TEST_F(Actions, FailuresAreLogged) {

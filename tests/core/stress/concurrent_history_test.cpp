@@ -52,8 +52,8 @@ TEST(ConcurrentHistory, IngestAndCommandsTogether) {
                             services.screens, services.grabber, services.folders, services.launcher, services.random,
                             services.threads, services.log, services.executor, services.os_name},
                    *store, world.dir / "settings.json", world.dir / "data", Settings{});
-    state.settings.history.max_items = 5000;
-    state.settings.history.paste_on_select = false;
+    state.settings.update([&](Settings& s) { s.history.max_items = 5000; });
+    state.settings.update([&](Settings& s) { s.history.paste_on_select = false; });
     Dispatcher d(world.executor);
     register_all_commands(d, state);
 

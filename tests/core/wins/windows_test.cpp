@@ -48,10 +48,7 @@ protected:
         std::lock_guard lock(world.shell.mutex_);
         return world.shell.windows.at("popup").position;
     }
-    std::optional<WindowHandle> paste_target() {
-        std::lock_guard lock(state->paste_target_mutex);
-        return state->paste_target;
-    }
+    std::optional<WindowHandle> paste_target() { return state->paste_target.get(); }
 
     FakeWorld world;
     std::unique_ptr<AppState> state = world.make_state();
@@ -84,10 +81,7 @@ TEST_F(Windows, HistoryPopupTogglesAndRemembersTheForegroundWindow) {
 }
 
 TEST_F(Windows, PasteTargetIsStoredBeforeThePopupExistsEvenWhenNull) {
-    {
-        std::lock_guard lock(state->paste_target_mutex);
-        state->paste_target = 0x42;
-    }
+    state->paste_target.set(0x42);
     world.input.foreground = std::nullopt;
     world.shell.fail_ops = {"create_window"};
     const auto opened = toggle_history_popup(*state);
@@ -226,14 +220,10 @@ TEST_F(Windows, OverlayCoversTheCapturedMonitorAndItsDestructionEndsTheSession) 
     EXPECT_EQ(overlay.position, (Point{-1920, -200}));
     EXPECT_EQ(overlay.inner_size, (std::pair<uint32_t, uint32_t>{2560, 1440}));
 
-    {
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session = std::make_shared<CaptureSession>();
-    }
+    { state->capture_session.replace(std::make_shared<CaptureSession>()); }
     // Destroyed by a path other than a cancel (the shell, the user): no session may stay behind.
     world.shell.destroy("overlay");
-    std::lock_guard lock(state->capture_session_mutex);
-    EXPECT_EQ(state->capture_session, nullptr);
+    EXPECT_EQ(state->capture_session.current(), nullptr);
 }
 
 // Window events arrive on the UI thread; until it runs, destroying the overlay from elsewhere has not
@@ -241,18 +231,11 @@ TEST_F(Windows, OverlayCoversTheCapturedMonitorAndItsDestructionEndsTheSession) 
 TEST_F(Windows, OverlayDestructionEndsTheSessionWhenTheUiThreadDeliversIt) {
     world.shell.ui = FakeShell::Ui::Queued;
     ASSERT_TRUE(open_overlay_window(*state, 0, 0, 10, 10));
-    {
-        std::lock_guard lock(state->capture_session_mutex);
-        state->capture_session = std::make_shared<CaptureSession>();
-    }
+    { state->capture_session.replace(std::make_shared<CaptureSession>()); }
     world.shell.destroy("overlay");
-    {
-        std::lock_guard lock(state->capture_session_mutex);
-        EXPECT_NE(state->capture_session, nullptr);
-    }
+    { EXPECT_NE(state->capture_session.current(), nullptr); }
     EXPECT_EQ(world.shell.run_ui(), 1u);
-    std::lock_guard lock(state->capture_session_mutex);
-    EXPECT_EQ(state->capture_session, nullptr);
+    EXPECT_EQ(state->capture_session.current(), nullptr);
 }
 
 TEST_F(Windows, OverlayFailuresAreInternalWithTheShellsText) {
