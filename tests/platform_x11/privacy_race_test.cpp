@@ -28,13 +28,13 @@ constexpr std::string_view kSecret = "kata-sandi-bank-9f3k2";
 class SwappingOwner {
 public:
     explicit SwappingOwner(const std::string& display) {
-        conn_ = std::move(*x11::XcbConnection::open(display));
+        conn_ = std::move(*x11::Connection::open(display));
         events_ = std::make_unique<x11::EventQueue>(*conn_, x11::EventQueue::Others::Keep);
         window_ = conn_->create_window(XCB_EVENT_MASK_PROPERTY_CHANGE);
-        clipboard_ = conn_->intern("CLIPBOARD");
-        targets_ = conn_->intern("TARGETS");
-        utf8_ = conn_->intern("UTF8_STRING");
-        hint_ = conn_->intern("x-kde-passwordManagerHint");
+        clipboard_ = conn_->atom("CLIPBOARD");
+        targets_ = conn_->atom("TARGETS");
+        utf8_ = conn_->atom("UTF8_STRING");
+        hint_ = conn_->atom("x-kde-passwordManagerHint");
         taken_at_ = server_time();
         xcb_set_selection_owner(conn_->get(), window_, clipboard_, taken_at_);
         xcb_flush(conn_->get());
@@ -53,7 +53,7 @@ private:
                             nullptr);
         xcb_flush(conn_->get());
         auto ev =
-            events_->wait_for([&](const xcb_generic_event_t& e) { return x11::event_code(e) == XCB_PROPERTY_NOTIFY; },
+            events_->wait_for([&](const xcb_generic_event_t& e) { return x11::event_type(e) == XCB_PROPERTY_NOTIFY; },
                               deadline_in(5000ms));
         return ev ? reinterpret_cast<xcb_property_notify_event_t&>(*ev).time : XCB_CURRENT_TIME;
     }
@@ -62,7 +62,7 @@ private:
         for (;;) {
             auto next = events_->next(std::nullopt, &stop_);
             if (next.woken || !next.event) return;
-            if (x11::event_code(*next.event) != XCB_SELECTION_REQUEST) continue;
+            if (x11::event_type(*next.event) != XCB_SELECTION_REQUEST) continue;
             answer(reinterpret_cast<const xcb_selection_request_event_t&>(*next.event));
         }
     }
@@ -104,7 +104,7 @@ private:
         xcb_flush(c);
     }
 
-    std::unique_ptr<x11::XcbConnection> conn_;
+    std::unique_ptr<x11::Connection> conn_;
     std::unique_ptr<x11::EventQueue> events_;
     x11::WakeSignal stop_;
     xcb_window_t window_ = 0;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "xcb_handles.hpp"
+#include "xcb_support.hpp"
 
 namespace vornic::x11 {
 
@@ -36,7 +36,7 @@ private:
 
     std::string display_;
     std::mutex mutex_;
-    std::unique_ptr<XcbConnection> conn_;
+    std::unique_ptr<Connection> conn_;
     xcb_atom_t clipboard_ = XCB_ATOM_NONE;
     uint8_t notify_code_ = 0;
     std::optional<uint64_t> latest_;

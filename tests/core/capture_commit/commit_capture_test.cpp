@@ -149,7 +149,9 @@ TEST_F(Commit, AFailedSaveStillKeepsThePictureAndTellsTheUser) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state->settings.capture = CaptureSettings{c.copy, c.history, false, path_to_utf8(blocked), "shot"};
+        state->settings.update([&](Settings& s) {
+            s.capture = CaptureSettings{c.copy, c.history, false, path_to_utf8(blocked), "shot"};
+        });
         // A picture of its own each time, so that each case records a new clip.
         RgbaImage own{1, 1, {uint8_t(++n), 2, 3, 255}};
         const std::vector<uint8_t> own_png = *encode_png(own);

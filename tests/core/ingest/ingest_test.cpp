@@ -150,7 +150,7 @@ TEST_F(Ingest, WhatIsReadMustBeTheContentThePrivacyVerdictWasMadeOn) {
 
 TEST_F(Ingest, FileListLimitIsTheStoredTextsSizeAndInclusive) {
     // A list is stored as its JSON text: ["<name>"] is the name plus four bytes.
-    state->settings.history.max_text_bytes = 1024;
+    state->settings.update([&](Settings& s) { s.history.max_text_bytes = 1024; });
     world.clipboard.files = std::vector<std::string>{"/" + std::string(1019, 'a')};
     world.clipboard.text = "also offered as text";
     copy();
