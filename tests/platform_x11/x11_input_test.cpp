@@ -138,7 +138,7 @@ TEST_P(PasteChord, ReachesTheFocusedWindowAsControlV) {
     ASSERT_TRUE(target);
     X11Input input(x.display());
     ASSERT_TRUE(input.set_foreground((*target)->id()));
-    ASSERT_TRUE(input.send_paste_chord());
+    ASSERT_TRUE(input.send_paste_chord(vornic::PasteChord::CtrlV));
 
     auto keys = (*target)->keys(4, deadline_in(5s));
     ASSERT_EQ(keys.size(), 4u);
@@ -196,7 +196,7 @@ flush stdout
     ASSERT_NE(input.foreground_window(), editor);
 
     ASSERT_TRUE(input.set_foreground(*remembered));
-    ASSERT_TRUE(input.send_paste_chord());
+    ASSERT_TRUE(input.send_paste_chord(vornic::PasteChord::CtrlV));
     EXPECT_EQ((*wish)->wait_for_line([](auto& l) { return l.starts_with("text "); }, deadline_in(10s)),
               "text pasted by vornic");
 }
@@ -205,7 +205,7 @@ TEST(Input, ReportsAnUnreachableServer) {
     X11Input input(":999999");
     EXPECT_FALSE(input.foreground_window());
     EXPECT_FALSE(input.set_foreground(0x400001));
-    auto paste = input.send_paste_chord();
+    auto paste = input.send_paste_chord(vornic::PasteChord::CtrlV);
     ASSERT_FALSE(paste);
     EXPECT_NE(paste.error().find(":999999"), std::string::npos) << paste.error();
 }

@@ -41,6 +41,9 @@ public:
     virtual Status write_text(const std::string& text) = 0;
     virtual Status write_files(const std::vector<std::string>& paths) = 0;
     virtual Status write_image(const RgbaImage& image) = 0;
+    // Puts the content of the last write on the primary selection as well, for programs that paste
+    // from it; where the system has no such selection there is nothing to do.
+    virtual Status share_with_primary() = 0;
 };
 
 // One clipboard update as the watcher saw it.
