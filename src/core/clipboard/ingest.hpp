@@ -22,6 +22,7 @@ inline constexpr int64_t kBurstReadDeadlineMs = 5000;
 struct ClipboardBurst {
     std::optional<std::string> source;
     bool is_private = false;
+    std::vector<std::string> window_class;  // of the same owner as source
 };
 
 // Body of the "clipboard-ingest" thread: turns bursts of clipboard updates into clips until the

@@ -50,6 +50,8 @@ public:
 struct ClipboardEvent {
     std::optional<std::string> source;  // executable file name of the owner, when known
     bool is_private = false;            // the owner marked the content as not to be recorded
+    // The class names of the owner's window (on X11 the WM_CLASS instance and class); empty when it has none.
+    std::vector<std::string> window_class;
     friend bool operator==(const ClipboardEvent&, const ClipboardEvent&) = default;
 };
 

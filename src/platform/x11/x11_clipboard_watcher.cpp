@@ -90,6 +90,7 @@ std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>
         ClipboardEvent event;
         if (notify.owner != XCB_WINDOW_NONE) {
             event.source = owner_application.of(notify.owner);
+            event.window_class = owner_application.window_class(notify.owner);
             event.is_private = is_private_content(requestor, atoms, options_.privacy);
         }
         sink(std::move(event));
