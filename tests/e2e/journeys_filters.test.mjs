@@ -5,6 +5,10 @@
 // choices would have left it. Here xclip is the ignored program; the Tk editor copies everything else.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { chmodSync, copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 import { waitFor, openTrayMenu, pickTrayItem } from "./harness.mjs";
 import {
@@ -79,6 +83,34 @@ test("copies from the editor are recorded under its program name; ones marked pr
 test("a copy from a program in the ignore list is not recorded", async () => {
   const text = `dari xclip ${Date.now()}`;
   await assertNotRecorded(() => copyByXclip(desktop, text), text, "ignored xclip");
+});
+
+test("a program whose executable carries its version is ignored under its plain name", async () => {
+  // xclip installed as xclip-2.13, as some programs name their executables (gimp-2.10).
+  const dir = mkdtempSync(join(tmpdir(), "vornic-versioned-"));
+  const versioned = join(dir, "xclip-2.13");
+  copyFileSync("/usr/bin/xclip", versioned);
+  chmodSync(versioned, 0o755);
+  const text = `dari xclip-2.13 ${Date.now()}`;
+  try {
+    await assertNotRecorded(
+      async () => {
+        const child = spawn(versioned, ["-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"], {
+          env: desktop.env,
+          stdio: ["pipe", "ignore", "ignore"],
+        });
+        child.stdin.end(text);
+        desktop.processes.push({ child, exited: new Promise((r) => child.on("exit", r)), name: "xclip-2.13" });
+        await waitFor(async () => (await clipboardBytes(desktop)).toString() === text, {
+          what: "xclip-2.13 to own the clipboard",
+        });
+      },
+      text,
+      "ignored xclip-2.13",
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test("while paused from the tray nothing is recorded; resuming records again", async () => {

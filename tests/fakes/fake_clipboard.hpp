@@ -75,6 +75,13 @@ public:
         return {};
     }
 
+    Status share_with_primary() override {
+        std::lock_guard lock(mutex_);
+        note(journal, "share_with_primary");
+        ++primary_shares;
+        return {};
+    }
+
     void clear() {
         std::lock_guard lock(mutex_);
         clear_locked();
@@ -89,6 +96,7 @@ public:
     // Results handed out before the slots are consulted, one per read.
     std::deque<ClipboardReadError> files_errors, text_errors, image_errors;
     std::optional<AppError> write_error;
+    int primary_shares = 0;
     std::vector<std::variant<std::string, std::vector<std::string>, RgbaImage>> writes;
     int reads = 0;  // of every format
     Journal* journal = nullptr;

@@ -39,9 +39,14 @@ public:
         record("set_foreground:" + std::to_string(w));
         return set_foreground_ok;
     }
-    OsStatus send_paste_chord() override {
+    std::vector<std::string> window_class(WindowHandle) override {
         std::lock_guard lock(mutex_);
-        record("paste");
+        return target_class;
+    }
+    // Ctrl+V is recorded as "paste", any other chord with its text.
+    OsStatus send_paste_chord(PasteChord chord) override {
+        std::lock_guard lock(mutex_);
+        record(chord == PasteChord::CtrlV ? std::string("paste") : "paste:" + std::string(paste_chord_text(chord)));
         return status_of(paste_error);
     }
     std::mutex mutex_;
@@ -49,6 +54,7 @@ public:
     std::optional<WindowHandle> foreground = 0x1234;
     bool set_foreground_ok = true;
     std::optional<std::string> paste_error;
+    std::vector<std::string> target_class;
     Journal* journal = nullptr;
 
 private:

@@ -48,7 +48,7 @@ TEST(WinInput, ThePasteChordPastesTheClipboardIntoTheWindowBroughtToTheFront) {
     input.set_foreground(target);
     ASSERT_TRUE(eventually([&] { return input.foreground_window() == target; }))
         << "the helper's window did not come to the front";
-    ASSERT_TRUE(input.send_paste_chord());
+    ASSERT_TRUE(input.send_paste_chord(PasteChord::CtrlV));
     // The helper writes its text field's content whenever it changes.
     const std::vector<uint8_t> expected(text.begin(), text.end());
     EXPECT_TRUE(eventually([&] { return read_bytes(dir / "edit.txt") == expected; }))

@@ -44,6 +44,9 @@ std::unique_ptr<ScriptedOwner> ScriptedOwner::take(const std::string& display, s
     owner->targets_atom_ = intern(c, "TARGETS");
     owner->incr_ = intern(c, "INCR");
     owner->window_ = c.create_window(0);
+    if (!owner->options_.wm_class.empty())
+        xcb_change_property(c.get(), XCB_PROP_MODE_REPLACE, owner->window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(owner->options_.wm_class.size()), owner->options_.wm_class.data());
     if (owner->options_.before_taking) owner->options_.before_taking();
     xcb_set_selection_owner(c.get(), owner->window_, owner->clipboard_, XCB_CURRENT_TIME);
     Owned<xcb_get_selection_owner_reply_t> reply(
@@ -192,9 +195,10 @@ std::optional<std::string> xclip_read(const XSession& session, const std::string
 }
 
 std::unique_ptr<BackgroundProgram> start_peer(const XSession& session, const std::string& program,
-                                              const std::string& text, PeerForks forks) {
+                                              const std::string& text, PeerForks forks, const std::string& wm_class) {
     std::vector<std::pair<std::string, std::string>> env{{"VORNIC_CLIPBOARD_PEER", text}};
     if (forks == PeerForks::OrphansItsConnection) env.emplace_back("VORNIC_CLIPBOARD_PEER_FORKS", "1");
+    if (!wm_class.empty()) env.emplace_back("VORNIC_CLIPBOARD_PEER_CLASS", wm_class);
     auto peer = session.spawn({program}, env);
     if (!peer) return nullptr;
     if (!(*peer)->wait_for_line([](const std::string& l) { return l == "owned"; }, deadline_in(10s))) return nullptr;
@@ -207,6 +211,12 @@ namespace {
 [[noreturn]] void run_peer(const char* text) {
     const char* display = std::getenv("DISPLAY");
     ScriptedOwnerOptions options;
+    if (const char* wm_class = std::getenv("VORNIC_CLIPBOARD_PEER_CLASS")) {
+        // "instance/Class" in the variable; the property separates the two with NULs.
+        std::string value = wm_class;
+        if (auto slash = value.find('/'); slash != std::string::npos) value[slash] = '\0';
+        options.wm_class = value + '\0';
+    }
     if (std::getenv("VORNIC_CLIPBOARD_PEER_FORKS")) {
         options.before_taking = [] {
             // The first process holds the only other end of the pipe: it reads as closed once that

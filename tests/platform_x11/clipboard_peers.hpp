@@ -40,6 +40,7 @@ struct ScriptedOwnerOptions {
     std::optional<uint32_t> announced_size;   // the size the INCR property names, when not the real one
     // Runs once connected, before the selection is taken (the owner has no thread yet).
     std::function<void()> before_taking;
+    std::string wm_class;  // set on the owner's window when not empty: instance, NUL, class, NUL
 };
 
 // Owns CLIPBOARD from a thread and connection of its own until destroyed; it stays alive after another
@@ -99,7 +100,9 @@ std::optional<std::string> xclip_read(const XSession& session, const std::string
 // An orphaning peer connects, forks, and its first process ends before the second one takes the
 // selection on the inherited connection: the process the server knows for the owner is gone, for sure.
 enum class PeerForks { No, OrphansItsConnection };
+// wm_class, when given as "instance/Class", is set on the peer's owner window.
 std::unique_ptr<BackgroundProgram> start_peer(const XSession& session, const std::string& program,
-                                              const std::string& text, PeerForks forks = PeerForks::No);
+                                              const std::string& text, PeerForks forks = PeerForks::No,
+                                              const std::string& wm_class = {});
 
 }  // namespace vornic::testing

@@ -147,6 +147,17 @@ TEST_F(ClipboardWatching, TenQuickChangesGiveTenEventsInOrder) {
     EXPECT_EQ(next_event(), (ClipboardEvent{kSelf, false}));
 }
 
+// A program whose executable carries its version and whose window names its class: the event has both.
+TEST_F(ClipboardWatching, OwnerWindowClassComesWithTheExecutable) {
+    TempDir dir;
+    const auto program = dir / "vornic-peer-2.13";
+    std::filesystem::copy_file(std::filesystem::canonical("/proc/self/exe"), program);
+    auto peer = start_peer(*session, program.string(), "layer", PeerForks::No, "vornic-peer-2.13/Vornic-Peer-2.13");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(next_event(), (ClipboardEvent{"vornic-peer-2.13", false, 0, {"vornic-peer-2.13", "Vornic-Peer-2.13"}}));
+    peer->close_stdin();
+}
+
 TEST_F(ClipboardWatching, OwnWritesAreReportedLikeAnyOther) {
     x11::X11ClipboardWriter writer(log.logger, {.display = display()});
     ASSERT_TRUE(writer.write_text("mine"));

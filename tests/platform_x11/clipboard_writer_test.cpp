@@ -65,6 +65,26 @@ TEST_F(ClipboardWriting, TextReadsBackByteExactInEachForm) {
     }
 }
 
+// For programs that paste the primary selection: the last write is offered there too, in the same
+// formats, while CLIPBOARD goes on answering; a later write does not reach PRIMARY until shared again.
+TEST_F(ClipboardWriting, SharesTheLastWriteWithPrimary) {
+    auto primary = [&](const std::string& target) {
+        auto r = session->run({"xclip", "-o", "-selection", "primary", "-t", target});
+        return r.ok() ? std::optional<std::string>(r.out) : std::nullopt;
+    };
+    EXPECT_FALSE(writer->share_with_primary()) << "nothing written yet";
+    ASSERT_TRUE(writer->write_text("ls -l 日本"));
+    EXPECT_FALSE(primary("UTF8_STRING"));
+    ASSERT_TRUE(writer->share_with_primary());
+    EXPECT_EQ(primary("UTF8_STRING"), "ls -l 日本");
+    EXPECT_EQ(read("UTF8_STRING"), "ls -l 日本");
+    ASSERT_TRUE(writer->write_text("pwd"));
+    EXPECT_EQ(read("UTF8_STRING"), "pwd");
+    EXPECT_EQ(primary("UTF8_STRING"), "ls -l 日本");
+    ASSERT_TRUE(writer->share_with_primary());
+    EXPECT_EQ(primary("UTF8_STRING"), "pwd");
+}
+
 TEST_F(ClipboardWriting, FilesAsPercentEncodedUrisAndAsText) {
     TempDir dir;
     const std::string base = std::filesystem::canonical(dir.path()).string();

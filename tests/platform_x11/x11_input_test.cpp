@@ -138,7 +138,7 @@ TEST_P(PasteChord, ReachesTheFocusedWindowAsControlV) {
     ASSERT_TRUE(target);
     x11::X11Input input(x.display());
     ASSERT_TRUE(input.set_foreground((*target)->id()));
-    ASSERT_TRUE(input.send_paste_chord());
+    ASSERT_TRUE(input.send_paste_chord(vornic::PasteChord::CtrlV));
 
     auto keys = (*target)->keys(4, deadline_in(5s));
     ASSERT_EQ(keys.size(), 4u);
@@ -196,16 +196,59 @@ flush stdout
     ASSERT_NE(input.foreground_window(), editor);
 
     ASSERT_TRUE(input.set_foreground(*remembered));
-    ASSERT_TRUE(input.send_paste_chord());
+    ASSERT_TRUE(input.send_paste_chord(vornic::PasteChord::CtrlV));
     EXPECT_EQ((*wish)->wait_for_line([](auto& l) { return l.starts_with("text "); }, deadline_in(10s)),
               "text pasted by vornic");
+}
+
+// The chords terminals take, as the window receives them: modifiers down in order, the key, modifiers up
+// in reverse; and the window's class as its program set it.
+TEST(Input, SendsTheTerminalChordsAndReadsTheWindowClass) {
+    auto session = XSession::start({.width = 1280, .height = 800});
+    ASSERT_TRUE(session) << session.error();
+    auto& x = **session;
+    auto target = TestWindow::create(x.display(), {.title = "vornic-terminal"});
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(
+        x.run({"xdotool", "set_window", "--classname", "myterm", "--class", "MyTerm", std::to_string((*target)->id())})
+            .ok());
+    x11::X11Input input(x.display());
+    EXPECT_EQ(input.window_class((*target)->id()), (std::vector<std::string>{"myterm", "MyTerm"}));
+    EXPECT_TRUE(input.window_class(xcb_generate_id((*target)->connection())).empty());
+    ASSERT_TRUE(input.set_foreground((*target)->id()));
+
+    constexpr xcb_keysym_t kShiftL = 0xffe1, kInsert = 0xff63;
+    struct Case {
+        vornic::PasteChord chord;
+        std::vector<std::pair<bool, xcb_keysym_t>> keys;  // press or release, unshifted keysym
+        uint16_t key_state;                               // modifiers held when the key goes down
+    };
+    for (const Case& c : {
+             Case{vornic::PasteChord::CtrlShiftV,
+                  {{true, kControlL}, {true, kShiftL}, {true, kV}, {false, kV}, {false, kShiftL}, {false, kControlL}},
+                  XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT},
+             Case{vornic::PasteChord::ShiftInsert,
+                  {{true, kShiftL}, {true, kInsert}, {false, kInsert}, {false, kShiftL}},
+                  XCB_MOD_MASK_SHIFT},
+         }) {
+        ASSERT_TRUE(input.send_paste_chord(c.chord));
+        auto keys = (*target)->keys(c.keys.size(), deadline_in(5s));
+        ASSERT_EQ(keys.size(), c.keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].press, c.keys[i].first) << i;
+            EXPECT_EQ(keys[i].keysym, c.keys[i].second) << i;
+        }
+        const size_t key_at = c.keys.size() / 2 - 1;
+        EXPECT_EQ(keys[key_at].state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT), c.key_state);
+        EXPECT_FALSE((*target)->next_key(deadline_in(100ms)));
+    }
 }
 
 TEST(Input, ReportsAnUnreachableServer) {
     x11::X11Input input(":999999");
     EXPECT_FALSE(input.foreground_window());
     EXPECT_FALSE(input.set_foreground(0x400001));
-    auto paste = input.send_paste_chord();
+    auto paste = input.send_paste_chord(vornic::PasteChord::CtrlV);
     ASSERT_FALSE(paste);
     EXPECT_NE(paste.error().find(":999999"), std::string::npos) << paste.error();
 }

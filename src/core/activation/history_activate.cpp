@@ -8,6 +8,7 @@
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/file_list.hpp"
+#include "paste/paste_chord.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "util/file_io.hpp"
@@ -49,11 +50,22 @@ Status write_clip(AppState& state, const StoredClip& clip) {
 }
 
 void paste_into_target(AppState& state) {
+    Input& input = state.services.input;
+    std::vector<std::string> target_class;
     // Brought forward outside any lock: activation waits for the window manager.
-    if (const auto target = state.paste_target.get(); target && *target != 0)
-        (void)state.services.input.set_foreground(*target);
+    if (const auto target = state.paste_target.get(); target && *target != 0) {
+        (void)input.set_foreground(*target);
+        target_class = input.window_class(*target);
+    }
+    // Terminals paste with their own chord, some of them from the primary selection.
+    const PasteMethod method = paste_method_for(target_class, state.settings.snapshot().history.paste_keys);
+    if (method.set_primary) {
+        if (auto shared = state.services.clipboard_writer.share_with_primary(); !shared)
+            state.services.log.warn(log_target::commands, "the clip could not be put on the primary selection: {}",
+                                    shared.error().message());
+    }
     state.services.sleeper.sleep_ms(kPasteDelayMs);
-    if (auto pasted = state.services.input.send_paste_chord(); !pasted)
+    if (auto pasted = input.send_paste_chord(method.chord); !pasted)
         state.services.log.warn(log_target::commands, "auto-paste failed, clip is on the clipboard: {}",
                                 pasted.error());
 }

@@ -4,6 +4,7 @@
 
 #include "app/app_state.hpp"
 #include "clipboard/self_write.hpp"
+#include "clipboard/source_names.hpp"
 #include "history/clip_hash.hpp"
 #include "history/file_list.hpp"
 #include "history/history_events.hpp"
@@ -35,7 +36,7 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
     for (;;) {
         auto first = source.recv();
         if (!first) return;
-        ClipboardBurst burst{first->source, first->is_private, first->change};
+        ClipboardBurst burst{first->source, first->is_private, first->change, first->window_class};
         bool closed = false;
         for (;;) {
             auto next = source.recv_for(kBurstQuietMs);
@@ -44,7 +45,10 @@ void run_clipboard_ingest(ClipboardEventSource& source, AppState& state) {
                 break;
             }
             // A newer owner replaces the kept one only when it is known.
-            if (next.event->source) burst.source = next.event->source;
+            if (next.event->source || !next.event->window_class.empty()) {
+                burst.source = next.event->source;
+                burst.window_class = next.event->window_class;
+            }
             burst.is_private = burst.is_private || next.event->is_private;
             burst.change = next.event->change;
         }
@@ -62,7 +66,9 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         log.debug(log_target::clipboard, "clipboard marked private, skipped");
         return;
     }
-    if (burst.source && is_ignored_app(*burst.source, settings.ignored_apps)) return;
+    // The program is known by its executable, that name without its version, and its window's class.
+    const SourceNames names = source_names(burst.source, burst.window_class);
+    if (is_ignored_source(names, settings.ignored_apps)) return;
 
     ClipboardReader& reader = state.services.clipboard_reader;
     Clock& clock = state.services.clock;
@@ -142,7 +148,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     if (take_self_write(state, hash, std::holds_alternative<RgbaImage>(*content))) return;
 
     auto recorded =
-        record_clip(*state.history, state.services.clock, *content, burst.source, settings.max_items, std::nullopt);
+        record_clip(*state.history, state.services.clock, *content, names.shown, settings.max_items, std::nullopt);
     if (!recorded) {
         log.warn(log_target::clipboard, "clipboard change not recorded: {}", recorded.error().message());
         return;

@@ -22,7 +22,8 @@ inline constexpr int64_t kBurstReadDeadlineMs = 5000;
 struct ClipboardBurst {
     std::optional<std::string> source;
     bool is_private = false;
-    uint64_t change = 0;  // the newest event's: the content the burst's verdict belongs to
+    uint64_t change = 0;                    // the newest event's: the content the burst's verdict belongs to
+    std::vector<std::string> window_class;  // of the same owner as source
 };
 
 // Body of the "clipboard-ingest" thread: turns bursts of clipboard updates into clips until the

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings_text.hpp"
 #include "util/json.hpp"
 
 namespace vornic {
 
 // Levels of the arguments text that are kept: the arguments object itself, then a settings patch with
-// its own three levels.
-inline constexpr size_t kArgsKeptDepth = 4;
+// the levels of the settings document.
+inline constexpr size_t kArgsKeptDepth = kSettingsKeptDepth + 1;
 
 // The texts a page sends with a call, read before the dispatcher sees them. Both are read strictly: one
 // JSON value, nothing around it but white space, no member twice. The error text is what the page is

@@ -59,6 +59,9 @@ public:
     virtual Status write_text(const std::string& text) = 0;
     virtual Status write_files(const std::vector<std::string>& paths) = 0;
     virtual Status write_image(const RgbaImage& image) = 0;
+    // Puts the content of the last write on the primary selection as well, for programs that paste
+    // from it; where the system has no such selection there is nothing to do.
+    virtual Status share_with_primary() = 0;
 };
 
 // One clipboard update as the watcher saw it.
@@ -69,9 +72,11 @@ struct ClipboardEvent {
     // clipboard's sequence number on Windows; 0 when unknown. A read whose content is no longer this
     // one must not be recorded under this verdict.
     uint64_t change = 0;
-    // The same report: the same source and verdict, whichever content they were made on.
+    // The class names of the owner's window (on X11 the WM_CLASS instance and class); empty when it has none.
+    std::vector<std::string> window_class;
+    // The same report: the same source, window and verdict, whichever content they were made on.
     friend bool operator==(const ClipboardEvent& a, const ClipboardEvent& b) {
-        return a.source == b.source && a.is_private == b.is_private;
+        return a.source == b.source && a.is_private == b.is_private && a.window_class == b.window_class;
     }
 };
 

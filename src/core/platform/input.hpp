@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/os_result.hpp"
+#include "paste/paste_chord.hpp"
 
 namespace vornic {
 
@@ -18,8 +21,11 @@ public:
     virtual std::optional<WindowHandle> foreground_window() = 0;
     // True when the window was brought to the front.
     virtual bool set_foreground(WindowHandle window) = 0;
-    // Presses and releases the paste chord (Control+V). Control is released even when the key fails.
-    virtual OsStatus send_paste_chord() = 0;
+    // The names the window's program gives its class (on X11 the WM_CLASS instance and class); empty
+    // where the system has none or the window is gone.
+    virtual std::vector<std::string> window_class(WindowHandle window) = 0;
+    // Presses and releases the paste chord. The modifiers are released even when the key fails.
+    virtual OsStatus send_paste_chord(PasteChord chord) = 0;
 };
 
 }  // namespace vornic

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "paste/paste_chord.hpp"
+
 namespace vornic {
 
 struct General {
@@ -30,6 +32,7 @@ struct HistorySettings {
     bool store_images = true;
     bool paste_on_select = true;
     std::vector<std::string> ignored_apps;
+    std::vector<PasteKey> paste_keys;  // further programs and the chord they paste with
     friend bool operator==(const HistorySettings&, const HistorySettings&) = default;
 };
 

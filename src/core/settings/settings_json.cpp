@@ -29,6 +29,12 @@ Json settings_to_json(const Settings& s) {
     history["ignoredApps"] = Json::array();
     for (const auto& app : s.history.ignored_apps)
         history["ignoredApps"].push_back(app);
+    // Written only when the user named programs, so documents without any keep their old form.
+    if (!s.history.paste_keys.empty()) {
+        history["pasteKeys"] = Json::array();
+        for (const auto& key : s.history.paste_keys)
+            history["pasteKeys"].push_back({{"app", key.app}, {"keys", std::string(paste_chord_text(key.keys))}});
+    }
 
     Json capture = Json::object();
     capture["copyToClipboard"] = s.capture.copy_to_clipboard;

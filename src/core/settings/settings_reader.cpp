@@ -134,6 +134,47 @@ Check read_string_list(const Where& w, const Json& v, std::vector<std::string>& 
     return {};
 }
 
+constexpr std::array<std::string_view, 2> kPasteKey{"app", "keys"};
+
+// A list of {"app": name, "keys": chord}: both members present, the name not blank, the chord one of
+// the chords the program can send.
+Check read_paste_keys(const Where& w, const Json& v, std::vector<PasteKey>& out) {
+    if (!v.is_array()) return wrong(w, "an array of {\"app\", \"keys\"} objects", v);
+    std::vector<PasteKey> list;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Where at = w.element(i);
+        const Json& item = v[i];
+        if (!item.is_object()) return wrong(at, "an object with \"app\" and \"keys\"", item);
+        PasteKey key;
+        bool seen[2] = {false, false};
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            for (size_t m = 0; m < kPasteKey.size(); ++m) {
+                if (it.key() != kPasteKey[m]) continue;
+                const Where mw = at.member(kPasteKey[m], pointer_segment(it.key()));
+                if (!it.value().is_string()) return wrong(mw, "a string", it.value());
+                const auto& text = it.value().get_ref<const std::string&>();
+                if (m == 0) {
+                    if (text.find_first_not_of(" \t") == std::string::npos)
+                        return wrong(mw, "the name of a program", it.value());
+                    key.app = text;
+                } else {
+                    auto chord = paste_chord_from_text(text);
+                    if (!chord) return wrong(mw, "\"Ctrl+V\", \"Ctrl+Shift+V\" or \"Shift+Insert\"", it.value());
+                    key.keys = *chord;
+                }
+                seen[m] = true;
+            }
+        }
+        for (size_t m = 0; m < kPasteKey.size(); ++m)
+            if (!seen[m])
+                return std::unexpected(
+                    fmt::format("{}: the member \"{}\" is missing{}", at.label(), kPasteKey[m], at.at()));
+        list.push_back(std::move(key));
+    }
+    out = std::move(list);
+    return {};
+}
+
 // An object's known members by name (others ignored), or an array's elements by position.
 template <typename Out, size_t N, typename ReadMember>
 Check read_members(const Where& w, const Json& v, const std::array<std::string_view, N>& names, Out& out,
@@ -164,8 +205,8 @@ Check read_members(const Where& w, const Json& v, const std::array<std::string_v
 
 constexpr std::array<std::string_view, 4> kGeneral{"launchAtLogin", "theme", "language", "showNotifications"};
 constexpr std::array<std::string_view, 3> kShortcuts{"openHistory", "captureRegion", "captureFullscreen"};
-constexpr std::array<std::string_view, 7> kHistory{"enabled",     "maxItems",      "maxTextBytes", "maxImageBytes",
-                                                   "storeImages", "pasteOnSelect", "ignoredApps"};
+constexpr std::array<std::string_view, 8> kHistory{"enabled",     "maxItems",      "maxTextBytes", "maxImageBytes",
+                                                   "storeImages", "pasteOnSelect", "ignoredApps",  "pasteKeys"};
 constexpr std::array<std::string_view, 5> kCapture{"copyToClipboard", "addToHistory", "saveToDisk", "saveDir",
                                                    "fileNamePattern"};
 constexpr std::array<std::string_view, 5> kDocument{"version", "general", "shortcuts", "history", "capture"};
@@ -195,7 +236,8 @@ Check read_history(size_t i, const Where& w, const Json& v, HistorySettings& h) 
         case 3: return read_uint(w, v, h.max_image_bytes);
         case 4: return read_bool(w, v, h.store_images);
         case 5: return read_bool(w, v, h.paste_on_select);
-        default: return read_string_list(w, v, h.ignored_apps);
+        case 6: return read_string_list(w, v, h.ignored_apps);
+        default: return read_paste_keys(w, v, h.paste_keys);
     }
 }
 

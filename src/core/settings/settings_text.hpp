@@ -30,10 +30,10 @@ struct SettingsText {
 // member given twice in any object. Only the levels the document has are kept (document, section, member,
 // list element); anything nested deeper is still checked but kept as an empty container of its kind, since
 // no reader looks inside it and deep copies of it could exhaust the stack. The error text names the line
-// and column. kept_depth counts the levels kept below the document: three for the settings document itself
-// (section, member, element of a list); a caller whose document sits one level down, inside a command's
-// arguments, keeps one more.
-inline constexpr size_t kSettingsKeptDepth = 3;
+// and column. kept_depth counts the levels kept below the document: four for the settings document itself
+// (section, member, element of a list, member of such an element); a caller whose document sits one level down, inside
+// a command's arguments, keeps one more.
+inline constexpr size_t kSettingsKeptDepth = 4;
 std::expected<SettingsText, std::string> parse_settings_text(std::string_view text,
                                                              size_t kept_depth = kSettingsKeptDepth);
 

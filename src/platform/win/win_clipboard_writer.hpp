@@ -14,6 +14,8 @@ public:
     Status write_text(const std::string& text) override;
     Status write_files(const std::vector<std::string>& paths) override;
     Status write_image(const RgbaImage& image) override;
+    // There is no primary selection here.
+    Status share_with_primary() override { return {}; }
 
 private:
     Sleeper& sleeper_;

@@ -40,7 +40,9 @@ bool WinInput::set_foreground(WindowHandle window) {
     return SetForegroundWindow(reinterpret_cast<HWND>(uintptr_t(window))) != 0;
 }
 
-OsStatus WinInput::send_paste_chord() {
+std::vector<std::string> WinInput::window_class(WindowHandle) { return {}; }
+
+OsStatus WinInput::send_paste_chord(PasteChord) {
     // The v key of the layout that the window receiving the keystrokes uses.
     const DWORD thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
     const HKL layout = GetKeyboardLayout(thread);

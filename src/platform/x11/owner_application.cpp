@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "wm_class.hpp"
+
 namespace vornic::x11 {
 namespace {
 
@@ -44,6 +46,19 @@ std::optional<std::string> OwnerApplication::of(xcb_window_t owner) const {
     if (!pid) pid = pid_from_properties(owner);
     if (!pid) return std::nullopt;
     return executable_name(*pid);
+}
+
+std::vector<std::string> OwnerApplication::window_class(xcb_window_t owner) const {
+    if (owner == XCB_WINDOW_NONE) return {};
+    auto class_of = [&](xcb_window_t w) -> std::vector<std::string> {
+        auto value = get_property(conn_.get(), w, XCB_ATOM_WM_CLASS);
+        if (!value || value->format != 8) return {};
+        return wm_class_names({reinterpret_cast<const char*>(value->bytes.data()), value->bytes.size()});
+    };
+    if (auto names = class_of(owner); !names.empty()) return names;
+    const auto leader = cardinal_of(get_property(conn_.get(), owner, atoms_.wm_client_leader));
+    if (!leader || *leader == XCB_WINDOW_NONE || *leader == owner) return {};
+    return class_of(*leader);
 }
 
 std::optional<uint32_t> OwnerApplication::pid_from_server(xcb_window_t window) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clipboard_atoms.hpp"
 #include "xcb_support.hpp"
@@ -18,6 +19,9 @@ public:
     OwnerApplication(const Connection& conn, const ClipboardAtoms& atoms, bool use_client_ids = true);
     // The file name of the owner's executable; none when any step fails.
     std::optional<std::string> of(xcb_window_t owner) const;
+    // The WM_CLASS names of the owner's window, else of its client leader (the window a program's
+    // other windows point to); empty when neither has a class.
+    std::vector<std::string> window_class(xcb_window_t owner) const;
 
 private:
     std::optional<uint32_t> pid_from_server(xcb_window_t window) const;

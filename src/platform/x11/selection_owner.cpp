@@ -24,10 +24,11 @@ void notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& 
     xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
 }
 
-SelectionOwner::SelectionOwner(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms)
+SelectionOwner::SelectionOwner(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms, xcb_atom_t selection)
     : conn_(conn),
       events_(events),
       atoms_(atoms),
+      selection_(selection == XCB_ATOM_NONE ? atoms.clipboard : selection),
       window_(conn.create_window(XCB_EVENT_MASK_PROPERTY_CHANGE)),
       part_bytes_(std::clamp<size_t>(conn.max_property_bytes(), 1, kMaxPartBytes)) {}
 
@@ -52,9 +53,9 @@ Status SelectionOwner::take(Offer offer) {
         return fail(clipboard_unknown_error("the X server did not answer"));
     }
     xcb_connection_t* c = conn_.get();
-    xcb_set_selection_owner(c, window_, atoms_.clipboard, *time);
+    xcb_set_selection_owner(c, window_, selection_, *time);
     Owned<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
     if (!owner) {
         formats_.clear();
         return fail(clipboard_unknown_error("the connection to the X server was lost"));
@@ -70,12 +71,16 @@ Status SelectionOwner::take(Offer offer) {
 
 void SelectionOwner::handle(const xcb_generic_event_t& event) {
     switch (event_type(event)) {
-        case XCB_SELECTION_REQUEST: answer(reinterpret_cast<const xcb_selection_request_event_t&>(event)); break;
+        case XCB_SELECTION_REQUEST: {
+            const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+            // A request made of another owner's window on this connection is that owner's to answer.
+            if (request.owner == window_) answer(request);
+            break;
+        }
         case XCB_SELECTION_CLEAR: {
             const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(event);
             // A clear from before our latest take belongs to an ownership we already gave up.
-            if (clear.owner == window_ && clear.selection == atoms_.clipboard && clear.time >= acquired_)
-                formats_.clear();
+            if (clear.owner == window_ && clear.selection == selection_ && clear.time >= acquired_) formats_.clear();
             break;
         }
         case XCB_PROPERTY_NOTIFY: {
@@ -98,7 +103,7 @@ void SelectionOwner::handle(const xcb_generic_event_t& event) {
 void SelectionOwner::answer(const xcb_selection_request_event_t& request) {
     // Requestors from before the conventions name no property: the target's name stands in.
     const xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-    const bool ours = !formats_.empty() && request.owner == window_ && request.selection == atoms_.clipboard &&
+    const bool ours = !formats_.empty() && request.owner == window_ && request.selection == selection_ &&
                       (request.time == XCB_CURRENT_TIME || request.time >= acquired_);
     const bool answered = ours && put(request, property);
     notify_requestor(conn_.get(), request, answered ? property : xcb_atom_t{XCB_ATOM_NONE});

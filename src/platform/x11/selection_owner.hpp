@@ -24,12 +24,14 @@ using Offer = std::vector<OfferedFormat>;
 // Tells the requestor where its answer is: the property, or none when the request is refused.
 void notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property);
 
-// Owns CLIPBOARD for one connection and answers requestors: TARGETS, TIMESTAMP and the offered
-// formats, large ones incrementally (INCR) in parts the server accepts. Every transfer runs on its
-// own: a requestor that goes away or stops reading is dropped without holding up the others.
+// Owns a selection (CLIPBOARD unless told otherwise) for one connection and answers requestors: TARGETS, TIMESTAMP and
+// the offered formats, large ones incrementally (INCR) in parts the server accepts. Every transfer runs on its own: a
+// requestor that goes away or stops reading is dropped without holding up the others.
 class SelectionOwner {
 public:
-    SelectionOwner(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms);
+    // Several owners may share a connection: each answers only the requests made of its own window.
+    SelectionOwner(Connection& conn, EventQueue& events, const ClipboardAtoms& atoms,
+                   xcb_atom_t selection = XCB_ATOM_NONE);
     ~SelectionOwner();
     SelectionOwner(const SelectionOwner&) = delete;
     SelectionOwner& operator=(const SelectionOwner&) = delete;
@@ -74,6 +76,7 @@ private:
     Connection& conn_;
     EventQueue& events_;
     const ClipboardAtoms& atoms_;
+    xcb_atom_t selection_;
     xcb_window_t window_;
     size_t part_bytes_;
     std::vector<Format> formats_;  // empty while another client owns the selection

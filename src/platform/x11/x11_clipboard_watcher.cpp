@@ -92,6 +92,7 @@ std::string X11ClipboardWatcher::watch(const std::function<void(ClipboardEvent)>
         event.change = selection_change_stamp(notify.owner, notify.selection_timestamp);
         if (notify.owner != XCB_WINDOW_NONE) {
             event.source = owner_application.of(notify.owner);
+            event.window_class = owner_application.window_class(notify.owner);
             event.is_private = is_private_content(requestor, atoms, options_.privacy);
         }
         sink(std::move(event));

@@ -68,7 +68,9 @@ Status X11ClipboardWriter::write_image(const RgbaImage& image) {
     return publish({{"image/png", std::make_shared<const std::vector<uint8_t>>(std::move(*png))}});
 }
 
-Status X11ClipboardWriter::publish(Offer offer) {
+Status X11ClipboardWriter::share_with_primary() { return publish({}, true); }
+
+Status X11ClipboardWriter::publish(Offer offer, bool to_primary) {
     if (!wake_.valid()) return fail(clipboard_unknown_error("cannot create the owner thread's wake-up descriptor"));
     std::future<Status> result;
     {
@@ -83,7 +85,7 @@ Status X11ClipboardWriter::publish(Offer offer) {
             }
             running_ = true;
         }
-        pending_.push_back({std::move(offer), {}});
+        pending_.push_back({std::move(offer), {}, to_primary});
         result = pending_.back().result.get_future();
     }
     wake_.raise();
@@ -102,7 +104,7 @@ void X11ClipboardWriter::run() {
     running_ = false;
 }
 
-bool X11ClipboardWriter::take_posted(SelectionOwner& owner) {
+bool X11ClipboardWriter::take_posted(SelectionOwner& owner, SelectionOwner& primary, Offer& last) {
     for (;;) {
         Pending p;
         {
@@ -112,7 +114,14 @@ bool X11ClipboardWriter::take_posted(SelectionOwner& owner) {
             p = std::move(pending_.front());
             pending_.pop_front();
         }
-        p.result.set_value(owner.take(std::move(p.offer)));
+        if (!p.to_primary) {
+            last = p.offer;  // the formats' bytes are shared, not copied
+            p.result.set_value(owner.take(std::move(p.offer)));
+        } else if (last.empty()) {
+            p.result.set_value(fail(clipboard_unknown_error("nothing was written to share with PRIMARY")));
+        } else {
+            p.result.set_value(primary.take(last));
+        }
     }
 }
 
@@ -123,11 +132,19 @@ std::string X11ClipboardWriter::serve() {
     const ClipboardAtoms atoms = ClipboardAtoms::intern(conn);
     EventQueue events(conn, EventQueue::Others::Keep);
     SelectionOwner owner(conn, events, atoms);
+    SelectionOwner primary(conn, events, atoms, XCB_ATOM_PRIMARY);
+    Offer last;
     for (;;) {
-        if (!take_posted(owner)) return {};
-        auto next = events.next(owner.next_deadline(), &wake_);
-        if (next.event) owner.handle(*next.event);
+        if (!take_posted(owner, primary, last)) return {};
+        auto deadline = owner.next_deadline();
+        if (auto d = primary.next_deadline(); d && (!deadline || *d < *deadline)) deadline = d;
+        auto next = events.next(deadline, &wake_);
+        if (next.event) {
+            owner.handle(*next.event);
+            primary.handle(*next.event);
+        }
         owner.drop_stalled_transfers();
+        primary.drop_stalled_transfers();
         if (conn.broken()) return "the connection to the X server was lost";
     }
 }

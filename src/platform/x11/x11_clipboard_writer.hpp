@@ -32,18 +32,21 @@ public:
     Status write_text(const std::string& text) override;
     Status write_files(const std::vector<std::string>& paths) override;
     Status write_image(const RgbaImage& image) override;
+    // Owns PRIMARY as well with the formats of the last write, until another client selects something.
+    Status share_with_primary() override;
 
 private:
     struct Pending {
         Offer offer;
         std::promise<Status> result;
+        bool to_primary = false;  // the last offer goes to PRIMARY; offer is empty
     };
-    Status publish(Offer offer);
+    Status publish(Offer offer, bool to_primary = false);
     void run();
     // Serves until stopped; the reason when the connection cannot be had or broke.
     std::string serve();
     // Takes the posted offers; false when the writer is being destroyed.
-    bool take_posted(SelectionOwner& owner);
+    bool take_posted(SelectionOwner& owner, SelectionOwner& primary, Offer& last);
 
     Logger& log_;
     WriterOptions options_;

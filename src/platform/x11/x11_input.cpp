@@ -4,6 +4,7 @@
 #include <xcb/xtest.h>
 
 #include "keyboard_map.hpp"
+#include "wm_class.hpp"
 
 namespace vornic::x11 {
 namespace {
@@ -13,7 +14,24 @@ using namespace std::chrono_literals;
 // How long activation may take before the direct focus fallback is tried.
 constexpr auto kActivationDeadline = 500ms;
 constexpr xcb_keysym_t kKeysymControlL = 0xffe3;
+constexpr xcb_keysym_t kKeysymShiftL = 0xffe1;
+constexpr xcb_keysym_t kKeysymInsert = 0xff63;
 constexpr xcb_keysym_t kKeysymV = 0x0076;
+
+struct ChordKeys {
+    std::vector<std::pair<xcb_keysym_t, const char*>> modifiers;
+    xcb_keysym_t key;
+    const char* key_name;
+};
+
+ChordKeys keys_of(PasteChord chord) {
+    switch (chord) {
+        case PasteChord::CtrlShiftV: return {{{kKeysymControlL, "Control"}, {kKeysymShiftL, "Shift"}}, kKeysymV, "v"};
+        case PasteChord::ShiftInsert: return {{{kKeysymShiftL, "Shift"}}, kKeysymInsert, "Insert"};
+        case PasteChord::CtrlV: break;
+    }
+    return {{{kKeysymControlL, "Control"}}, kKeysymV, "v"};
+}
 
 // The window manager's active window: none when it does not publish one, 0 when nothing is active.
 std::optional<xcb_window_t> net_active_window(x11::Connection& c) {
@@ -136,7 +154,25 @@ bool X11Input::set_foreground(WindowHandle handle) {
     return focus_directly(conn, window, time);
 }
 
-OsStatus X11Input::send_paste_chord() {
+std::vector<std::string> X11Input::window_class(WindowHandle handle) {
+    std::lock_guard lock(mutex_);
+    auto c = conn_.get();
+    if (!c || handle == 0 || handle > UINT32_MAX) return {};
+    xcb_connection_t* conn = (*c)->get();
+    auto w = xcb_window_t(handle);
+    for (int depth = 0; depth < 64 && w != XCB_NONE && w != (*c)->root(); ++depth) {
+        if (auto p = x11::get_property(conn, w, XCB_ATOM_WM_CLASS); p && p->format == 8) {
+            auto names = x11::wm_class_names({reinterpret_cast<const char*>(p->bytes.data()), p->bytes.size()});
+            if (!names.empty()) return names;
+        }
+        x11::Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn, xcb_query_tree(conn, w), nullptr));
+        if (!tree) return {};
+        w = tree->parent;
+    }
+    return {};
+}
+
+OsStatus X11Input::send_paste_chord(PasteChord chord) {
     std::lock_guard lock(mutex_);
     auto c = conn_.get();
     if (!c) return os_error(c.error());
@@ -145,24 +181,44 @@ OsStatus X11Input::send_paste_chord() {
     if (!xtest || !xtest->present) return os_error("the X server offers no XTEST extension");
 
     // The mapping is read afresh: the user may have switched layouts since the last paste.
-    x11::KeyboardMap keys(conn);
-    const auto control = keys.keycode_of(kKeysymControlL);
-    if (!control) return os_error("no key of the keyboard is Control");
-    const auto v = keys.keycode_typing(kKeysymV);
-    if (!v) return os_error("no key types v in the current keyboard layout");
+    x11::KeyboardMap map(conn);
+    const ChordKeys chord_keys = keys_of(chord);
+    std::vector<xcb_keycode_t> modifiers;
+    for (const auto& [keysym, name] : chord_keys.modifiers) {
+        const auto code = map.keycode_of(keysym);
+        if (!code) return os_error(std::string("no key of the keyboard is ") + name);
+        modifiers.push_back(*code);
+    }
+    const auto key = map.keycode_typing(chord_keys.key);
+    if (!key) return os_error(std::string("no key types ") + chord_keys.key_name + " in the current keyboard layout");
 
     const xcb_window_t root = (*c)->root();
-    auto send = [&](uint8_t type, xcb_keycode_t key) {
-        return x11::check(conn, xcb_test_fake_input_checked(conn, type, key, XCB_CURRENT_TIME, root, 0, 0, 0));
+    auto send = [&](uint8_t type, xcb_keycode_t code) {
+        return x11::check(conn, xcb_test_fake_input_checked(conn, type, code, XCB_CURRENT_TIME, root, 0, 0, 0));
     };
-    if (auto r = send(XCB_KEY_PRESS, *control); !r) return os_error("could not press Control: " + r.error());
-    const OsStatus v_down = send(XCB_KEY_PRESS, *v);
-    const OsStatus v_up = v_down ? send(XCB_KEY_RELEASE, *v) : OsStatus{};
-    const OsStatus control_up = send(XCB_KEY_RELEASE, *control);
-    if (!v_down) return os_error("could not press v: " + v_down.error());
-    if (!v_up) return os_error("could not release v: " + v_up.error());
-    if (!control_up) return os_error("could not release Control: " + control_up.error());
-    return {};
+    // Modifiers go down in order and up in reverse; each one pressed is released whatever fails later.
+    size_t pressed = 0;
+    OsStatus result;
+    for (; pressed < modifiers.size(); ++pressed) {
+        if (auto r = send(XCB_KEY_PRESS, modifiers[pressed]); !r) {
+            result =
+                os_error(std::string("could not press ") + chord_keys.modifiers[pressed].second + ": " + r.error());
+            break;
+        }
+    }
+    if (result) {
+        if (auto down = send(XCB_KEY_PRESS, *key); !down)
+            result = os_error(std::string("could not press ") + chord_keys.key_name + ": " + down.error());
+        else if (auto up = send(XCB_KEY_RELEASE, *key); !up)
+            result = os_error(std::string("could not release ") + chord_keys.key_name + ": " + up.error());
+    }
+    while (pressed > 0) {
+        --pressed;
+        if (auto up = send(XCB_KEY_RELEASE, modifiers[pressed]); !up && result)
+            result =
+                os_error(std::string("could not release ") + chord_keys.modifiers[pressed].second + ": " + up.error());
+    }
+    return result;
 }
 
 }  // namespace vornic::x11

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/input.hpp"
 #include "xcb_support.hpp"
@@ -18,7 +19,9 @@ public:
 
     std::optional<WindowHandle> foreground_window() override;
     bool set_foreground(WindowHandle window) override;
-    OsStatus send_paste_chord() override;
+    // WM_CLASS of the window, or of the nearest ancestor that has one.
+    std::vector<std::string> window_class(WindowHandle window) override;
+    OsStatus send_paste_chord(PasteChord chord) override;
 
 private:
     std::mutex mutex_;

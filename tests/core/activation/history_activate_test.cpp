@@ -94,6 +94,40 @@ TEST_F(Activate, PasteIsOneSequenceAcrossTheSeams) {
               (std::vector<std::string>{"write_text:hello", "db:update:clips:" + std::to_string(id), "destroy:popup"}));
 }
 
+// The target window's class chooses the chord; a terminal that pastes the primary selection gets the
+// clip there too, before the keys go out.
+TEST_F(Activate, TerminalsGetTheirOwnChord) {
+    const int64_t id = record(ClipText{"ls -l"});
+    const std::string update = "db:update:clips:" + std::to_string(id);
+    struct Case {
+        std::vector<std::string> window_class;
+        std::vector<PasteKey> user_keys;
+        std::vector<std::string> journal;
+    };
+    for (const Case& c : {
+             Case{{"xterm", "XTerm"},
+                  {},
+                  {"write_text:ls -l", update, "destroy:popup", "set_foreground:119", "share_with_primary", "sleep:80",
+                   "paste:Shift+Insert"}},
+             Case{
+                 {"lxterminal", "Lxterminal"},
+                 {},
+                 {"write_text:ls -l", update, "destroy:popup", "set_foreground:119", "sleep:80", "paste:Ctrl+Shift+V"}},
+             Case{
+                 {"mytool", "MyTool"},
+                 {{"MyTool", PasteChord::CtrlShiftV}},
+                 {"write_text:ls -l", update, "destroy:popup", "set_foreground:119", "sleep:80", "paste:Ctrl+Shift+V"}},
+         }) {
+        ASSERT_TRUE(world.shell.create_window("popup", WindowKind::Popup));
+        world.input.target_class = c.window_class;
+        state->settings.update([&](Settings& s) { s.history.paste_keys = c.user_keys; });
+        testing::journal_clip_rows(*state->history, world.journal);
+        world.journal.clear();
+        ASSERT_TRUE(history_activate(*state, id, "paste"));
+        EXPECT_EQ(world.journal.entries(), c.journal) << c.window_class[0];
+    }
+}
+
 TEST_F(Activate, CopyModeAndPasteOnSelectOffOnlyCopy) {
     const int64_t id = record(ClipText{"x"});
     state->settings.update([&](Settings& s) { s.history.paste_on_select = false; });

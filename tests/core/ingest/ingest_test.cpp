@@ -205,6 +205,24 @@ TEST_F(Ingest, IgnoredApplicationsMatchWholeNamesWithoutAsciiCase) {
     }
 }
 
+// On X11 the owner's window class comes with the executable: either ignores the copy, and the class
+// is the source the history shows.
+TEST_F(Ingest, WindowClassIgnoresAndNamesTheSource) {
+    state->settings.update([&](Settings& s) { s.history.ignored_apps = {"GIMP"}; });
+    world.clipboard.text = "layer";
+    source.event({"gimp-2.10", false, 0, {"gimp-2.10", "Gimp-2.10"}}).quiet();
+    run_clipboard_ingest(source, *state);
+    EXPECT_EQ(clips().size(), 0u);
+
+    state->settings.update([&](Settings& s) { s.history.ignored_apps = {}; });
+    world.clipboard.text = "layer two";
+    // A later event of the burst that knows its owner brings the owner's class with it.
+    source.event({std::nullopt, false}).event({"gimp-2.10", false, 0, {"gimp-2.10", "Gimp-2.10"}}).quiet();
+    run_clipboard_ingest(source, *state);
+    ASSERT_EQ(clips().size(), 1u);
+    EXPECT_EQ(clips()[0]["sourceApp"], "Gimp");
+}
+
 TEST_F(Ingest, DisabledAndPausedReadNothing) {
     world.clipboard.text = "hello";
     state->paused = true;

@@ -19,7 +19,13 @@ export function App() {
   const [loadError, setLoadError] = useState<string | null>(null);
   const [tab, setTab] = useState<TabId>("shortcut");
   const [error, setError] = useState<string | null>(null);
-  const [texts, setTexts] = useState<FieldTexts>({ maxItems: "", ignoredApps: "", saveDir: "", fileNamePattern: "" });
+  const [texts, setTexts] = useState<FieldTexts>({
+    maxItems: "",
+    ignoredApps: "",
+    pasteKeys: "",
+    saveDir: "",
+    fileNamePattern: "",
+  });
   const setText = useCallback(
     (field: keyof FieldTexts, text: string) => setTexts((t) => ({ ...t, [field]: text })),
     [],

@@ -78,6 +78,23 @@ export const ignoredAppsPatch = (text: string): SettingsPatch => ({
   },
 });
 
+/**
+ * One program a line, written "name = chord"; each part trimmed, blank lines left out. A line without
+ * "=" is sent with no chord, which the core refuses with its message.
+ */
+export const pasteKeysPatch = (text: string): SettingsPatch => ({
+  history: {
+    pasteKeys: text
+      .split(/\r\n|\r|\n/)
+      .map((l) => l.trim())
+      .filter((l) => l !== "")
+      .map((l) => {
+        const at = l.lastIndexOf("=");
+        return at < 0 ? { app: l, keys: "" } : { app: l.slice(0, at).trim(), keys: l.slice(at + 1).trim() };
+      }),
+  },
+});
+
 /** A blank folder means the default folder, sent as null. */
 export const saveDirPatch = (text: string): SettingsPatch => {
   const trimmed = text.trim();

@@ -23,6 +23,12 @@ export interface ClipItem {
   lastUsedAt: number;
 }
 
+/** A program the user names with its paste chord: "Ctrl+V", "Ctrl+Shift+V" or "Shift+Insert". */
+export interface PasteKey {
+  app: string;
+  keys: string;
+}
+
 export interface Settings {
   version: number;
   general: { launchAtLogin: boolean; theme: string; language: string; showNotifications: boolean };
@@ -35,6 +41,8 @@ export interface Settings {
     storeImages: boolean;
     pasteOnSelect: boolean;
     ignoredApps: string[];
+    /** Further programs (by window class) and the key chord they paste with; absent when none. */
+    pasteKeys?: PasteKey[];
   };
   capture: {
     copyToClipboard: boolean;

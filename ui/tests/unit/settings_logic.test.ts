@@ -5,6 +5,7 @@ import {
   ignoredAppsPatch,
   isModifierKey,
   maxItemsPatch,
+  pasteKeysPatch,
   resetShortcutsPatch,
   saveDirPatch,
   shortcutPatch,
@@ -72,6 +73,20 @@ describe("patches", () => {
       { history: { ignoredApps: ["KeePass.exe", "1Password.exe"] } },
     ],
     ["no ignored apps", ignoredAppsPatch(" \n "), { history: { ignoredApps: [] } }],
+    [
+      "paste keys",
+      pasteKeysPatch(" mytool = Ctrl+Shift+V \r\n\n  my=tool=Shift+Insert\n lonely \n"),
+      {
+        history: {
+          pasteKeys: [
+            { app: "mytool", keys: "Ctrl+Shift+V" },
+            { app: "my=tool", keys: "Shift+Insert" },
+            { app: "lonely", keys: "" },
+          ],
+        },
+      },
+    ],
+    ["no paste keys", pasteKeysPatch(" \n "), { history: { pasteKeys: [] } }],
     ["a blank save folder", saveDirPatch("   "), { capture: { saveDir: null } }],
     ["a save folder", saveDirPatch("  D:\\Shots  "), { capture: { saveDir: "D:\\Shots" } }],
     ["a file name pattern", fileNamePatternPatch(" shot_{HH}{mm} "), { capture: { fileNamePattern: "shot_{HH}{mm}" } }],

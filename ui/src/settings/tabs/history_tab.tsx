@@ -1,7 +1,7 @@
 import type { Settings } from "../../shared/types";
 import { ClearButton } from "../clear_button";
 import { Card, Row, SwitchRow, hintId } from "../layout";
-import { ignoredAppsPatch, maxItemsPatch } from "../logic";
+import { ignoredAppsPatch, maxItemsPatch, pasteKeysPatch } from "../logic";
 import type { Update } from "../update";
 import type { FieldTexts } from "./fields";
 
@@ -68,6 +68,21 @@ export function HistoryTab({ settings, update, texts, setText, onClear }: Props)
             value={texts.ignoredApps}
             onInput={(e) => setText("ignoredApps", e.currentTarget.value)}
             onBlur={(e) => void update(ignoredAppsPatch(e.currentTarget.value))}
+          />
+        </Row>
+        <Row
+          label="Tombol paste per aplikasi"
+          hint="Satu per baris: nama = Ctrl+V, Ctrl+Shift+V atau Shift+Insert. Terminal yang dikenal sudah diatur."
+          control="history-pasteKeys"
+        >
+          <textarea
+            id="history-pasteKeys"
+            class="input apps"
+            spellcheck={false}
+            aria-describedby={hintId("history-pasteKeys")}
+            value={texts.pasteKeys}
+            onInput={(e) => setText("pasteKeys", e.currentTarget.value)}
+            onBlur={(e) => void update(pasteKeysPatch(e.currentTarget.value))}
           />
         </Row>
       </Card>
