@@ -140,6 +140,16 @@ void PageWindow::notify_destroyed() {
     if (handler) handler(WindowEvent::Destroyed);
 }
 
+void PageWindow::delete_after_flush(int deadline_ms) {
+    if (!bridge_->ask_to_flush()) {
+        deleteLater();
+        return;
+    }
+    // Later, not at once: the page's call is still being handled when the bridge hears it.
+    connect(bridge_, &Bridge::page_flushed, this, &QObject::deleteLater, Qt::QueuedConnection);
+    QTimer::singleShot(deadline_ms, this, &QObject::deleteLater);
+}
+
 void PageWindow::show_and_activate() {
     if (on_screen_) {
         activate();

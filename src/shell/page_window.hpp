@@ -48,6 +48,9 @@ public:
     void collect_garbage();
     // Delivers Destroyed to the handler, once, and drops the handler.
     void notify_destroyed();
+    // Deletes the window once its page has sent what it had not sent yet (typing in a field that
+    // still has the focus), or after deadline_ms, whichever comes first.
+    void delete_after_flush(int deadline_ms);
 
     // Shows the window and asks the window manager to give it the keyboard focus.
     void show_and_activate();

@@ -42,12 +42,19 @@ export interface Events {
 
 let bridge: Promise<Bridge> | null = null;
 const handlers = new Map<string, Set<(payload: unknown) => void>>();
+const closingHandlers = new Set<() => unknown>();
+
+/** Runs every closing handler to its end (failures included), then tells the shell it may go on. */
+async function windowClosing(b: Bridge): Promise<void> {
+  await Promise.allSettled([...closingHandlers].map(async (h) => h()));
+  b.flushed?.();
+}
 
 function getBridge(): Promise<Bridge> {
   if (!bridge) {
     bridge = connectBridge();
     bridge.then(
-      (b) =>
+      (b) => {
         b.event.connect((name, payloadJson) => {
           const set = handlers.get(name);
           if (!set || set.size === 0) return;
@@ -58,7 +65,9 @@ function getBridge(): Promise<Bridge> {
             payload = null;
           }
           for (const h of [...set]) h(payload);
-        }),
+        });
+        b.closing?.connect(() => void windowClosing(b));
+      },
       () => {},
     );
   }
@@ -126,6 +135,20 @@ export function onHistoryChanged(handler: () => void): Promise<() => void> {
 /** Calls handler with the complete settings document carried by every "settings:changed". */
 export function onSettingsChanged(handler: (settings: Settings) => void): Promise<() => void> {
   return subscribe("settings:changed", handler);
+}
+
+/**
+ * Calls handler when the page's window is closing; the page is torn down once every such handler
+ * has settled (or after a short while). A handler sends what the page has not sent yet and
+ * resolves when the core has answered it.
+ */
+export function onWindowClosing(handler: () => unknown): Promise<() => void> {
+  return getBridge().then(() => {
+    closingHandlers.add(handler);
+    return () => {
+      closingHandlers.delete(handler);
+    };
+  });
 }
 
 /** The text a page shows for a failure: the message of an error object, else the value itself. */
