@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { errorText, ipc, onSettingsChanged, onWindowClosing } from "../shared/ipc";
 import type { AppInfo, Settings, SettingsPatch } from "../shared/types";
 import { ErrorToast } from "../shared/controls";
-import type { TabId } from "./logic";
+import { openFolderErrorText, type TabId } from "./logic";
 import { TabList, panelId, tabId } from "./tab_list";
 import { AboutTab } from "./tabs/about_tab";
 import { CaptureTab } from "./tabs/capture_tab";
@@ -155,7 +155,11 @@ export function App() {
       <div class="content" id={panelId} role="tabpanel" aria-labelledby={tabId(tab)}>
         {tab === "shortcut" && <ShortcutTab settings={s} update={update} />}
         {tab === "general" && (
-          <GeneralTab settings={s} update={update} onOpenFolder={() => ipc.dataOpenFolder().catch(fail)} />
+          <GeneralTab
+            settings={s}
+            update={update}
+            onOpenFolder={() => ipc.dataOpenFolder().catch((e) => setError(openFolderErrorText(errorText(e))))}
+          />
         )}
         {tab === "history" && (
           <HistoryTab

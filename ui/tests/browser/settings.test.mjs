@@ -426,6 +426,24 @@ describe("data and clearing", () => {
     assert.equal(callsOf("history_clear").length, 1);
   });
 
+  it("says in Indonesian that the folder opener is missing, with the technical text after it", async () => {
+    const message = "internal error: could not start xdg-open: No such file or directory";
+    const { page, waitForCalls } = await open(
+      core({
+        data_open_folder: () => {
+          throw fail({ code: "internal", message });
+        },
+      }).handlers,
+    );
+    await tab(page, "Umum");
+    await page.getByRole("button", { name: "Buka folder" }).click();
+    await waitForCalls("data_open_folder");
+    await page.waitForSelector(".toast");
+    const shown = (await page.textContent(".toast")) ?? "";
+    assert.match(shown, /^Folder data tidak bisa dibuka: program pembuka folder xdg-open \(paket xdg-utils\)/);
+    assert.ok(shown.endsWith(`Detail: ${message}`), shown);
+  });
+
   it("shows failures of the data folder and of clearing in the toast", async () => {
     const { page, waitForCalls } = await open(
       core({
