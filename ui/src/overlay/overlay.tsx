@@ -9,6 +9,7 @@ import { errorText, ipc } from "../shared/ipc";
 import type { CaptureAction } from "../shared/types";
 import { hasArea, newEditor, type Effect } from "./editor";
 import { newModel, winSize } from "./model";
+import { KeyHint } from "./key_hint";
 import { EditorPainter } from "./paint";
 import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "./placement";
 import { Toolbar } from "./toolbar";
@@ -167,6 +168,14 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
           }}
           onCancel={cancel}
           onCommit={(a) => void commit(a)}
+        />
+      )}
+      {m.keyHint && (
+        <KeyHint
+          onDone={() => {
+            m.keyHint = false;
+            rerender();
+          }}
         />
       )}
       {m.error !== null && (
