@@ -58,6 +58,10 @@ bool Bridge::ask_to_flush() {
 
 void Bridge::flushed() { Q_EMIT page_flushed(); }
 
+void Bridge::send_pointer(int x, int y) {
+    if (serves_own_page_()) Q_EMIT pointer(x, y);
+}
+
 QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
                                 const QString& headersJson) {
     auto promise = std::make_shared<QPromise<QString>>();

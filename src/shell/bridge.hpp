@@ -42,6 +42,8 @@ public:
     // once the core has answered that. False when the view shows no page of the program's own.
     bool ask_to_flush();
     Q_INVOKABLE void flushed();
+    // Tells the page where the pointer is over its window, in physical pixels.
+    void send_pointer(int x, int y);
 
 Q_SIGNALS:
     // An event of the core for every page.
@@ -50,6 +52,8 @@ Q_SIGNALS:
     void closing();
     // From the page: it has sent everything, and its window may go.
     void page_flushed();
+    // To the page: the pointer's position over the window in physical pixels.
+    void pointer(int x, int y);
 
 private:
     std::string label_;

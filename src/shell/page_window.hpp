@@ -15,6 +15,7 @@ namespace vornic {
 
 class Bridge;
 class Dispatcher;
+class NativePointer;
 struct WindowStyle;
 
 // One window of the program: a web view with its page, channel and bridge, built from the window
@@ -25,14 +26,19 @@ struct WindowStyle;
 // its address, and its commands wait. put_in_use() drops the mark; answer_page() lets the waiting
 // commands run, so the page starts its work (its list, its frame) when the window is really opened.
 //
+// The overlay's page hears the pointer's position in physical pixels before each pointer event: the
+// engine gives pages whole CSS pixels only, which at a scale such as 150 % cannot name every physical
+// pixel, and a selection must be exactly the pixels the user dragged over.
+//
 // A loss of the focus is reported only once it has lasted a moment: the toolkit can drop a window's
 // activation for a few milliseconds and give it back (seen right after a popup appeared, with keys
 // typed at once), and the popup closes when it loses the focus.
 class PageWindow : public QWidget {
     Q_OBJECT
 public:
+    // pointer: where the overlay's page learns the pointer's physical position (may be null).
     PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher,
-               bool prepared = false);
+               const NativePointer* pointer, bool prepared = false);
     ~PageWindow() override;
 
     const std::string& label() const { return label_; }
@@ -65,12 +71,14 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void place_on_pointer_monitor(const WindowStyle& style);
     void drop_prepared_mark();
     void report_activation(bool active);
+    void watch_pointer(QObject* object);
 
     std::string label_;
     WindowKind kind_;
@@ -83,6 +91,7 @@ private:
     // Runs while an activation loss waits to be confirmed.
     QTimer* focus_loss_ = nullptr;
     bool on_screen_ = false;
+    const NativePointer* pointer_ = nullptr;
 };
 
 }  // namespace vornic

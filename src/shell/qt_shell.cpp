@@ -9,6 +9,7 @@
 #include "app/logger.hpp"
 #include "bridge.hpp"
 #include "free_memory.hpp"
+#include "native_pointer.hpp"
 #include "page_window.hpp"
 #include "tray_icon.hpp"
 #include "wins/window_kinds.hpp"
@@ -47,7 +48,7 @@ int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(ph
 }  // namespace
 
 QtShell::QtShell(QWebEngineProfile* profile, Logger& log, QObject* parent)
-    : QObject(parent), profile_(profile), log_(log), ui_(this) {}
+    : QObject(parent), profile_(profile), log_(log), ui_(this), pointer_(NativePointer::start()) {}
 
 QtShell::~QtShell() { shut_down(); }
 
@@ -158,7 +159,7 @@ void QtShell::prepare(WindowKind kind) {
 }
 
 PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool prepared) {
-    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, prepared);
+    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, pointer_.get(), prepared);
     connect(window, &PageWindow::page_gone, this, [this](PageWindow* w) { on_page_gone(w); });
     return window;
 }

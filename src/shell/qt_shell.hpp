@@ -18,6 +18,7 @@ namespace vornic {
 
 class Dispatcher;
 class Logger;
+class NativePointer;
 class PageWindow;
 class TrayIcon;
 
@@ -86,6 +87,7 @@ private:
     QTimer* tidy_timer_ = nullptr;
     bool preparing_ = false;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<NativePointer> pointer_;
 };
 
 }  // namespace vornic

@@ -43,6 +43,7 @@ export interface Events {
 let bridge: Promise<Bridge> | null = null;
 const handlers = new Map<string, Set<(payload: unknown) => void>>();
 const closingHandlers = new Set<() => unknown>();
+const pointerHandlers = new Set<(x: number, y: number) => void>();
 
 /** Runs every closing handler to its end (failures included), then tells the shell it may go on. */
 async function windowClosing(b: Bridge): Promise<void> {
@@ -67,6 +68,9 @@ function getBridge(): Promise<Bridge> {
           for (const h of [...set]) h(payload);
         });
         b.closing?.connect(() => void windowClosing(b));
+        b.pointer?.connect((x, y) => {
+          for (const h of pointerHandlers) h(x, y);
+        });
       },
       () => {},
     );
@@ -147,6 +151,21 @@ export function onWindowClosing(handler: () => unknown): Promise<() => void> {
     closingHandlers.add(handler);
     return () => {
       closingHandlers.delete(handler);
+    };
+  });
+}
+
+/**
+ * Calls handler with each position of the pointer over the window, in physical pixels (the
+ * overlay's). Resolves with the unsubscribe function, or null when the shell tells no positions.
+ */
+export function onPhysicalPointer(handler: (x: number, y: number) => void): Promise<(() => void) | null> {
+  return getBridge().then((b) => {
+    if (!b.pointer) return null;
+    const entry = (x: number, y: number) => handler(x, y);
+    pointerHandlers.add(entry);
+    return () => {
+      pointerHandlers.delete(entry);
     };
   });
 }

@@ -18,6 +18,8 @@ export interface Bridge {
    */
   closing?: { connect(handler: () => void): void };
   flushed?(): void;
+  /** The pointer's position over the window in physical pixels, heard before the page's own event. */
+  pointer?: { connect(handler: (x: number, y: number) => void): void };
 }
 
 declare global {

@@ -12,6 +12,7 @@ import { handleAt, resizeRect } from "../../src/overlay/handles";
 import { handleKey, type KeyInput } from "../../src/overlay/keys";
 import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "../../src/overlay/placement";
 import { framePixels } from "../../src/annotate/geometry";
+import { PhysicalPointer } from "../../src/overlay/physical_pointer";
 import { takeKeyHintTurn } from "../../src/overlay/key_hint_turns";
 
 const WIN = { w: 1000, h: 600 };
@@ -250,5 +251,34 @@ describe("key panel turns", () => {
     };
     expect(turns(broken, 2)).toEqual([true, true]);
     expect(turns(null, 2)).toEqual([true, true]);
+  });
+});
+
+describe("the pointer in physical pixels", () => {
+  it("takes the newest physical position within a page pixel of the event, else none", () => {
+    const p = new PhysicalPointer(3);
+    expect(p.worthWaiting).toBe(false);
+    p.offered = true;
+    expect(p.worthWaiting).toBe(true);
+    p.silent = true;
+    expect(p.worthWaiting).toBe(false);
+    expect(p.match({ x: 201, y: 161 }, 1.5)).toBeNull();
+    expect(p.refine({ x: 201, y: 161 }, 1.5)).toEqual({ x: 201, y: 161 });
+    let heard = 0;
+    p.onHear = () => heard++;
+    p.hear({ x: 301, y: 241 });
+    p.hear({ x: 302, y: 242 });
+    expect(heard).toBe(2);
+    expect(p.worthWaiting).toBe(true);
+    // Both lie within the event's page pixel: the newer one counts.
+    expect(p.match({ x: 201, y: 161 }, 1.5)).toEqual({ x: 302 / 1.5, y: 242 / 1.5 });
+    // An event elsewhere (its physical position not heard yet) has none.
+    expect(p.match({ x: 267, y: 227 }, 1.5)).toBeNull();
+    p.hear({ x: 401, y: 341 });
+    expect(p.match({ x: 267, y: 227 }, 1.5)).toEqual({ x: 401 / 1.5, y: 341 / 1.5 });
+    // Only the last few are kept.
+    p.hear({ x: 10, y: 10 });
+    p.hear({ x: 20, y: 20 });
+    expect(p.match({ x: 201, y: 161 }, 1.5)).toBeNull();
   });
 });
