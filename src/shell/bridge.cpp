@@ -50,6 +50,18 @@ void Bridge::send_event(const QString& name, const QString& payloadJson) {
     if (serves_own_page_()) Q_EMIT event(name, payloadJson);
 }
 
+bool Bridge::ask_to_flush() {
+    if (!serves_own_page_()) return false;
+    Q_EMIT closing();
+    return true;
+}
+
+void Bridge::flushed() { Q_EMIT page_flushed(); }
+
+void Bridge::send_pointer(int x, int y) {
+    if (serves_own_page_()) Q_EMIT pointer(x, y);
+}
+
 QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson, const QJsonValue& body,
                                 const QString& headersJson) {
     auto promise = std::make_shared<QPromise<QString>>();

@@ -38,9 +38,22 @@ public:
     // Sends an event of the core to the page, unless the view shows a document of another origin.
     void send_event(const QString& name, const QString& payloadJson);
 
+    // The window is closing: asks the page to send what it has not sent yet. The page calls flushed()
+    // once the core has answered that. False when the view shows no page of the program's own.
+    bool ask_to_flush();
+    Q_INVOKABLE void flushed();
+    // Tells the page where the pointer is over its window, in physical pixels.
+    void send_pointer(int x, int y);
+
 Q_SIGNALS:
     // An event of the core for every page.
     void event(const QString& name, const QString& payloadJson);
+    // To the page: its window is closing.
+    void closing();
+    // From the page: it has sent everything, and its window may go.
+    void page_flushed();
+    // To the page: the pointer's position over the window in physical pixels.
+    void pointer(int x, int y);
 
 private:
     std::string label_;

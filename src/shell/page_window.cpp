@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QPointer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -16,6 +17,7 @@
 
 #include "bridge.hpp"
 #include "guarded_page.hpp"
+#include "native_pointer.hpp"
 #include "schemes.hpp"
 #include "wins/window_kinds.hpp"
 
@@ -57,8 +59,9 @@ QUrl page_url(std::string_view page, bool prepared) {
 }  // namespace
 
 PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher,
-                       bool prepared)
+                       const NativePointer* pointer, bool prepared)
     : QWidget(nullptr), label_(std::move(label)), kind_(kind), prepared_(prepared) {
+    if (kind == WindowKind::Overlay) pointer_ = pointer;
     const WindowStyle& style = window_style(kind);
     setWindowFlags(flags_for(style));
     setWindowTitle(QString::fromUtf8(style.title.data(), qsizetype(style.title.size())));
@@ -68,6 +71,8 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     layout->setSpacing(0);
     view_ = new QWebEngineView(this);
     layout->addWidget(view_);
+    // The view takes its input in a child widget that it makes when the page's renderer is set up.
+    if (pointer_) view_->installEventFilter(this);
 
     auto* page = new GuardedPage(profile, view_);
     auto* channel = new QWebChannel(page);
@@ -87,6 +92,9 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
                 if (status != QWebEnginePage::NormalTerminationStatus) Q_EMIT page_gone(this);
             });
     view_->setPage(page);
+    if (pointer_)
+        for (QObject* child : view_->children())
+            watch_pointer(child);
     // The popup and the overlay are the program's own surfaces, not documents.
     if (kind != WindowKind::Settings) view_->setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -148,6 +156,16 @@ void PageWindow::notify_destroyed() {
     if (handler) handler(WindowEvent::Destroyed);
 }
 
+void PageWindow::delete_after_flush(int deadline_ms) {
+    if (!bridge_->ask_to_flush()) {
+        deleteLater();
+        return;
+    }
+    // Later, not at once: the page's call is still being handled when the bridge hears it.
+    connect(bridge_, &Bridge::page_flushed, this, &QObject::deleteLater, Qt::QueuedConnection);
+    QTimer::singleShot(deadline_ms, this, &QObject::deleteLater);
+}
+
 void PageWindow::show_and_activate() {
     if (on_screen_) {
         activate();
@@ -205,6 +223,31 @@ void PageWindow::place_on_pointer_monitor(const WindowStyle& style) {
     const QRect area = screen->availableGeometry();
     const QSize size = this->size();
     move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void PageWindow::watch_pointer(QObject* object) {
+    if (object->isWidgetType()) object->installEventFilter(this);
+}
+
+bool PageWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == view_) watch_pointer(static_cast<QChildEvent*>(event)->child());
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            if (watched == view_ || !pointer_) break;
+            // Sent before the view hands the event to the page. The input widget fills the window.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const double ratio = devicePixelRatioF();
+            if (auto at = pointer_->find(mouse->timestamp(), mouse->position() * ratio, ratio))
+                bridge_->send_pointer(at->x(), at->y());
+            break;
+        }
+        default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PageWindow::changeEvent(QEvent* event) {

@@ -17,6 +17,7 @@ namespace vornic {
 
 class Bridge;
 class Dispatcher;
+class NativePointer;
 struct WindowStyle;
 
 // One window of the program: a web view with its page, channel and bridge, built from the window
@@ -27,14 +28,19 @@ struct WindowStyle;
 // its address, and its commands wait. put_in_use() drops the mark; answer_page() lets the waiting
 // commands run, so the page starts its work (its list, its frame) when the window is really opened.
 //
+// The overlay's page hears the pointer's position in physical pixels before each pointer event: the
+// engine gives pages whole CSS pixels only, which at a scale such as 150 % cannot name every physical
+// pixel, and a selection must be exactly the pixels the user dragged over.
+//
 // A loss of the focus is reported only once it has lasted a moment: the toolkit can drop a window's
 // activation for a few milliseconds and give it back (seen right after a popup appeared, with keys
 // typed at once), and the popup closes when it loses the focus.
 class PageWindow : public QWidget {
     Q_OBJECT
 public:
+    // pointer: where the overlay's page learns the pointer's physical position (may be null).
     PageWindow(std::string label, WindowKind kind, QWebEngineProfile* profile, const Dispatcher& dispatcher,
-               bool prepared = false);
+               const NativePointer* pointer, bool prepared = false);
     ~PageWindow() override;
 
     const std::string& label() const { return label_; }
@@ -50,6 +56,9 @@ public:
     void collect_garbage();
     // Delivers Destroyed to the handler, once, and drops the handler.
     void notify_destroyed();
+    // Deletes the window once its page has sent what it had not sent yet (typing in a field that
+    // still has the focus), or after deadline_ms, whichever comes first.
+    void delete_after_flush(int deadline_ms);
 
     // Shows the window and asks the window manager to give it the keyboard focus.
     void show_and_activate();
@@ -71,6 +80,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -78,6 +88,7 @@ private:
     void drop_prepared_mark();
     void report_activation(bool active);
     void watch_page();
+    void watch_pointer(QObject* object);
 
     std::string label_;
     WindowKind kind_;
@@ -94,6 +105,7 @@ private:
     QTimer* watch_ = nullptr;
     bool ping_pending_ = false;
     QElapsedTimer since_ping_;  // monotonic
+    const NativePointer* pointer_ = nullptr;
 };
 
 }  // namespace vornic

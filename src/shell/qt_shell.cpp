@@ -11,6 +11,7 @@
 #include "bridge.hpp"
 #include "end_process.hpp"
 #include "free_memory.hpp"
+#include "native_pointer.hpp"
 #include "page_window.hpp"
 #include "tray_icon.hpp"
 #include "wins/window_kinds.hpp"
@@ -41,6 +42,9 @@ constexpr int kAnswerDeadlineMs = 1000;
 // has grown enough, and the first few dozen popups added 20-40 MB), and this process returns its free
 // heap (which otherwise swung by ±15 MB from one popup to the next).
 constexpr int kTidyAfterCloseMs = 600;
+// A window the user closes goes from the screen at once; its page gets this long to send what it had
+// not sent yet (a field still being typed in saves when it is left) before it is torn down.
+constexpr int kFlushDeadlineMs = 2000;
 
 // Physical pixels to the window's own logical ones.
 int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(physical) / ratio)); }
@@ -48,7 +52,7 @@ int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(ph
 }  // namespace
 
 QtShell::QtShell(QWebEngineProfile* profile, Logger& log, QObject* parent)
-    : QObject(parent), profile_(profile), log_(log), ui_(this) {}
+    : QObject(parent), profile_(profile), log_(log), ui_(this), pointer_(NativePointer::start()) {}
 
 QtShell::~QtShell() { shut_down(); }
 
@@ -65,6 +69,9 @@ void QtShell::shut_down() {
     windows_.clear();
     for (auto& [label, window] : windows)
         if (window) destroy_window(window);
+    for (auto& window : closing_)
+        if (window) window->deleteLater();
+    closing_.clear();
     if (tidy_timer_) tidy_timer_->stop();
     tray_.reset();
 }
@@ -107,7 +114,7 @@ OsStatus QtShell::create_window(const std::string& label, WindowKind kind) {
         if (!dispatcher_) return os_error("the command handler is not installed");
         PageWindow* window = take_prepared(label, kind);
         if (!window) window = new_window(label, kind, false);
-        connect(window, &PageWindow::closed, this, [this](PageWindow* w) { destroy_window(w); });
+        connect(window, &PageWindow::closed, this, [this](PageWindow* w) { close_by_user(w); });
         windows_[label] = window;
         if (kept_prepared(kind)) prepare_later(kind, kNextPrepareDelayMs);
         return {};
@@ -156,7 +163,7 @@ void QtShell::prepare(WindowKind kind) {
 }
 
 PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool prepared) {
-    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, prepared);
+    auto* window = new PageWindow(label, kind, profile_, *dispatcher_, pointer_.get(), prepared);
     connect(window, &PageWindow::page_gone, this, [this](PageWindow* w) { on_page_gone(w); });
     connect(window, &PageWindow::page_hung, this, [this](PageWindow* w) { on_page_hung(w); });
     connect(window, &PageWindow::page_loaded, this, [this](PageWindow* w) { prepare_failures_[w->kind()] = 0; });
@@ -256,14 +263,26 @@ OsStatus QtShell::destroy(const std::string& label) {
     });
 }
 
-void QtShell::destroy_window(PageWindow* window) {
+void QtShell::retire(PageWindow* window) {
     auto it = windows_.find(window->label());
     if (it != windows_.end() && it->second == window) windows_.erase(it);
     window->hide();
     // Heard now, not when Qt gets round to deleting it: by then the label may belong to a new window.
     window->notify_destroyed();
-    window->deleteLater();
     tidy_up_later();
+}
+
+void QtShell::destroy_window(PageWindow* window) {
+    retire(window);
+    window->deleteLater();
+}
+
+void QtShell::close_by_user(PageWindow* window) {
+    if (find(window->label()) != window) return;
+    retire(window);
+    std::erase_if(closing_, [](const QPointer<PageWindow>& w) { return w.isNull(); });
+    closing_.emplace_back(window);
+    window->delete_after_flush(kFlushDeadlineMs);
 }
 
 void QtShell::tidy_up_later() {

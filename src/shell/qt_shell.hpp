@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/shell.hpp"
 #include "ui_thread.hpp"
@@ -17,6 +18,7 @@ namespace vornic {
 
 class Dispatcher;
 class Logger;
+class NativePointer;
 class PageWindow;
 class TrayIcon;
 
@@ -62,6 +64,8 @@ private:
     template <typename F>
     OsStatus with_window(const std::string& label, F fn);
     void destroy_window(PageWindow* window);
+    void close_by_user(PageWindow* window);
+    void retire(PageWindow* window);
     PageWindow* take_prepared(const std::string& label, WindowKind kind);
     void prepare_later(WindowKind kind, int delay_ms);
     void prepare(WindowKind kind);
@@ -79,11 +83,15 @@ private:
     // Windows built ahead of their use, not yet known by any label; they hear no events.
     std::map<WindowKind, QPointer<PageWindow>> prepared_;
     std::map<WindowKind, QTimer*> prepare_timers_;
+    // Windows the user closed, gone from the screen and from windows_, whose pages still send what
+    // they had not sent.
+    std::vector<QPointer<PageWindow>> closing_;
     QTimer* tidy_timer_ = nullptr;
     bool preparing_ = false;
     // Preparations of each kind whose renderer ended one after the other, without a page that loaded.
     std::map<WindowKind, int> prepare_failures_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<NativePointer> pointer_;
 };
 
 }  // namespace vornic

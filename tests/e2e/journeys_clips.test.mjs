@@ -195,3 +195,21 @@ test("Shift+Enter puts a file list and an image back on the clipboard for other 
   assert.deepEqual(compare, { w: 128, h: 128, same: true });
   await closePopup(desktop, page);
 });
+
+test("walking down a long list in the popup puts no script errors in the program's output", async () => {
+  // Rows of one to four lines, more than the popup shows: rows out of view are skipped until they come near.
+  for (let i = 0; i < 30; i++) {
+    await pauseBetweenCopies();
+    await copyByXclip(desktop, `baris panjang ${i} ${Date.now()}\n`.repeat(1 + (i % 4)));
+  }
+  await waitFor(async () => (await clipRows(home)).length >= 30, { what: "thirty clips" });
+  for (let round = 0; round < 2; round++) {
+    const { page } = await openPopup(app, desktop);
+    await page.waitFor(`document.querySelectorAll(".clip").length >= 20`);
+    for (let i = 0; i < 3; i++) await desktop.x("xdotool", ["key", "--delay", "30", ...Array(10).fill("Down")]);
+    await page.waitFor(`document.querySelector(".clip.sel")?.dataset.id !== undefined`);
+    await closePopup(desktop, page);
+  }
+  const lines = app.output().split("\n");
+  assert.deepEqual(lines.filter((l) => /ResizeObserver/.test(l)), []);
+});

@@ -95,3 +95,25 @@ test("a capture is exported at the frame's resolution: the whole monitor and a r
   assert.deepEqual([img.width, img.height], [300, 150]);
   assertShowsScreen(img, { x: 300, y: 240 });
 });
+
+test("drags at odd offsets give pictures of exactly the physical pixels dragged over", async () => {
+  // From, to, in physical pixels: corners and sizes that fall between the page's CSS pixels at 150 %.
+  const drags = [
+    [{ x: 301, y: 241 }, { x: 401, y: 341 }],
+    [{ x: 299, y: 201 }, { x: 699, y: 401 }],
+    [{ x: 334, y: 211 }, { x: 635, y: 362 }],
+  ];
+  for (const [from, to] of drags) {
+    const what = JSON.stringify([from, to]);
+    const last = (await dbRows(join(home.dataDir, "history.db"), "SELECT max(id) AS id FROM clips"))[0].id;
+    const { page } = await startCapture(desktop, app, "ctrl+alt+a", { x: 900, y: 900 });
+    await drag(desktop, from, to);
+    const w = to.x - from.x;
+    const h = to.y - from.y;
+    const badge = await page.waitFor(`document.querySelector(".size-badge")?.textContent`);
+    assert.equal(badge, `${w} × ${h}`, `the badge of ${what}`);
+    const img = await commitAndRead(page, last);
+    assert.deepEqual([img.width, img.height], [w, h], `the picture of ${what}`);
+    assertShowsScreen(img, from);
+  }
+});

@@ -251,3 +251,20 @@ test("the login switch writes and removes the autostart entry; the data-folder b
   });
   assert.deepEqual(args.split("\n").filter(Boolean), [home.dataDir]);
 });
+
+test("typing in a field and closing the window with its title bar keeps what was typed", async () => {
+  await focusSettings();
+  await clickElement(desktop, page, win, `document.getElementById("tab-history")`);
+  await page.waitFor(`document.getElementById("tab-history").classList.contains("on")`);
+  await clickElement(desktop, page, win, `document.getElementById("history-ignoredApps")`);
+  await page.waitFor(`document.activeElement?.id === "history-ignoredApps"`);
+  // No Enter (that saves by itself): the field still has the focus when the window closes.
+  await desktop.x("xdotool", ["key", "ctrl+a", "type", "--delay", "20", "gimp-2.10"]);
+  await page.waitFor(`document.getElementById("history-ignoredApps").value === "gimp-2.10"`);
+  // As the title bar's close button does: the window manager asks the window to close.
+  await desktop.x("xdotool", ["key", "alt+F4"]);
+  await waitFor(async () => !(await findAppWindow(desktop, "Vornic: Settings")), { what: "the window to close" });
+  await page.waitClosed();
+  assert.deepEqual(settingsFile().history.ignoredApps, ["gimp-2.10"]);
+  assert.equal(app.child.exitCode, null);
+});

@@ -5,6 +5,22 @@ export function roundHalfUp(v: number): number {
   return Math.floor(v + 0.5);
 }
 
+/**
+ * The pixels of the frame a selection covers: each edge is rounded once, on its own, from its
+ * position in frame pixels, and the size is the distance between the rounded edges. Rounding the
+ * size instead (or the corner and the size apart) made the picture a pixel narrower or wider than
+ * the pixels selected at scales such as 150 %.
+ */
+export function framePixels(sel: Rect, frameScale: number): Rect {
+  // A half that the division by the scale left a hair below .5 still rounds up, like the others.
+  const edge = (v: number) => roundHalfUp(v * frameScale + 1e-7);
+  const left = edge(sel.x);
+  const top = edge(sel.y);
+  const right = edge(sel.x + sel.w);
+  const bottom = edge(sel.y + sel.h);
+  return { x: left, y: top, w: right - left, h: bottom - top };
+}
+
 export function clamp(v: number, lo: number, hi: number): number {
   return Math.min(Math.max(v, lo), hi);
 }

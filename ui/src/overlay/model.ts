@@ -15,6 +15,8 @@ export type Model = {
   boxSeq: number;
   busy: boolean;
   error: string | null;
+  /** The key panel is shown (the first openings). */
+  keyHint: boolean;
   /** The toolbar's measured size. */
   tb: Size;
   /** The toolbar's width in one row, measured the last time it was drawn so. */
@@ -30,6 +32,7 @@ export const newModel = (): Model => ({
   boxSeq: 0,
   busy: false,
   error: null,
+  keyHint: false,
   tb: { w: 0, h: 0 },
   tbOneRow: 0,
 });

@@ -1,15 +1,17 @@
-import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { TEXT_SIZES } from "../annotate/constants";
 import { exportSelection } from "../annotate/export";
 import { commitText, redo, undo } from "../annotate/layer";
 import { TextBoxInput } from "../annotate/text_box";
 import type { Point } from "../annotate/types";
 import { ErrorToast, Kbd } from "../shared/controls";
-import { errorText, ipc } from "../shared/ipc";
+import { errorText, ipc, onPhysicalPointer } from "../shared/ipc";
 import type { CaptureAction } from "../shared/types";
 import { hasArea, newEditor, type Effect } from "./editor";
 import { newModel, winSize } from "./model";
+import { KeyHint } from "./key_hint";
 import { EditorPainter } from "./paint";
+import { PhysicalPointer } from "./physical_pointer";
 import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "./placement";
 import { Toolbar } from "./toolbar";
 import { usePointer } from "./use_pointer";
@@ -22,6 +24,24 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
   const st = useRef(newEditor()).current;
   const m = useRef(newModel()).current;
   const painter = useRef(new EditorPainter()).current;
+  const physical = useRef(new PhysicalPointer()).current;
+  useEffect(() => {
+    let off: (() => void) | null = null;
+    let gone = false;
+    onPhysicalPointer((x, y) => physical.hear({ x, y })).then(
+      (unsubscribe) => {
+        if (!unsubscribe) return;
+        physical.offered = true;
+        if (gone) unsubscribe();
+        else off = unsubscribe;
+      },
+      () => {},
+    );
+    return () => {
+      gone = true;
+      off?.();
+    };
+  }, []);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const barRef = useRef<HTMLDivElement>(null);
   const [, setTick] = useState(0);
@@ -89,13 +109,18 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
 
   useStartup(st, m, rendered, paint);
   useWindowKeys(st, m, { cancel, commit: (a) => void commit(a), rerender });
-  const pointer = usePointer(st, m, {
-    closeBox: (keep) => m.box && closeBox(m.box.id, keep),
-    openBox,
-    apply,
-    rerender,
-    canvas: () => canvasRef.current,
-  });
+  const pointer = usePointer(
+    st,
+    m,
+    {
+      closeBox: (keep) => m.box && closeBox(m.box.id, keep),
+      openBox,
+      apply,
+      rerender,
+      canvas: () => canvasRef.current,
+    },
+    physical,
+  );
 
   // Repaint after every render; measure the toolbar and render once more when its size changed,
   // or when its one row has come not to fit the window (or to fit again).
@@ -167,6 +192,14 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
           }}
           onCancel={cancel}
           onCommit={(a) => void commit(a)}
+        />
+      )}
+      {m.keyHint && (
+        <KeyHint
+          onDone={() => {
+            m.keyHint = false;
+            rerender();
+          }}
         />
       )}
       {m.error !== null && (

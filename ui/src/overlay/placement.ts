@@ -1,4 +1,4 @@
-import { roundHalfUp } from "../annotate/geometry";
+import { framePixels } from "../annotate/geometry";
 import type { Rect } from "../annotate/types";
 
 export type Size = { w: number; h: number };
@@ -17,9 +17,10 @@ export function badgePosition(sel: Rect): { left: number; top: number } {
   return { left: sel.x, top: sel.y > 30 ? sel.y - 28 : sel.y + 6 };
 }
 
-// The selection's size in frame pixels.
+// The selection's size in frame pixels: the size of the picture it gives.
 export function badgeText(sel: Rect, frameScale: number): string {
-  return `${roundHalfUp(sel.w * frameScale)} × ${roundHalfUp(sel.h * frameScale)}`;
+  const px = framePixels(sel, frameScale);
+  return `${px.w} × ${px.h}`;
 }
 
 // The toolbar goes to two rows when its one row would not fit between the 8 px margins.

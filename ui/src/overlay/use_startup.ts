@@ -1,6 +1,7 @@
 import { useEffect } from "preact/hooks";
 import { errorText, ipc } from "../shared/ipc";
 import type { EditorState } from "./editor";
+import { pageStorage, takeKeyHintTurn } from "./key_hint_turns";
 import { FRAME_LOAD_FAILED, fontsLoaded, loadFrame, winSize, type Model } from "./model";
 
 /**
@@ -43,10 +44,18 @@ export function useStartup(st: EditorState, m: Model, rendered: () => Promise<vo
       performance.mark("vornic:rendered");
       paint();
       performance.mark("vornic:painted");
-      ipc.windowReady().catch((e) => {
-        m.error = errorText(e);
-        void rendered();
-      });
+      ipc.windowReady().then(
+        () => {
+          // Counted once the overlay is on the screen: a page prepared ahead of time may never be.
+          if (!alive || m.noFrame || !takeKeyHintTurn(pageStorage())) return;
+          m.keyHint = true;
+          void rendered();
+        },
+        (e) => {
+          m.error = errorText(e);
+          void rendered();
+        },
+      );
     })();
     return () => {
       alive = false;

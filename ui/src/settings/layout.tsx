@@ -1,4 +1,5 @@
 import { Switch } from "../shared/controls";
+import { enterCommits } from "./enter";
 import type { ComponentChildren } from "preact";
 
 /** The id of a row's hint, which the row's control names as its description. */
@@ -65,12 +66,12 @@ type TextRowProps = {
   value: string;
   placeholder?: string;
   onInput(text: string): void;
-  /** Called when the field loses the focus, changed or not. */
-  onLeave(text: string): void;
+  /** Called when the field loses the focus or Enter is pressed in it, changed or not. */
+  onCommit(text: string): void;
 };
 
-/** A row with a one-line text field that keeps what the user typed and sends it on leaving. */
-export function TextRow({ id, label, hint, value, placeholder, onInput, onLeave }: TextRowProps) {
+/** A row with a one-line text field that keeps what the user typed and sends it on leaving or on Enter. */
+export function TextRow({ id, label, hint, value, placeholder, onInput, onCommit }: TextRowProps) {
   return (
     <Row label={label} hint={hint} control={id}>
       <input
@@ -82,7 +83,8 @@ export function TextRow({ id, label, hint, value, placeholder, onInput, onLeave 
         aria-describedby={hintId(id)}
         value={value}
         onInput={(e) => onInput(e.currentTarget.value)}
-        onBlur={(e) => onLeave(e.currentTarget.value)}
+        onBlur={(e) => onCommit(e.currentTarget.value)}
+        onKeyDown={enterCommits((el) => onCommit(el.value))}
       />
     </Row>
   );

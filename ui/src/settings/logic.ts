@@ -104,3 +104,15 @@ export const saveDirPatch = (text: string): SettingsPatch => {
 export const fileNamePatternPatch = (text: string): SettingsPatch => ({
   capture: { fileNamePattern: text.trim() },
 });
+
+/**
+ * What the toast says when the data folder cannot be opened. When the program that opens folders
+ * is missing (on Linux, xdg-open of the xdg-utils package), the user is told so in words, with
+ * the technical text after it; any other failure is shown as the core words it.
+ */
+export function openFolderErrorText(text: string): string {
+  const opener = /could not start (\S+?):/.exec(text)?.[1];
+  if (!opener) return text;
+  const what = opener === "xdg-open" ? "xdg-open (paket xdg-utils)" : opener;
+  return `Folder data tidak bisa dibuka: program pembuka folder ${what} tidak dapat dijalankan. Pastikan program itu terpasang, lalu coba lagi. Detail: ${text}`;
+}

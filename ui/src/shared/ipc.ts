@@ -42,12 +42,20 @@ export interface Events {
 
 let bridge: Promise<Bridge> | null = null;
 const handlers = new Map<string, Set<(payload: unknown) => void>>();
+const closingHandlers = new Set<() => unknown>();
+const pointerHandlers = new Set<(x: number, y: number) => void>();
+
+/** Runs every closing handler to its end (failures included), then tells the shell it may go on. */
+async function windowClosing(b: Bridge): Promise<void> {
+  await Promise.allSettled([...closingHandlers].map(async (h) => h()));
+  b.flushed?.();
+}
 
 function getBridge(): Promise<Bridge> {
   if (!bridge) {
     bridge = connectBridge();
     bridge.then(
-      (b) =>
+      (b) => {
         b.event.connect((name, payloadJson) => {
           const set = handlers.get(name);
           if (!set || set.size === 0) return;
@@ -58,7 +66,12 @@ function getBridge(): Promise<Bridge> {
             payload = null;
           }
           for (const h of [...set]) h(payload);
-        }),
+        });
+        b.closing?.connect(() => void windowClosing(b));
+        b.pointer?.connect((x, y) => {
+          for (const h of pointerHandlers) h(x, y);
+        });
+      },
       () => {},
     );
   }
@@ -129,6 +142,35 @@ export function onSettingsChanged(handler: (settings: Settings) => void): Promis
 }
 
 export { errorText } from "./error_text";
+
+/**
+ * Calls handler when the page's window is closing; the page is torn down once every such handler
+ * has settled (or after a short while). A handler sends what the page has not sent yet and
+ * resolves when the core has answered it.
+ */
+export function onWindowClosing(handler: () => unknown): Promise<() => void> {
+  return getBridge().then(() => {
+    closingHandlers.add(handler);
+    return () => {
+      closingHandlers.delete(handler);
+    };
+  });
+}
+
+/**
+ * Calls handler with each position of the pointer over the window, in physical pixels (the
+ * overlay's). Resolves with the unsubscribe function, or null when the shell tells no positions.
+ */
+export function onPhysicalPointer(handler: (x: number, y: number) => void): Promise<(() => void) | null> {
+  return getBridge().then((b) => {
+    if (!b.pointer) return null;
+    const entry = (x: number, y: number) => handler(x, y);
+    pointerHandlers.add(entry);
+    return () => {
+      pointerHandlers.delete(entry);
+    };
+  });
+}
 
 // The shell turns a resource path into an address on the vornic scheme with the whole path
 // as one percent-encoded segment; the resource handler decodes it before splitting kind and key.

@@ -12,6 +12,14 @@ export interface Bridge {
     done: (resultJson: string) => void,
   ): void;
   event: { connect(handler: (name: string, payloadJson: string) => void): void };
+  /**
+   * The window is closing: the page sends what it has not sent yet, then calls flushed(); the
+   * shell tears the page down after that (or after a short while, whichever comes first).
+   */
+  closing?: { connect(handler: () => void): void };
+  flushed?(): void;
+  /** The pointer's position over the window in physical pixels, heard before the page's own event. */
+  pointer?: { connect(handler: (x: number, y: number) => void): void };
 }
 
 declare global {

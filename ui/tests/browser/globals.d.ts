@@ -7,6 +7,10 @@ declare global {
     __vornicCore(command: string, argsJson: string, bodyBase64: string | null, headersJson: string): Promise<string>;
     /** Sends an event to the page as the shell would. */
     __vornicEmit(name: string, payloadJson: string): void;
+    /** Tells the page its window is closing, as the shell would. */
+    __vornicClose(): void;
+    /** How many times the page has said it may be torn down. */
+    __vornicFlushed: number;
     /** How many answers of the mock core the page has received. */
     __vornicAnswered: number;
     /** The popup benchmark's state (bench/popup_keystroke.mjs). */

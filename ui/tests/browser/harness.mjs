@@ -169,7 +169,10 @@ export const fail = (value) => new CoreError(value);
 const BRIDGE = () => {
   /** @type {((name: string, payloadJson: string) => void)[]} */
   const listeners = [];
+  /** @type {(() => void)[]} */
+  const closing = [];
   window.__vornicAnswered = 0;
+  window.__vornicFlushed = 0;
   window.__VORNIC_MOCK__ = {
     invoke(command, argsJson, bodyBase64, headersJson, done) {
       window.__vornicCore(command, argsJson, bodyBase64, headersJson).then((reply) => {
@@ -178,8 +181,13 @@ const BRIDGE = () => {
       });
     },
     event: { connect: (fn) => listeners.push(fn) },
+    closing: { connect: (fn) => closing.push(fn) },
+    flushed() {
+      window.__vornicFlushed++;
+    },
   };
   window.__vornicEmit = (name, payloadJson) => listeners.forEach((fn) => fn(name, payloadJson));
+  window.__vornicClose = () => closing.forEach((fn) => fn());
 };
 
 /**
@@ -246,6 +254,15 @@ export async function openPage(context, origin, name, core = {}, { beforeLoad } 
      * @param {unknown} payload
      */
     emit: (event, payload) => page.evaluate(([n, p]) => window.__vornicEmit(n, p), [event, JSON.stringify(payload)]),
+    /**
+     * Tells the page its window is closing, as the shell does when the user closes it, and resolves
+     * once the page has said it may be torn down.
+     */
+    closeWindow: async () => {
+      const before = await page.evaluate(() => window.__vornicFlushed);
+      await page.evaluate(() => window.__vornicClose());
+      await page.waitForFunction((n) => window.__vornicFlushed > n, before);
+    },
     /** How many answers the page has received and handed to its client so far. */
     answers: () => page.evaluate(() => window.__vornicAnswered),
     /**

@@ -508,6 +508,46 @@ describe("keyboard on the toolbar", () => {
   });
 });
 
+describe("key panel", () => {
+  it("shows the overlay's keys on the first three openings, lets the pointer through, and fades away", async () => {
+    const o = await openOverlay(browser, server.origin);
+    try {
+      const { page } = o;
+      /** @type {boolean[]} */
+      const shown = [];
+      for (let opening = 1; opening <= 4; opening++) {
+        if (opening > 1) {
+          await page.reload();
+          await o.waitForCalls("window_ready", opening);
+        }
+        // The frame info and window_ready answered, and the page drawn once more after that.
+        await page.waitForFunction(() => window.__vornicAnswered >= 2);
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        shown.push(await page.evaluate(() => !!document.querySelector(".key-hint")));
+        if (opening === 1) {
+          await page.waitForSelector(".key-hint");
+          const text = (await page.textContent(".key-hint")) ?? "";
+          for (const part of ["Seret untuk memilih area", "Enter", "Copy", "Esc", "Batal", "Simpan ke file"])
+            assert.ok(text.includes(part), `the panel names ${part}: ${text}`);
+          assert.equal(await page.$eval(".key-hint", (e) => getComputedStyle(e).pointerEvents), "none");
+          // A drag that starts under the panel still selects.
+          const r = await page.$eval(".key-hint", (e) => e.getBoundingClientRect().toJSON());
+          await drag(page, [
+            [r.x + 10, r.y + 10],
+            [r.x + 110, r.y - 90],
+          ]);
+          await page.waitForSelector(".size-badge");
+          // Gone by itself after its few seconds.
+          await page.waitForSelector(".key-hint", { state: "detached", timeout: 15000 });
+        }
+      }
+      assert.deepEqual(shown, [true, true, true, false]);
+    } finally {
+      await o.context.close();
+    }
+  });
+});
+
 describe("states that must not mislead", () => {
   it("says how to leave when the frame cannot be shown, and the toast can be closed", async () => {
     await withOverlay(

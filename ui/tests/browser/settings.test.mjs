@@ -263,6 +263,95 @@ describe("settings fields", () => {
     assert.equal(await dir.inputValue(), "   ");
   });
 
+  it("sends a field's text on Enter: the item limit and a one-line field keep the focus, the list field gets its new line", async () => {
+    const { state, handlers } = core();
+    const { page, callsOf, waitForCalls } = await open(handlers);
+    await tab(page, "History");
+    const limit = page.getByLabel("Batas jumlah item");
+    await limit.fill("5200");
+    await limit.press("Enter");
+    await waitForCalls("settings_update");
+    assert.equal(state.settings.history.maxItems, 5000);
+    await page.waitForFunction(
+      () => /** @type {HTMLInputElement} */ (document.querySelector("#history-maxItems")).value === "5000",
+    );
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "history-maxItems");
+
+    const apps = page.getByLabel("Abaikan aplikasi");
+    await apps.fill("");
+    await apps.type(" gimp ");
+    await apps.press("Enter");
+    await waitForCalls("settings_update", 3);
+    await apps.type("xterm");
+    assert.equal(await apps.inputValue(), " gimp \nxterm", "Enter still starts a new line");
+    // Shift+Enter only starts a line, and keys that are not Enter send nothing.
+    await apps.press("Shift+Enter");
+
+    await tab(page, "Screenshot");
+    const pattern = page.getByLabel("Pola nama file");
+    await pattern.fill(" shot {ss} ");
+    await pattern.press("Enter");
+    await waitForCalls("settings_update", 5);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "capture-fileNamePattern");
+    assert.deepEqual(updates(callsOf), [
+      { history: { maxItems: 5200 } },
+      // Leaving a field sends it, as it always does.
+      { history: { maxItems: 5000 } },
+      { history: { ignoredApps: ["gimp"] } },
+      { history: { ignoredApps: ["gimp", "xterm"] } },
+      { capture: { fileNamePattern: "shot {ss}" } },
+    ]);
+  });
+
+  it("sends what was typed but not yet sent when the window closes, and lets it close once the core has answered", async () => {
+    /** @type {() => void} */
+    let answer = () => {};
+    const answered = new Promise((r) => (answer = () => r(undefined)));
+    const { handlers, apply } = core();
+    const { page, callsOf, waitForCalls } = await open({
+      ...handlers,
+      settings_update: async ({ patch }) => {
+        if (patch.history?.ignoredApps) await answered;
+        return apply(patch);
+      },
+    });
+    await tab(page, "Screenshot");
+    const dir = page.getByLabel("Folder simpan");
+    await dir.fill("/srv/shots");
+    await dir.blur();
+    await waitForCalls("settings_update");
+    await tab(page, "History");
+    const apps = page.getByLabel("Abaikan aplikasi");
+    await apps.focus();
+    await page.keyboard.press("End");
+    await page.keyboard.press("Shift+Enter");
+    await page.keyboard.type("GIMP");
+    // The window closes with the focus still in the list field, which never lost it.
+    await page.evaluate(() => window.__vornicClose());
+    await waitForCalls("settings_update", 2);
+    assert.equal(await page.evaluate(() => window.__vornicFlushed), 0, "not before the core has answered");
+    answer();
+    await page.waitForFunction(() => window.__vornicFlushed === 1);
+    assert.deepEqual(updates(callsOf), [
+      { capture: { saveDir: "/srv/shots" } },
+      { history: { ignoredApps: ["KeePass.exe", "1Password.exe", "GIMP"] } },
+    ]);
+
+    // Text in the item limit that is no number is not sent when the window closes (it would only
+    // be refused), and the page lets its window close at once.
+    const limit = page.getByLabel("Batas jumlah item");
+    await limit.focus();
+    await page.keyboard.press("End");
+    await page.keyboard.type("e");
+    assert.equal(await limit.evaluate((el) => /** @type {HTMLInputElement} */ (el).validity.badInput), true);
+    await page.evaluate(() => window.__vornicClose());
+    await page.waitForFunction(() => window.__vornicFlushed === 2);
+    assert.deepEqual(
+      updates(callsOf).filter((p) => p.history?.maxItems !== undefined),
+      [],
+    );
+  });
+
   it("puts a refused switch back and follows changes made elsewhere, except in the text fields", async () => {
     let refuse = true;
     const { state, handlers, apply } = core();
@@ -335,6 +424,24 @@ describe("data and clearing", () => {
     await page.clock.runFor(5000);
     assert.equal(await button.textContent(), "Hapus");
     assert.equal(callsOf("history_clear").length, 1);
+  });
+
+  it("says in Indonesian that the folder opener is missing, with the technical text after it", async () => {
+    const message = "internal error: could not start xdg-open: No such file or directory";
+    const { page, waitForCalls } = await open(
+      core({
+        data_open_folder: () => {
+          throw fail({ code: "internal", message });
+        },
+      }).handlers,
+    );
+    await tab(page, "Umum");
+    await page.getByRole("button", { name: "Buka folder" }).click();
+    await waitForCalls("data_open_folder");
+    await page.waitForSelector(".toast");
+    const shown = (await page.textContent(".toast")) ?? "";
+    assert.match(shown, /^Folder data tidak bisa dibuka: program pembuka folder xdg-open \(paket xdg-utils\)/);
+    assert.ok(shown.endsWith(`Detail: ${message}`), shown);
   });
 
   it("shows failures of the data folder and of clearing in the toast", async () => {

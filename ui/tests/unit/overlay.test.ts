@@ -11,6 +11,9 @@ import {
 import { handleAt, resizeRect } from "../../src/overlay/handles";
 import { handleKey, type KeyInput } from "../../src/overlay/keys";
 import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "../../src/overlay/placement";
+import { framePixels } from "../../src/annotate/geometry";
+import { PhysicalPointer } from "../../src/overlay/physical_pointer";
+import { takeKeyHintTurn } from "../../src/overlay/key_hint_turns";
 
 const WIN = { w: 1000, h: 600 };
 const TB = { w: 700, h: 46 };
@@ -178,5 +181,104 @@ describe("keyboard", () => {
     expect(st.sel).toMatchObject({ y: 500 });
     nudge(st, 5000, 0, WIN);
     expect(st.sel).toMatchObject({ x: 800 });
+  });
+});
+
+describe("the picture is exactly the physical pixels selected", () => {
+  // Drags in physical pixels (from, to) at odd offsets, the page positions being those divided by the
+  // scale: the picture must be the very pixels dragged over.
+  const DRAGS: [number, number, number, number][] = [
+    [301, 241, 401, 341],
+    [300, 240, 700, 440],
+    [333, 211, 634, 362],
+    [1, 1, 2, 2],
+    [7, 13, 1207, 8],
+  ];
+  const SCALES = [1, 1.25, 1.5, 1.75, 2];
+  const cases = SCALES.flatMap((k) => DRAGS.map((d) => [k, d] as const));
+  it.each(cases)("at %s: %j", (k, [x0, y0, x1, y1]) => {
+    const st = newEditor();
+    const win = { w: 4000 / k, h: 3000 / k };
+    pointerDown(st, { x: x0 / k, y: y0 / k });
+    pointerMove(st, { x: x1 / k, y: y1 / k }, false, win);
+    const want = { x: Math.min(x0, x1), y: Math.min(y0, y1), w: Math.abs(x1 - x0), h: Math.abs(y1 - y0) };
+    expect(framePixels(st.sel!, k)).toEqual(want);
+    expect(badgeText(st.sel!, k)).toBe(`${want.w} × ${want.h}`);
+    // Moved by whole page pixels (arrow keys), the picture keeps its size.
+    nudge(st, 1, -1, win);
+    nudge(st, 10, 10, win);
+    expect(framePixels(st.sel!, k)).toMatchObject({ w: want.w, h: want.h });
+  });
+
+  it.each([
+    // Whole CSS pixels at 150 %: edges at 301.5 and 400.5 are pixels 302 and 401.
+    [{ x: 201, y: 161, w: 66, h: 66 }, 1.5, { x: 302, y: 242, w: 99, h: 99 }],
+    [{ x: 200, y: 160, w: 67, h: 67 }, 1.5, { x: 300, y: 240, w: 101, h: 101 }],
+    // 100.5 pixels wide from a half pixel: the size rounded alone said 101, the edges 302 and 402 give 100.
+    [{ x: 201, y: 161, w: 67, h: 67 }, 1.5, { x: 302, y: 242, w: 100, h: 100 }],
+    [{ x: 0.4, y: 0.4, w: 1.2, h: 1.2 }, 1, { x: 0, y: 0, w: 2, h: 2 }],
+    [{ x: 11, y: 7, w: 9, h: 3 }, 1.25, { x: 14, y: 9, w: 11, h: 4 }],
+  ])("rounds each edge of %j at %s on its own; the size is the distance between them", (sel, k, want) => {
+    expect(framePixels(sel, k)).toEqual(want);
+    expect(badgeText(sel, k)).toBe(`${want.w} × ${want.h}`);
+  });
+});
+
+describe("key panel turns", () => {
+  const memory = (start?: string) => {
+    const m = new Map<string, string>();
+    if (start !== undefined) m.set("vornic.overlay.keyHintShown", start);
+    return { getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v) };
+  };
+  const turns = (store: Parameters<typeof takeKeyHintTurn>[0], n = 5) =>
+    Array.from({ length: n }, () => takeKeyHintTurn(store));
+
+  it.each([
+    ["a fresh page storage", memory(), [true, true, true, false, false]],
+    ["two shown already", memory("2"), [true, false, false, false, false]],
+    ["a count that is no number", memory("x"), [true, true, true, false, false]],
+    ["a negative count", memory("-4"), [true, true, true, false, false]],
+  ])("%s", (_, store, want) => expect(turns(store)).toEqual(want));
+
+  it("shows the panel where the page has no storage or cannot write it", () => {
+    const broken = {
+      getItem: () => {
+        throw new Error("denied");
+      },
+      setItem: () => {
+        throw new Error("denied");
+      },
+    };
+    expect(turns(broken, 2)).toEqual([true, true]);
+    expect(turns(null, 2)).toEqual([true, true]);
+  });
+});
+
+describe("the pointer in physical pixels", () => {
+  it("takes the newest physical position within a page pixel of the event, else none", () => {
+    const p = new PhysicalPointer(3);
+    expect(p.worthWaiting).toBe(false);
+    p.offered = true;
+    expect(p.worthWaiting).toBe(true);
+    p.silent = true;
+    expect(p.worthWaiting).toBe(false);
+    expect(p.match({ x: 201, y: 161 }, 1.5)).toBeNull();
+    expect(p.refine({ x: 201, y: 161 }, 1.5)).toEqual({ x: 201, y: 161 });
+    let heard = 0;
+    p.onHear = () => heard++;
+    p.hear({ x: 301, y: 241 });
+    p.hear({ x: 302, y: 242 });
+    expect(heard).toBe(2);
+    expect(p.worthWaiting).toBe(true);
+    // Both lie within the event's page pixel: the newer one counts.
+    expect(p.match({ x: 201, y: 161 }, 1.5)).toEqual({ x: 302 / 1.5, y: 242 / 1.5 });
+    // An event elsewhere (its physical position not heard yet) has none.
+    expect(p.match({ x: 267, y: 227 }, 1.5)).toBeNull();
+    p.hear({ x: 401, y: 341 });
+    expect(p.match({ x: 267, y: 227 }, 1.5)).toEqual({ x: 401 / 1.5, y: 341 / 1.5 });
+    // Only the last few are kept.
+    p.hear({ x: 10, y: 10 });
+    p.hear({ x: 20, y: 20 });
+    expect(p.match({ x: 201, y: 161 }, 1.5)).toBeNull();
   });
 });

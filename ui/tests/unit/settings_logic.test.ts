@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  openFolderErrorText,
   comboFromKeyEvent,
   fileNamePatternPatch,
   ignoredAppsPatch,
@@ -93,4 +94,19 @@ describe("patches", () => {
   ])("%s", (_, patch, want) => {
     expect(patch).toEqual(want);
   });
+});
+
+describe("openFolderErrorText", () => {
+  it.each([
+    [
+      "internal error: could not start xdg-open: No such file or directory",
+      "Folder data tidak bisa dibuka: program pembuka folder xdg-open (paket xdg-utils) tidak dapat dijalankan. Pastikan program itu terpasang, lalu coba lagi. Detail: internal error: could not start xdg-open: No such file or directory",
+    ],
+    [
+      "internal error: could not start /opt/bin/opener: Permission denied",
+      "Folder data tidak bisa dibuka: program pembuka folder /opt/bin/opener tidak dapat dijalankan. Pastikan program itu terpasang, lalu coba lagi. Detail: internal error: could not start /opt/bin/opener: Permission denied",
+    ],
+    // Other failures are the core's own words.
+    ["io error: no file manager", "io error: no file manager"],
+  ])("%s", (text, shown) => expect(openFolderErrorText(text)).toBe(shown));
 });

@@ -1,18 +1,16 @@
 import type { Settings } from "../../shared/types";
 import { Card, SwitchRow, TextRow } from "../layout";
-import { fileNamePatternPatch, saveDirPatch } from "../logic";
-import type { Update } from "../update";
-import type { FieldTexts } from "./fields";
+import type { Fields, Update } from "../update";
 
 type Props = {
   settings: Settings;
   update: Update;
-  texts: FieldTexts;
-  setText(field: keyof FieldTexts, text: string): void;
+  fields: Fields;
 };
 
-export function CaptureTab({ settings, update, texts, setText }: Props) {
+export function CaptureTab({ settings, update, fields }: Props) {
   const c = settings.capture;
+  const { texts, setText, commit } = fields;
   return (
     <Card title="Screenshot">
       <SwitchRow
@@ -41,7 +39,7 @@ export function CaptureTab({ settings, update, texts, setText }: Props) {
         placeholder="(bawaan)"
         value={texts.saveDir}
         onInput={(text) => setText("saveDir", text)}
-        onLeave={(text) => void update(saveDirPatch(text))}
+        onCommit={(text) => void commit("saveDir", text)}
       />
       <TextRow
         id="capture-fileNamePattern"
@@ -49,7 +47,7 @@ export function CaptureTab({ settings, update, texts, setText }: Props) {
         hint="{yyyy} {MM} {dd} {HH} {mm} {ss}"
         value={texts.fileNamePattern}
         onInput={(text) => setText("fileNamePattern", text)}
-        onLeave={(text) => void update(fileNamePatternPatch(text))}
+        onCommit={(text) => void commit("fileNamePattern", text)}
       />
     </Card>
   );

@@ -1,20 +1,27 @@
 import type { Settings } from "../../shared/types";
 import { ClearButton } from "../clear_button";
 import { Card, Row, SwitchRow, hintId } from "../layout";
-import { ignoredAppsPatch, maxItemsPatch, pasteKeysPatch } from "../logic";
-import type { Update } from "../update";
-import type { FieldTexts } from "./fields";
+import { enterCommits } from "../enter";
+import type { Fields, Update } from "../update";
 
 type Props = {
   settings: Settings;
   update: Update;
-  texts: FieldTexts;
-  setText(field: keyof FieldTexts, text: string): void;
+  fields: Fields;
   onClear(): void;
 };
 
-export function HistoryTab({ settings, update, texts, setText, onClear }: Props) {
+export function HistoryTab({ settings, update, fields, onClear }: Props) {
   const h = settings.history;
+  const { texts, setText, commit } = fields;
+  const sendLimit = async (el: HTMLInputElement) => {
+    const { settings: stored } = await commit("maxItems", el.value, el.validity.badInput);
+    // The field shows the limit the core keeps: the one it stored (raised or lowered into its
+    // range), or the one it kept after refusing the text.
+    const limit = String((stored ?? settings).history.maxItems);
+    setText("maxItems", limit, { isSent: true });
+    el.value = limit;
+  };
   return (
     <>
       <Card title="Clipboard history">
@@ -47,16 +54,9 @@ export function HistoryTab({ settings, update, texts, setText, onClear }: Props)
             max={5000}
             aria-describedby={hintId("history-maxItems")}
             value={texts.maxItems}
-            onInput={(e) => setText("maxItems", e.currentTarget.value)}
-            onBlur={async (e) => {
-              const el = e.currentTarget;
-              const { settings: stored } = await update(maxItemsPatch(el.value, el.validity.badInput));
-              // The field shows the limit the core keeps: the one it stored (raised or lowered
-              // into its range), or the one it kept after refusing the text.
-              const limit = String((stored ?? settings).history.maxItems);
-              setText("maxItems", limit);
-              el.value = limit;
-            }}
+            onInput={(e) => setText("maxItems", e.currentTarget.value, { bad: e.currentTarget.validity.badInput })}
+            onBlur={(e) => void sendLimit(e.currentTarget)}
+            onKeyDown={enterCommits((el) => void sendLimit(el))}
           />
         </Row>
         <Row label="Abaikan aplikasi" hint="Satu nama per baris, mis. KeePass.exe" control="history-ignoredApps">
@@ -67,7 +67,9 @@ export function HistoryTab({ settings, update, texts, setText, onClear }: Props)
             aria-describedby={hintId("history-ignoredApps")}
             value={texts.ignoredApps}
             onInput={(e) => setText("ignoredApps", e.currentTarget.value)}
-            onBlur={(e) => void update(ignoredAppsPatch(e.currentTarget.value))}
+            onBlur={(e) => void commit("ignoredApps", e.currentTarget.value)}
+            // Enter still starts a new line; what is written so far is kept at once.
+            onKeyDown={enterCommits((el) => void commit("ignoredApps", el.value), { keepDefault: true })}
           />
         </Row>
         <Row
@@ -82,7 +84,8 @@ export function HistoryTab({ settings, update, texts, setText, onClear }: Props)
             aria-describedby={hintId("history-pasteKeys")}
             value={texts.pasteKeys}
             onInput={(e) => setText("pasteKeys", e.currentTarget.value)}
-            onBlur={(e) => void update(pasteKeysPatch(e.currentTarget.value))}
+            onBlur={(e) => void commit("pasteKeys", e.currentTarget.value)}
+            onKeyDown={enterCommits((el) => void commit("pasteKeys", el.value), { keepDefault: true })}
           />
         </Row>
       </Card>
