@@ -54,7 +54,9 @@ std::optional<uint64_t> SelectionChanges::current() {
     while (Event event{xcb_poll_for_event(c)}) {
         if (event_type(*event) != notify_code_) continue;
         const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(*event);
-        if (notify.selection == clipboard_) latest_ = selection_change_stamp(notify.owner, notify.selection_timestamp);
+        if (notify.selection != clipboard_) continue;
+        latest_ = selection_change_stamp(notify.owner, notify.selection_timestamp);
+        ++heard_;
     }
     return latest_;
 }

@@ -31,6 +31,11 @@ public:
     // connection was opened.
     std::optional<uint64_t> current();
 
+    // How many changes the connection has heard of so far (as of the last current()). Two owners can
+    // carry one stamp (a window id the server gave out again, within one millisecond); the count still
+    // tells their changes apart.
+    uint64_t heard() const { return heard_; }
+
 private:
     bool open();
 
@@ -40,6 +45,7 @@ private:
     xcb_atom_t clipboard_ = XCB_ATOM_NONE;
     uint8_t notify_code_ = 0;
     std::optional<uint64_t> latest_;
+    uint64_t heard_ = 0;
 };
 
 }  // namespace vornic::x11

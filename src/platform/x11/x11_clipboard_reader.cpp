@@ -66,7 +66,8 @@ ClipboardRead<X11ClipboardReader::Fetched> X11ClipboardReader::fetch(Session& s,
     // for once per change: the file list, text and image reads of one change share it.
     std::optional<std::vector<xcb_atom_t>> offered;
     const std::optional<uint64_t> change = changes_.current();
-    if (change && targets_of_change_ && targets_of_change_->first == *change) {
+    const uint64_t heard = changes_.heard();
+    if (change && targets_of_change_ && targets_of_change_->first == heard) {
         offered = targets_of_change_->second;
     } else {
         auto targets = s.requestor.convert(s.atoms.clipboard, s.atoms.targets,
@@ -76,7 +77,7 @@ ClipboardRead<X11ClipboardReader::Fetched> X11ClipboardReader::fetch(Session& s,
         else if (targets.error() != ConvertFailure::Refused)
             return std::unexpected(failure(targets.error()));
         targets_of_change_.reset();
-        if (change && offered) targets_of_change_.emplace(*change, *offered);
+        if (change && offered) targets_of_change_.emplace(heard, *offered);
     }
 
     for (xcb_atom_t target : wanted) {

@@ -49,7 +49,7 @@ private:
     // Opened with the reader, before the watcher starts, so it hears of every change the watcher does.
     SelectionChanges changes_;
     // The targets the owner listed for one change, by its stamp.
-    std::optional<std::pair<uint64_t, std::vector<xcb_atom_t>>> targets_of_change_;
+    std::optional<std::pair<uint64_t, std::vector<xcb_atom_t>>> targets_of_change_;  // by changes heard
     std::mutex mutex_;
     std::unique_ptr<Session> session_;
     bool unreachable_logged_ = false;
