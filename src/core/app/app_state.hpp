@@ -13,6 +13,7 @@
 #include "app/services.hpp"
 #include "platform/input.hpp"
 #include "settings/settings.hpp"
+#include "shortcuts/shortcut_board.hpp"
 #include "util/spare_memory.hpp"
 
 namespace vornic {
@@ -60,6 +61,9 @@ struct AppState {
     const std::shared_ptr<SpareBlock> spare_frame_bmp = std::make_shared<SpareBlock>();
 
     std::atomic<bool> paused{false};
+
+    // What became of each global shortcut at its last registration.
+    ShortcutBoard shortcut_board;
 
     // Set by the first start of the clipboard threads; a second start is refused.
     std::atomic<bool> clipboard_monitor_started{false};

@@ -10,6 +10,7 @@
 #include "settings/settings_file.hpp"
 #include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
+#include "shortcuts/shortcut_notice.hpp"
 #include "tray/tray.hpp"
 #include "util/utf8_path.hpp"
 
@@ -55,6 +56,9 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
 
     if (auto r = apply_shortcuts(*state, settings.shortcuts); !r)
         services.log.warn(log_target::app, "could not register shortcuts: {}", r.error().message());
+    // Told once, at start: later changes are made on the settings page, which shows the states itself.
+    if (auto notice = shortcut_notice(state->shortcut_board.snapshot()))
+        services.shell.notify(notice->title, notice->text);
 
     set_launch_at_login(*state, settings.general.launch_at_login);
 
