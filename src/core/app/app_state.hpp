@@ -13,7 +13,7 @@
 #include "app/services.hpp"
 #include "platform/input.hpp"
 #include "settings/settings.hpp"
-#include "shortcuts/shortcut_board.hpp"
+#include "app/shortcut_board.hpp"
 #include "util/spare_memory.hpp"
 
 namespace vornic {

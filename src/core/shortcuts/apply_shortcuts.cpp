@@ -44,17 +44,6 @@ bool failed(const ShortcutStatus& s) { return s.live == ShortcutLive::Held || s.
 
 }  // namespace
 
-const char* shortcut_live_name(ShortcutLive live) {
-    switch (live) {
-        case ShortcutLive::NotTried: return "notTried";
-        case ShortcutLive::Active: return "active";
-        case ShortcutLive::Held: return "held";
-        case ShortcutLive::Invalid: return "invalid";
-        case ShortcutLive::Off: return "off";
-    }
-    return "notTried";
-}
-
 Status apply_shortcuts(AppState& state, const Shortcuts& shortcuts, const Shortcuts* previous) {
     ShortcutBoard& board = state.shortcut_board;
     std::lock_guard lock(board.mutex);

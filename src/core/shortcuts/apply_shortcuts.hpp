@@ -4,7 +4,7 @@
 
 #include "base/app_error.hpp"
 #include "settings/settings.hpp"
-#include "shortcuts/shortcut_board.hpp"
+#include "app/shortcut_board.hpp"
 #include "util/json.hpp"
 
 namespace vornic {

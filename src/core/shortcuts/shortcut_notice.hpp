@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shortcuts/shortcut_board.hpp"
+#include "app/shortcut_board.hpp"
 
 namespace vornic {
 

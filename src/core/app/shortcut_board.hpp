@@ -38,6 +38,15 @@ struct ShortcutBoard {
 
 // The JSON names of the fields and of the states.
 inline constexpr std::array<const char*, 3> kShortcutFieldNames = {"openHistory", "captureRegion", "captureFullscreen"};
-const char* shortcut_live_name(ShortcutLive live);
+inline const char* shortcut_live_name(ShortcutLive live) {
+    switch (live) {
+        case ShortcutLive::NotTried: return "notTried";
+        case ShortcutLive::Active: return "active";
+        case ShortcutLive::Held: return "held";
+        case ShortcutLive::Invalid: return "invalid";
+        case ShortcutLive::Off: return "off";
+    }
+    return "notTried";
+}
 
 }  // namespace vornic
