@@ -87,3 +87,25 @@ export const saveDirPatch = (text: string): SettingsPatch => {
 export const fileNamePatternPatch = (text: string): SettingsPatch => ({
   capture: { fileNamePattern: text.trim() },
 });
+
+/** The line under a shortcut's label that says whether it works, and why not. */
+export function shortcutStateText(entry: { state: string; reason: string } | undefined): string | undefined {
+  if (!entry) return undefined;
+  switch (entry.state) {
+    case "active":
+      return "Aktif";
+    case "off":
+      return "Nonaktif";
+    case "held":
+      return `Dipakai aplikasi lain, tidak aktif: ${entry.reason}`;
+    case "invalid":
+      return `Kombinasi tidak dikenali, tidak aktif: ${entry.reason}`;
+    default:
+      return entry.reason ? `Belum didaftarkan: ${entry.reason}` : "Belum didaftarkan";
+  }
+}
+
+/** Turning a shortcut off stores null; turning it on brings back the last chord or the default. */
+export const shortcutSwitchPatch = (field: ShortcutField, on: boolean, last: string | null): SettingsPatch => ({
+  shortcuts: { [field]: on ? (last ?? DEFAULT_SHORTCUTS[field]) : null },
+});
