@@ -198,7 +198,10 @@ describe("shortcut recorder", () => {
 });
 
 describe("shortcut states", () => {
-  /** @param {Record<string, { state: string, reason?: string }>} states */
+  /**
+   * The states a core would answer for the document, "active" unless `states` says otherwise.
+   * @param {Settings} settings @param {Record<string, { state: string, reason?: string }>} states
+   */
   const boardOf = (settings, states) =>
     Object.fromEntries(
       Object.entries(settings.shortcuts).map(([field, chord]) => [
@@ -210,9 +213,11 @@ describe("shortcut states", () => {
         },
       ]),
     );
+  /** @param {Page} page */
   const hints = (page) => page.$$eval(".row .row-hint", (els) => els.slice(0, 3).map((e) => e.textContent));
 
   it("shows each shortcut's state with the reason, and a retry only for the held one", async () => {
+    /** @type {Record<string, { state: string, reason?: string }>} */
     const held = { openHistory: { state: "held", reason: "BadAccess: another client grabbed the key" } };
     const c = core();
     c.handlers.shortcuts_state = () => boardOf(c.state.settings, held);
@@ -289,7 +294,7 @@ describe("shortcut states", () => {
     assert.equal(await page.locator(".keys-silent").count(), 0);
     await page.clock.runFor(200);
     await page.waitForSelector(".keys-silent");
-    assert.match(await page.textContent(".keys-silent"), /dipakai sistem atau aplikasi lain/);
+    assert.match(String(await page.textContent(".keys-silent")), /dipakai sistem atau aplikasi lain/);
     assert.match(String(await rec.getAttribute("class")), /\brec\b/, "still recording");
     await page.keyboard.up("Alt");
     await page.keyboard.up("Control");
