@@ -56,13 +56,15 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
 
     if (auto r = apply_shortcuts(*state, settings.shortcuts); !r)
         services.log.warn(log_target::app, "could not register shortcuts: {}", r.error().message());
-    // Told once, at start: later changes are made on the settings page, which shows the states itself.
-    if (auto notice = shortcut_notice(state->shortcut_board.snapshot()))
-        services.shell.notify(notice->title, notice->text);
 
     set_launch_at_login(*state, settings.general.launch_at_login);
 
     if (auto r = build_tray(*state); !r) return fail(r.error());
+
+    // Told once, through the tray, at start: later changes are made on the settings page, which shows
+    // the states itself.
+    if (auto notice = shortcut_notice(state->shortcut_board.snapshot()))
+        services.shell.notify(notice->title, notice->text);
 
     start_clipboard_monitor(*state);
 
