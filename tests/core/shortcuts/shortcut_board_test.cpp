@@ -11,6 +11,7 @@
 #include "settings/settings_file.hpp"
 #include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
+#include "shortcuts/shortcut_notice.hpp"
 
 namespace vornic {
 namespace {
@@ -160,6 +161,25 @@ TEST_F(Board, ThePageReadsTheStatesAndAsksForARetry) {
     ASSERT_EQ(r.kind, Reply::Kind::Ok) << r.to_wire();
     EXPECT_EQ(r.value["openHistory"]["state"], "active");
     EXPECT_EQ(r.value["captureRegion"]["state"], "off");
+}
+
+// What the start-up notice names: the refused ones, never a working or switched-off one.
+TEST(ShortcutNotice, NamesOnlyTheShortcutsThatDoNotWork) {
+    const ShortcutStatus active{"Ctrl+Alt+A", L::Active, ""};
+    const ShortcutStatus off{std::nullopt, L::Off, ""};
+    const ShortcutStatus held{"Ctrl+Alt+V", L::Held, "grabbed"};
+    const ShortcutStatus invalid{"Ctrl+Alt+", L::Invalid, "empty key"};
+    EXPECT_FALSE(shortcut_notice({active, off, active}));
+
+    auto one = shortcut_notice({held, active, off});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->title, "Shortcut tidak aktif");
+    EXPECT_EQ(one->text.rfind("Ctrl+Alt+V tidak bisa didaftarkan", 0), 0u) << one->text;
+    EXPECT_EQ(one->text.find("Ctrl+Alt+A"), std::string::npos);
+
+    auto both = shortcut_notice({held, invalid, active});
+    ASSERT_TRUE(both);
+    EXPECT_NE(both->text.find("Ctrl+Alt+ bukan kombinasi yang dikenal"), std::string::npos) << both->text;
 }
 
 }  // namespace
