@@ -19,6 +19,7 @@ import {
   findAppWindow,
   activeWindow,
   run,
+  readLog,
   windowInfo,
 } from "./harness.mjs";
 import { clickElement, chordFree, holdChord, startCapture, problems } from "./journeys_lib.mjs";
@@ -33,6 +34,7 @@ let app;
 let opened; // where the stub file manager writes the arguments it was started with
 let page;
 let win;
+let heldHome; // the home of the start with a chord already held
 
 before(async () => {
   desktop = await startDesktop();
@@ -54,6 +56,7 @@ after(async () => {
   await app?.stop();
   await desktop?.stop();
   home?.remove();
+  heldHome?.remove();
 });
 
 const settingsFile = () => JSON.parse(readFileSync(home.settingsFile, "utf8"));
@@ -267,4 +270,55 @@ test("typing in a field and closing the window with its title bar keeps what was
   await page.waitClosed();
   assert.deepEqual(settingsFile().history.ignoredApps, ["gimp-2.10"]);
   assert.equal(app.child.exitCode, null);
+});
+
+test("a chord another program holds at start takes only its own shortcut, and the page and the tray say so", async () => {
+  await app.stop();
+  const holder = await holdChord(desktop, "ctrl+alt+v");
+  const fresh = (heldHome = makeHome("vornic-e2e-settings-held-"));
+  try {
+    app = await startApp(desktop, fresh);
+    await waitStarted(app);
+    // The two capture shortcuts are registered all the same.
+    assert.equal(await chordFree(desktop, "ctrl+alt+a"), false, "the program holds ctrl+alt+a");
+    assert.equal(await chordFree(desktop, "ctrl+alt+f"), false, "the program holds ctrl+alt+f");
+    await chordOpens("ctrl+alt+a", OVERLAY, "Vornic capture");
+    // Told once, through the tray, naming the held one only.
+    const told = await waitFor(
+      () => readLog(fresh).match(/\[INFO\]\[vornic_lib::tray\] told the user: Shortcut tidak aktif: .*/g),
+      { what: "the tray's notification" },
+    );
+    assert.equal(told.length, 1);
+    assert.match(told[0], /Ctrl\+Alt\+V/);
+    assert.doesNotMatch(told[0], /Ctrl\+Alt\+[AF]/);
+
+    await run(process.env.VORNIC_BIN, [], { env: app.env, timeout: 30000 });
+    page = await findPage(app, SETTINGS);
+    const hints = () =>
+      page.evaluate(`[...document.querySelectorAll(".row .row-hint")].slice(0, 3).map((e) => e.textContent)`);
+    const shown = await waitFor(async () => ((await hints()).length === 3 ? hints() : null), {
+      what: "the shortcut states on the page",
+    });
+    assert.match(shown[0], /^Dipakai aplikasi lain, tidak aktif: /);
+    assert.deepEqual(shown.slice(1), ["Aktif", "Aktif"]);
+    const retries = `[...document.querySelectorAll("button")].filter((b) => b.textContent.trim() === "Coba lagi").length`;
+    assert.equal(await page.evaluate(retries), 1, "a retry for the held one only");
+  } finally {
+    await holder.release();
+  }
+  // Once the other program let go, a retry from the page takes the chord.
+  win = await waitFor(() => findAppWindow(desktop, "Vornic: Settings"), {
+    what: "the settings window",
+  });
+  await focusSettings();
+  await clickElement(
+    desktop,
+    page,
+    win,
+    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Coba lagi")`,
+  );
+  await waitFor(async () => (await page.evaluate(`document.querySelector(".row .row-hint").textContent`)) === "Aktif", {
+    what: "the first shortcut working after the retry",
+  });
+  assert.equal(await chordFree(desktop, "ctrl+alt+v"), false, "the program holds ctrl+alt+v now");
 });

@@ -12,6 +12,7 @@
 #include "app/shared_settings.hpp"
 #include "app/services.hpp"
 #include "settings/settings.hpp"
+#include "app/shortcut_board.hpp"
 #include "util/spare_memory.hpp"
 
 namespace vornic {
@@ -53,6 +54,9 @@ struct AppState {
     const std::shared_ptr<SpareBlock> spare_frame_bmp = std::make_shared<SpareBlock>();
 
     std::atomic<bool> paused{false};
+
+    // What became of each global shortcut at its last registration.
+    ShortcutBoard shortcut_board;
 
     // Set by the first start of the clipboard threads; a second start is refused.
     std::atomic<bool> clipboard_monitor_started{false};

@@ -3,6 +3,8 @@
 #include "commands/app_commands.hpp"
 #include "commands/dispatcher.hpp"
 #include "settings_update/settings_update.hpp"
+#include "app/app_state.hpp"
+#include "shortcuts/apply_shortcuts.hpp"
 
 namespace vornic {
 
@@ -13,6 +15,14 @@ void register_settings_commands(Dispatcher& d, AppState& state) {
     d.add({.name = "data_open_folder", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
                if (auto r = data_open_folder(state); !r) return fail(r.error());
                return Json();
+           }});
+    // The live state of the three shortcuts, and a second try of the ones the system refused.
+    d.add({.name = "shortcuts_state", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               return shortcut_board_json(state.shortcut_board.snapshot());
+           }});
+    d.add({.name = "shortcuts_retry", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               retry_shortcuts(state);
+               return shortcut_board_json(state.shortcut_board.snapshot());
            }});
 }
 

@@ -49,7 +49,7 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
     if (has_duplicate_shortcuts(next.shortcuts)) return fail(AppError::invalid_settings("shortcuts: duplicate"));
 
     if (next.shortcuts != old.shortcuts) {
-        if (auto applied = apply_shortcuts(state, next.shortcuts); !applied) {
+        if (auto applied = apply_shortcuts(state, next.shortcuts, &old.shortcuts); !applied) {
             (void)apply_shortcuts(state, old.shortcuts);
             return fail(applied.error());
         }

@@ -10,6 +10,7 @@
 #include "settings/settings_file.hpp"
 #include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
+#include "shortcuts/shortcut_notice.hpp"
 #include "tray/tray.hpp"
 #include "util/utf8_path.hpp"
 
@@ -59,6 +60,11 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
     set_launch_at_login(*state, settings.general.launch_at_login);
 
     if (auto r = build_tray(*state); !r) return fail(r.error());
+
+    // Told once, through the tray, at start: later changes are made on the settings page, which shows
+    // the states itself.
+    if (auto notice = shortcut_notice(state->shortcut_board.snapshot()))
+        services.shell.notify(notice->title, notice->text);
 
     start_clipboard_monitor(*state);
 

@@ -62,9 +62,31 @@ TEST(SetupApp, TakenShortcutIsOneWarningAndStartUpGoesOn) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("[WARN][vornic_lib] could not register shortcuts: shortcut unavailable: Ctrl+Alt+V: "),
               std::string::npos);
-    EXPECT_TRUE(world.hotkeys.registered.empty());  // the loop stopped at the first field
+    // Every field is tried: the two capture shortcuts work although the first is held.
+    EXPECT_EQ(world.hotkeys.calls, (std::vector<std::string>{"unregister_all", "register:Ctrl+Alt+V",
+                                                             "register:Ctrl+Alt+A", "register:Ctrl+Alt+F"}));
+    EXPECT_EQ(world.hotkeys.registered.size(), 2u);
+    EXPECT_FALSE(world.hotkeys.registered.count("Ctrl+Alt+V"));
+    const auto board = (*state)->shortcut_board.snapshot();
+    EXPECT_EQ(board[0], (ShortcutStatus{"Ctrl+Alt+V", ShortcutLive::Held, "HotKey already registered"}));
+    EXPECT_EQ(board[1], (ShortcutStatus{"Ctrl+Alt+A", ShortcutLive::Active, ""}));
+    EXPECT_EQ(board[2], (ShortcutStatus{"Ctrl+Alt+F", ShortcutLive::Active, ""}));
+    // The user is told once, by name, and nothing about the ones that work.
+    ASSERT_EQ(world.shell.notifications.size(), 1u);
+    EXPECT_EQ(world.shell.notifications[0].first, "Shortcut tidak aktif");
+    EXPECT_NE(world.shell.notifications[0].second.find("Ctrl+Alt+V"), std::string::npos);
+    EXPECT_EQ(world.shell.notifications[0].second.find("Ctrl+Alt+A"), std::string::npos);
     EXPECT_TRUE(world.shell.tray);
     EXPECT_EQ(world.log.sink->matching("Vornic started").size(), 1u);
+}
+
+TEST(SetupApp, AStartWithEveryShortcutWorkingTellsNothing) {
+    testing::FakeWorld world;
+    auto state = setup_app(world.services());
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(world.shell.notifications.empty());
+    for (const auto& f : (*state)->shortcut_board.snapshot())
+        EXPECT_EQ(f.live, ShortcutLive::Active) << *f.chord;
 }
 
 // A process killed while recording an image leaves a row without its files and files without a row; the

@@ -116,3 +116,25 @@ export function openFolderErrorText(text: string): string {
   const what = opener === "xdg-open" ? "xdg-open (paket xdg-utils)" : opener;
   return `Folder data tidak bisa dibuka: program pembuka folder ${what} tidak dapat dijalankan. Pastikan program itu terpasang, lalu coba lagi. Detail: ${text}`;
 }
+
+/** The line under a shortcut's label that says whether it works, and why not. */
+export function shortcutStateText(entry: { state: string; reason: string } | undefined): string | undefined {
+  if (!entry) return undefined;
+  switch (entry.state) {
+    case "active":
+      return "Aktif";
+    case "off":
+      return "Nonaktif";
+    case "held":
+      return `Dipakai aplikasi lain, tidak aktif: ${entry.reason}`;
+    case "invalid":
+      return `Kombinasi tidak dikenali, tidak aktif: ${entry.reason}`;
+    default:
+      return entry.reason ? `Belum didaftarkan: ${entry.reason}` : "Belum didaftarkan";
+  }
+}
+
+/** Turning a shortcut off stores null; turning it on brings back the last chord or the default. */
+export const shortcutSwitchPatch = (field: ShortcutField, on: boolean, last: string | null): SettingsPatch => ({
+  shortcuts: { [field]: on ? (last ?? DEFAULT_SHORTCUTS[field]) : null },
+});

@@ -2,6 +2,14 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { Kbd, cx } from "../shared/controls";
 import { comboFromKeyEvent, isModifierKey } from "./logic";
 
+/**
+ * A chord that the window manager or another program grabs never reaches the page: after this long
+ * without a chord the recorder says so instead of waiting silently.
+ */
+export const SILENT_MS = 3000;
+export const SILENT_HINT =
+  "Belum ada kombinasi yang sampai. Kalau sudah ditekan, kombinasi itu dipakai sistem atau aplikasi lain: coba yang lain, atau Esc.";
+
 export const COMBO_HINT = "Pakai kombinasi dengan Ctrl / Alt / Shift, lalu satu huruf, angka, atau F1–F24.";
 
 type Props = {
@@ -18,6 +26,8 @@ type Props = {
 /** A button that shows a shortcut as keycaps and, once clicked, takes the next key combination. */
 export function ShortcutRecorder({ id, value, error, onError, onRecord, describedBy }: Props) {
   const [recording, setRecording] = useState(false);
+  const [silent, setSilent] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   // The latest props, for the key listener that outlives a render.
   const props = useRef({ onError, onRecord });
   props.current = { onError, onRecord };
@@ -26,7 +36,10 @@ export function ShortcutRecorder({ id, value, error, onError, onRecord, describe
   const stop = () => {
     if (listener.current) window.removeEventListener("keydown", listener.current, { capture: true });
     listener.current = null;
+    if (timer.current !== null) clearTimeout(timer.current);
+    timer.current = null;
     setRecording(false);
+    setSilent(false);
   };
 
   // Caught before anything else on the page, so that no key press does its usual work.
@@ -54,6 +67,9 @@ export function ShortcutRecorder({ id, value, error, onError, onRecord, describe
     }
     props.current.onError(null);
     setRecording(true);
+    setSilent(false);
+    if (timer.current !== null) clearTimeout(timer.current);
+    timer.current = setTimeout(() => setSilent(true), SILENT_MS);
   };
 
   useEffect(() => stop, []);
@@ -77,6 +93,11 @@ export function ShortcutRecorder({ id, value, error, onError, onRecord, describe
           <span class="keys-note">(nonaktif)</span>
         )}
       </button>
+      {silent && error === null && (
+        <div class="keys-silent" role="status">
+          {SILENT_HINT}
+        </div>
+      )}
       {error !== null && (
         <div class="keys-error" id={`${id}-error`}>
           {error}

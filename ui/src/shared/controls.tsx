@@ -23,15 +23,18 @@ type SwitchProps = {
   id?: string;
   /** The id of the text that describes the switch (a row's hint). */
   describedBy?: string;
+  /** The switch's name where no label element names it. */
+  label?: string;
 };
 
 /** A checkbox drawn as a pill switch. */
-export function Switch({ checked, onToggle, disabled, id, describedBy }: SwitchProps) {
+export function Switch({ checked, onToggle, disabled, id, describedBy, label }: SwitchProps) {
   const stored = useRef(checked);
   stored.current = checked;
   return (
     <input
       id={id}
+      aria-label={label}
       aria-describedby={describedBy}
       disabled={disabled}
       type="checkbox"

@@ -1,5 +1,14 @@
 import { connectBridge, decodeReply, toBase64, type Bridge } from "./transport";
-import type { ActivateMode, AppInfo, CaptureAction, ClipItem, FrameInfo, Settings, SettingsPatch } from "./types";
+import type {
+  ActivateMode,
+  AppInfo,
+  CaptureAction,
+  ClipItem,
+  FrameInfo,
+  Settings,
+  SettingsPatch,
+  ShortcutBoard,
+} from "./types";
 
 export type * from "./types";
 
@@ -26,6 +35,8 @@ export interface Commands {
   settings_update: { args: { patch: SettingsPatch }; result: Settings };
   data_open_folder: { args: NoArgs; result: null };
   app_info: { args: NoArgs; result: AppInfo };
+  shortcuts_state: { args: NoArgs; result: ShortcutBoard };
+  shortcuts_retry: { args: NoArgs; result: ShortcutBoard };
 }
 
 export type Command = keyof Commands;
@@ -129,6 +140,8 @@ export const ipc = {
   settingsUpdate: (patch: SettingsPatch) => invoke("settings_update", { patch }),
   dataOpenFolder: () => invoke("data_open_folder", none),
   appInfo: () => invoke("app_info", none),
+  shortcutsState: () => invoke("shortcuts_state", none),
+  shortcutsRetry: () => invoke("shortcuts_retry", none),
 };
 
 /** Calls handler on every "history:changed"; the payload is of no interest to the pages. */

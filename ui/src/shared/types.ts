@@ -84,3 +84,12 @@ export interface AppInfo {
 
 export type ActivateMode = "paste" | "copy";
 export type CaptureAction = "copy" | "save";
+
+/** What became of one global shortcut the last time the core registered it. */
+export type ShortcutLive = "active" | "held" | "invalid" | "notTried" | "off";
+
+/** The live state of the three shortcuts; the reason is the system's text for a refused one. */
+export type ShortcutBoard = Record<
+  keyof Settings["shortcuts"],
+  { chord: string | null; state: ShortcutLive; reason: string }
+>;

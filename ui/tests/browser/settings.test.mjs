@@ -197,6 +197,114 @@ describe("shortcut recorder", () => {
   });
 });
 
+describe("shortcut states", () => {
+  /**
+   * The states a core would answer for the document, "active" unless `states` says otherwise.
+   * @param {Settings} settings @param {Record<string, { state: string, reason?: string }>} states
+   */
+  const boardOf = (settings, states) =>
+    Object.fromEntries(
+      Object.entries(settings.shortcuts).map(([field, chord]) => [
+        field,
+        {
+          chord,
+          state: chord === null ? "off" : (states[field]?.state ?? "active"),
+          reason: states[field]?.reason ?? "",
+        },
+      ]),
+    );
+  /** @param {Page} page */
+  const hints = (page) => page.$$eval(".row .row-hint", (els) => els.slice(0, 3).map((e) => e.textContent));
+
+  it("shows each shortcut's state with the reason, and a retry only for the held one", async () => {
+    /** @type {Record<string, { state: string, reason?: string }>} */
+    const held = { openHistory: { state: "held", reason: "BadAccess: another client grabbed the key" } };
+    const c = core();
+    c.handlers.shortcuts_state = () => boardOf(c.state.settings, held);
+    c.handlers.shortcuts_retry = () => {
+      delete held.openHistory;
+      return boardOf(c.state.settings, held);
+    };
+    const { page, callsOf } = await open(c.handlers);
+    await page.waitForFunction(() => document.querySelectorAll(".row .row-hint").length >= 3);
+    assert.deepEqual(await hints(page), [
+      "Dipakai aplikasi lain, tidak aktif: BadAccess: another client grabbed the key",
+      "Aktif",
+      "Nonaktif",
+    ]);
+    const retry = page.getByRole("button", { name: "Coba lagi" });
+    assert.equal(await retry.count(), 1);
+    await retry.click();
+    await page.waitForFunction(() => document.querySelector(".row .row-hint")?.textContent === "Aktif");
+    assert.equal(callsOf("shortcuts_retry").length, 1);
+    assert.equal(await retry.count(), 0, "nothing is left to retry");
+    assert.equal(callsOf("settings_update").length, 0, "a retry changes no setting");
+  });
+
+  it("asks for the states again after a shortcut changed, so a refused one never shows as working", async () => {
+    const c = core();
+    let taken = false;
+    c.handlers.shortcuts_state = () =>
+      boardOf(c.state.settings, taken ? { captureRegion: { state: "held", reason: "grabbed" } } : {});
+    const { page, callsOf } = await open(c.handlers);
+    await page.waitForFunction(() => document.querySelectorAll(".row .row-hint").length >= 3);
+    taken = true;
+    await page.getByRole("button", { name: "Screenshot area" }).click();
+    await page.keyboard.press("Control+Shift+F6");
+    await page.waitForFunction(() =>
+      document.querySelectorAll(".row .row-hint")[1]?.textContent?.startsWith("Dipakai aplikasi lain"),
+    );
+    assert.equal(callsOf("shortcuts_state").length, 2);
+  });
+
+  it("turns a shortcut off with null and back on with its last chord, or the default", async () => {
+    const c = core();
+    c.handlers.shortcuts_state = () => boardOf(c.state.settings, {});
+    const { page, callsOf, waitForCalls } = await open(c.handlers);
+    const history = page.getByRole("switch", { name: "Buka clipboard history aktif" });
+    const full = page.getByRole("switch", { name: "Screenshot fullscreen aktif" });
+    assert.equal(await history.isChecked(), true);
+    assert.equal(await full.isChecked(), false);
+    // A recorded chord is the one that comes back.
+    await page.getByRole("button", { name: "Buka clipboard history" }).click();
+    await page.keyboard.press("Control+Alt+H");
+    await page.waitForFunction(() => document.querySelector(".row")?.textContent?.includes("H"));
+    await history.click();
+    await page.waitForFunction(() => document.querySelector(".row")?.textContent?.includes("(nonaktif)"));
+    assert.equal(await history.isChecked(), false);
+    await history.click();
+    await full.click();
+    await waitForCalls("settings_update", 4);
+    assert.deepEqual(updates(callsOf), [
+      { shortcuts: { openHistory: "Ctrl+Alt+H" } },
+      { shortcuts: { openHistory: null } },
+      { shortcuts: { openHistory: "Ctrl+Alt+H" } },
+      { shortcuts: { captureFullscreen: "Ctrl+Alt+F" } },
+    ]);
+    await page.waitForFunction(() => document.querySelectorAll(".row .row-hint")[2]?.textContent === "Aktif");
+  });
+
+  it("says after a while that no chord arrived, instead of waiting silently", async () => {
+    const { page } = await open(core().handlers, { clock: true });
+    const rec = page.getByRole("button", { name: "Screenshot area" });
+    await rec.click();
+    await page.keyboard.down("Control");
+    await page.keyboard.down("Alt");
+    await page.clock.runFor(2900);
+    assert.equal(await page.locator(".keys-silent").count(), 0);
+    await page.clock.runFor(200);
+    await page.waitForSelector(".keys-silent");
+    assert.match(String(await page.textContent(".keys-silent")), /dipakai sistem atau aplikasi lain/);
+    assert.match(String(await rec.getAttribute("class")), /\brec\b/, "still recording");
+    await page.keyboard.up("Alt");
+    await page.keyboard.up("Control");
+    await page.keyboard.press("Escape");
+    assert.equal(await page.locator(".keys-silent").count(), 0);
+    await rec.click();
+    assert.equal(await page.locator(".keys-silent").count(), 0, "a new recording starts without the hint");
+  });
+});
+
 describe("settings fields", () => {
   it("sends an empty item limit as 0 and shows the limit stored; no number is null and shows the stored limit again", async () => {
     const { state, handlers } = core();
