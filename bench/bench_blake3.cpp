@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "util/blake3.hpp"
-#include "util/blake3_impl.hpp"
+#include "hash/blake3.hpp"
+#include "hash/blake3_impl.hpp"
 
 using namespace vornic;
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
 #include "capture/commit_capture.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_store.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
+#include "runtime/app_state.hpp"
 
 using namespace vornic;
 

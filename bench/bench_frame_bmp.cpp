@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "protocol/frame_bmp.hpp"
+#include "scheme/frame_bmp.hpp"
 
 using namespace vornic;
 

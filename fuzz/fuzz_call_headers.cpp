@@ -8,7 +8,7 @@
 
 #include "commands/call_text.hpp"
 #include "commands/dispatcher.hpp"
-#include "util/ascii.hpp"
+#include "text/ascii.hpp"
 
 using namespace vornic;
 

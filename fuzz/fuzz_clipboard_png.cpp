@@ -9,7 +9,7 @@
 
 #include "clipboard/clipboard_png.hpp"
 #include "clipboard/offered_image.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
 
 using namespace vornic;
 

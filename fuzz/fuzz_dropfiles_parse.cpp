@@ -4,7 +4,7 @@
 #include <span>
 
 #include "clipboard/dropfiles.hpp"
-#include "util/utf8.hpp"
+#include "text/utf8.hpp"
 
 using namespace vornic;
 

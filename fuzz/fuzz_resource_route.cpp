@@ -8,10 +8,10 @@
 #include <string_view>
 #include <random>
 
-#include "protocol/frame_bmp.hpp"
-#include "protocol/resource_path.hpp"
-#include "protocol/resource_routes.hpp"
-#include "util/utf8.hpp"
+#include "scheme/frame_bmp.hpp"
+#include "scheme/resource_path.hpp"
+#include "scheme/resource_routes.hpp"
+#include "text/utf8.hpp"
 
 using namespace vornic;
 

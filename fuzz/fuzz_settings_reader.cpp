@@ -7,7 +7,7 @@
 
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
-#include "util/utf8.hpp"
+#include "text/utf8.hpp"
 
 using namespace vornic;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "util/utf16.hpp"
-#include "util/utf8.hpp"
+#include "text/utf16.hpp"
+#include "text/utf8.hpp"
 
 using namespace vornic;
 

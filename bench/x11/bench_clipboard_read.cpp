@@ -5,9 +5,9 @@
 
 #include "clipboard_atoms.hpp"
 #include "clipboard_peers.hpp"
+#include "image/png.hpp"
+#include "image/png_writer.hpp"
 #include "selection_requestor.hpp"
-#include "util/png.hpp"
-#include "util/png_writer.hpp"
 #include "x11_clipboard_reader.hpp"
 #include "x_session.hpp"
 

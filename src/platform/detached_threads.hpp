@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/threads.hpp"
+#include "ports/threads.hpp"
 
 namespace vornic {
 

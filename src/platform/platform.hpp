@@ -3,17 +3,17 @@
 #include <memory>
 #include <string_view>
 
-#include "app/logger.hpp"
-#include "app/services.hpp"
-#include "platform/autostart.hpp"
-#include "platform/clipboard.hpp"
-#include "platform/clock.hpp"
-#include "platform/folders.hpp"
-#include "platform/hotkeys.hpp"
-#include "platform/input.hpp"
-#include "platform/random.hpp"
-#include "platform/screens.hpp"
-#include "platform/threads.hpp"
+#include "log/logger.hpp"
+#include "ports/autostart.hpp"
+#include "ports/clipboard.hpp"
+#include "ports/clock.hpp"
+#include "ports/folders.hpp"
+#include "ports/hotkeys.hpp"
+#include "ports/input.hpp"
+#include "ports/random.hpp"
+#include "ports/screens.hpp"
+#include "ports/threads.hpp"
+#include "runtime/services.hpp"
 
 namespace vornic {
 

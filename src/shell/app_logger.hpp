@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/logger.hpp"
 #include "base/os_result.hpp"
+#include "log/logger.hpp"
 
 namespace vornic {
 

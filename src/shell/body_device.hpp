@@ -2,7 +2,7 @@
 
 #include <QIODevice>
 
-#include "protocol/response_body.hpp"
+#include "scheme/response_body.hpp"
 
 namespace vornic {
 

@@ -11,8 +11,8 @@
 
 #include <fmt/format.h>
 
-#include "app/app_paths.hpp"
 #include "instance_place.hpp"
+#include "runtime/app_paths.hpp"
 
 namespace vornic {
 namespace {

@@ -19,7 +19,7 @@
 #include "guarded_page.hpp"
 #include "native_pointer.hpp"
 #include "schemes.hpp"
-#include "wins/window_kinds.hpp"
+#include "windows/window_kinds.hpp"
 
 namespace vornic {
 namespace {

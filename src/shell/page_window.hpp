@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/shell.hpp"
+#include "ports/shell.hpp"
 
 class QTimer;
 class QWebEngineProfile;

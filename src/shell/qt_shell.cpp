@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logger.hpp"
 #include "bridge.hpp"
 #include "end_process.hpp"
 #include "free_memory.hpp"
+#include "log/logger.hpp"
 #include "native_pointer.hpp"
 #include "page_window.hpp"
 #include "tray_icon.hpp"
-#include "wins/window_kinds.hpp"
+#include "windows/window_kinds.hpp"
 
 namespace vornic {
 namespace {

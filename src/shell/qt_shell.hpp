@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.hpp"
+#include "ports/shell.hpp"
 #include "ui_thread.hpp"
 
 class QTimer;

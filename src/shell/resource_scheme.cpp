@@ -8,7 +8,7 @@
 
 #include "body_device.hpp"
 #include "guarded_reply.hpp"
-#include "protocol/resource_handler.hpp"
+#include "scheme/resource_handler.hpp"
 
 namespace vornic {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
-#include "app/log_targets.hpp"
+#include "log/log_targets.hpp"
 
 namespace vornic {
 namespace {

@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 
-#include "app/logger.hpp"
 #include "base/os_result.hpp"
 #include "instance_place.hpp"
+#include "log/logger.hpp"
 
 class QLocalServer;
 class QLocalSocket;

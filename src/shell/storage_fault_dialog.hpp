@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/storage_fault.hpp"
+#include "app/storage_fault.hpp"
 
 namespace vornic {
 

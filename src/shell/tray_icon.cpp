@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "app/logger.hpp"
+#include "log/logger.hpp"
 
 namespace vornic {
 

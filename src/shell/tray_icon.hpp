@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/shell.hpp"
+#include "ports/shell.hpp"
 
 class QMenu;
 class QSystemTrayIcon;

@@ -18,16 +18,16 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 
-#include "app/app_state.hpp"
+#include "app/setup_app.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
-#include "exec/executor.hpp"
-#include "exec/pooled_threads.hpp"
+#include "executor/executor.hpp"
+#include "executor/pooled_threads.hpp"
 #include "fakes/fake_shell.hpp"
 #include "history/history_store.hpp"
+#include "image/png.hpp"
 #include "platform.hpp"
-#include "startup/setup_app.hpp"
-#include "util/png.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 namespace {

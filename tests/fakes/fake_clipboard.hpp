@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "fakes/journal.hpp"
-#include "platform/clipboard.hpp"
+#include "ports/clipboard.hpp"
 
 namespace vornic::testing {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fakes/journal.hpp"
-#include "platform/clock.hpp"
+#include "ports/clock.hpp"
 
 namespace vornic::testing {
 

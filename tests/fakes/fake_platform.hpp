@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fakes/journal.hpp"
-#include "platform/autostart.hpp"
-#include "platform/folders.hpp"
-#include "platform/hotkeys.hpp"
-#include "platform/input.hpp"
-#include "platform/random.hpp"
-#include "platform/screens.hpp"
-#include "platform/threads.hpp"
+#include "ports/autostart.hpp"
+#include "ports/folders.hpp"
+#include "ports/hotkeys.hpp"
+#include "ports/input.hpp"
+#include "ports/random.hpp"
+#include "ports/screens.hpp"
+#include "ports/threads.hpp"
 
 namespace vornic::testing {
 

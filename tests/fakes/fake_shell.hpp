@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fakes/journal.hpp"
-#include "platform/shell.hpp"
+#include "ports/shell.hpp"
 
 namespace vornic::testing {
 

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "app/app_state.hpp"
-#include "exec/executor.hpp"
+#include "executor/executor.hpp"
 #include "fakes/fake_clipboard.hpp"
 #include "fakes/fake_clock.hpp"
 #include "fakes/fake_platform.hpp"
 #include "fakes/fake_shell.hpp"
 #include "fakes/journal.hpp"
-#include "history/history_store.hpp"
 #include "fakes/temp_dir.hpp"
 #include "fakes/test_log.hpp"
+#include "history/history_store.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic::testing {
 

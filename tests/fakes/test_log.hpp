@@ -9,7 +9,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 
-#include "app/logger.hpp"
+#include "log/logger.hpp"
 
 namespace vornic::testing {
 

@@ -2,7 +2,7 @@
 
 #include "clipboard/dropfiles.hpp"
 #include "fakes/temp_dir.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
 #include "win_clipboard_reader.hpp"
 #include "win_test_support.hpp"
 

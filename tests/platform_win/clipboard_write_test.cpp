@@ -5,9 +5,9 @@
 #include "clipboard/dib.hpp"
 #include "clipboard/dropfiles.hpp"
 #include "fakes/temp_dir.hpp"
-#include "util/png.hpp"
-#include "util/utf16.hpp"
-#include "util/utf8_path.hpp"
+#include "image/png.hpp"
+#include "text/utf16.hpp"
+#include "text/utf8_path.hpp"
 #include "win_clipboard_writer.hpp"
 #include "win_test_support.hpp"
 

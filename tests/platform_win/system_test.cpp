@@ -11,7 +11,7 @@
 #include "fakes/test_log.hpp"
 #include "platform.hpp"
 #include "random_win.hpp"
-#include "util/utf8_path.hpp"
+#include "text/utf8_path.hpp"
 #include "win_autostart.hpp"
 #include "win_clock.hpp"
 #include "win_folders.hpp"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.hpp"
+#include "ports/clock.hpp"
 
 // What the Windows tests share: the helper program as another application, named events to talk to it,
 // a sleeper that records its waits, and the clipboard dumps the helper writes.

@@ -5,7 +5,7 @@
 
 #include "clipboard/dib.hpp"
 #include "clipboard_x_test.hpp"
-#include "util/png_writer.hpp"
+#include "image/png_writer.hpp"
 #include "x11_clipboard_reader.hpp"
 
 namespace vornic::testing {

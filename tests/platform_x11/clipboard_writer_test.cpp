@@ -6,8 +6,8 @@
 #include "clipboard_atoms.hpp"
 #include "clipboard_x_test.hpp"
 #include "fakes/temp_dir.hpp"
-#include "util/png.hpp"
-#include "util/png_writer.hpp"
+#include "image/png.hpp"
+#include "image/png_writer.hpp"
 #include "x11_clipboard_reader.hpp"
 #include "x11_clipboard_writer.hpp"
 

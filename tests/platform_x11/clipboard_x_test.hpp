@@ -8,7 +8,7 @@
 
 #include "clipboard_peers.hpp"
 #include "fakes/test_log.hpp"
-#include "platform/clipboard.hpp"
+#include "ports/clipboard.hpp"
 #include "x_session.hpp"
 
 namespace vornic {

@@ -5,12 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "app/app_state.hpp"
 #include "clipboard/ingest.hpp"
 #include "clipboard_x_test.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "runtime/app_state.hpp"
 #include "x11_clipboard_reader.hpp"
 #include "x11_clipboard_watcher.hpp"
 

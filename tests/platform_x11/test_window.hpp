@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/screens.hpp"
-#include "util/image.hpp"
+#include "image/image.hpp"
+#include "ports/screens.hpp"
 #include "x_session.hpp"
 
 namespace vornic::testing {

@@ -13,7 +13,7 @@
 
 #include "bridge.hpp"
 #include "bridge_call.hpp"
-#include "exec/executor.hpp"
+#include "executor/executor.hpp"
 #include "fakes/test_log.hpp"
 #include "qt_app.hpp"
 

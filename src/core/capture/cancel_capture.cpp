@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
-#include "wins/window_labels.hpp"
-#include "wins/windows.hpp"
+#include "runtime/app_state.hpp"
+#include "windows/window_labels.hpp"
+#include "windows/windows.hpp"
 
 namespace vornic {
 

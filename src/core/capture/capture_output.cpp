@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "util/unicode.hpp"
-#include "util/utf8_path.hpp"
+#include "text/unicode.hpp"
+#include "text/utf8_path.hpp"
 
 namespace vornic {
 namespace {

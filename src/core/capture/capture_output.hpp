@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.hpp"
+#include "ports/clock.hpp"
 
 namespace vornic {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
-#include "wins/window_labels.hpp"
+#include "runtime/app_state.hpp"
+#include "windows/window_labels.hpp"
 
 namespace vornic {
 

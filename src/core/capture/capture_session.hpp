@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "util/image.hpp"
+#include "image/image.hpp"
 
 namespace vornic {
 

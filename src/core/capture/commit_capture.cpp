@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
@@ -11,9 +10,10 @@
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
+#include "image/png.hpp"
+#include "runtime/app_state.hpp"
+#include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
-#include "util/png.hpp"
-#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {

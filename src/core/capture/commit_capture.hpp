@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/app_error.hpp"
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

@@ -1,7 +1,7 @@
 #include "capture/frame_info.hpp"
 
-#include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 

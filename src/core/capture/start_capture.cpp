@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.hpp"
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_overlay.hpp"
 #include "capture/capture_session.hpp"
+#include "runtime/app_state.hpp"
 #include "util/uuid.hpp"
-#include "wins/window_labels.hpp"
+#include "windows/window_labels.hpp"
 
 namespace vornic {
 namespace {

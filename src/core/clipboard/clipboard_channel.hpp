@@ -7,7 +7,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "platform/clipboard.hpp"
+#include "ports/clipboard.hpp"
 
 namespace vornic {
 

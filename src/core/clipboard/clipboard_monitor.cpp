@@ -1,8 +1,8 @@
 #include "clipboard/clipboard_monitor.hpp"
 
-#include "app/app_state.hpp"
 #include "clipboard/clipboard_channel.hpp"
 #include "clipboard/ingest.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 

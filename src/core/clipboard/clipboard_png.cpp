@@ -1,7 +1,7 @@
 #include "clipboard/clipboard_png.hpp"
 
 #include "clipboard/clipboard_texts.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
 
 namespace vornic {
 namespace {

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "clipboard/dib.hpp"
 #include "base/app_error.hpp"
-#include "util/image.hpp"
+#include "clipboard/dib.hpp"
+#include "image/image.hpp"
 
 // The "PNG" clipboard format (image/png on X11).
 namespace vornic {

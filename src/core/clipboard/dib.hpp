@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/app_error.hpp"
-#include "util/image.hpp"
+#include "image/image.hpp"
 
 // Device-independent bitmaps as the clipboard carries them (CF_DIB, CF_DIBV5, and on X11 image/bmp).
 // All byte counts and offsets in the data are treated as untrusted: a header that does not fit the

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "clipboard/clipboard_texts.hpp"
-#include "util/utf16.hpp"
-#include "util/utf8.hpp"
+#include "text/utf16.hpp"
+#include "text/utf8.hpp"
 
 namespace vornic {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/app_state.hpp"
 #include "clipboard/self_write.hpp"
 #include "clipboard/source_names.hpp"
 #include "history/clip_hash.hpp"
 #include "history/file_list.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
-#include "util/ascii.hpp"
-#include "util/unicode.hpp"
+#include "runtime/app_state.hpp"
+#include "text/ascii.hpp"
+#include "text/unicode.hpp"
 
 namespace vornic {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "clipboard/clipboard_png.hpp"
 #include "clipboard/dib.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
 
 namespace vornic {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/clipboard.hpp"
+#include "ports/clipboard.hpp"
 
 // Image data that another program put on the clipboard, decoded within the reader's limit.
 namespace vornic {

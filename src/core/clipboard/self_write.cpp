@@ -1,6 +1,6 @@
 #include "clipboard/self_write.hpp"
 
-#include "app/app_state.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 

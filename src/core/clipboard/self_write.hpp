@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/blake3.hpp"
+#include "hash/blake3.hpp"
 
 namespace vornic {
 

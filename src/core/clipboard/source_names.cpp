@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "util/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace vornic {
 namespace {

@@ -1,8 +1,8 @@
 #include "commands/app_commands.hpp"
 
-#include "app/app_paths.hpp"
-#include "app/app_state.hpp"
 #include "commands/dispatcher.hpp"
+#include "runtime/app_paths.hpp"
+#include "runtime/app_state.hpp"
 #include "settings/settings_json.hpp"
 
 namespace vornic {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/app_error.hpp"
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

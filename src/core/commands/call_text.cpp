@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "settings/settings_text.hpp"
+#include "text/strict_json.hpp"
 
 namespace vornic {
 

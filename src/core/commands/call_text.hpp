@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_text.hpp"
-#include "util/json.hpp"
+#include "text/json.hpp"
+#include "text/strict_json.hpp"
 
 namespace vornic {
 

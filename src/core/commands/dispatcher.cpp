@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "util/ascii.hpp"
-#include "util/utf8.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 
 namespace vornic {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/app_error.hpp"
-#include "exec/executor.hpp"
-#include "util/json.hpp"
+#include "executor/executor.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

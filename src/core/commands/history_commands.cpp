@@ -1,10 +1,10 @@
 #include "commands/history_commands.hpp"
 
-#include "activation/history_activate.hpp"
-#include "app/app_state.hpp"
 #include "commands/dispatcher.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "paste/history_activate.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "commands/app_commands.hpp"
 #include "commands/dispatcher.hpp"
-#include "settings_update/settings_update.hpp"
-#include "app/app_state.hpp"
+#include "commands/settings_update.hpp"
+#include "runtime/app_state.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
 
 namespace vornic {

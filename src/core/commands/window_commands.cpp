@@ -1,9 +1,9 @@
 #include "commands/window_commands.hpp"
 
-#include "app/app_state.hpp"
 #include "commands/dispatcher.hpp"
-#include "wins/window_labels.hpp"
-#include "wins/windows.hpp"
+#include "runtime/app_state.hpp"
+#include "windows/window_labels.hpp"
+#include "windows/windows.hpp"
 
 namespace vornic {
 

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "util/blake3.hpp"
-#include "util/image.hpp"
+#include "hash/blake3.hpp"
+#include "image/image.hpp"
 
 namespace vornic {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/app_error.hpp"
+#include "db/sqlite.hpp"
 #include "history/history_store.hpp"
-#include "util/sqlite.hpp"
 
 // Statements on rows of the clips table that several history operations share. Each runs on the
 // connection the caller already holds (inside HistoryStore::with_db).

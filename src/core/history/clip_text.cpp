@@ -1,7 +1,7 @@
 #include "history/clip_text.hpp"
 
-#include "util/unicode.hpp"
-#include "util/utf8.hpp"
+#include "text/unicode.hpp"
+#include "text/utf8.hpp"
 
 namespace vornic {
 namespace {

@@ -1,6 +1,6 @@
 #include "history/clip_thumbnail.hpp"
 
-#include "util/thumbnail.hpp"
+#include "image/thumbnail.hpp"
 
 namespace vornic {
 

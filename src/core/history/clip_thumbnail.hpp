@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/app_error.hpp"
-#include "util/image.hpp"
-#include "util/png.hpp"
+#include "image/image.hpp"
+#include "image/png.hpp"
 
 namespace vornic {
 

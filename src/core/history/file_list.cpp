@@ -1,6 +1,6 @@
 #include "history/file_list.hpp"
 
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

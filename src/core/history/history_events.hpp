@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "util/json.hpp"
+#include "text/json.hpp"
 
-#include "platform/shell.hpp"
+#include "ports/shell.hpp"
 
 namespace vornic {
 

@@ -7,8 +7,8 @@
 
 #include "base/app_error.hpp"
 #include "history/history_store.hpp"
-#include "platform/shell.hpp"
-#include "util/json.hpp"
+#include "ports/shell.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

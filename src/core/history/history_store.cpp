@@ -5,10 +5,10 @@
 #include <iterator>
 #include <system_error>
 
+#include "db/sqlite_like.hpp"
 #include "history/unknown_files.hpp"
+#include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
-#include "util/sqlite_like.hpp"
-#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {

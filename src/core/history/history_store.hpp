@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "base/app_error.hpp"
+#include "db/sqlite.hpp"
 #include "history/clip.hpp"
-#include "util/sqlite.hpp"
 
 namespace vornic {
 

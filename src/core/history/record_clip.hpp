@@ -8,8 +8,8 @@
 #include "base/app_error.hpp"
 #include "history/clip.hpp"
 #include "history/history_store.hpp"
-#include "platform/clock.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
+#include "ports/clock.hpp"
 
 namespace vornic {
 

@@ -8,8 +8,8 @@
 
 #include "history/clip_rows.hpp"
 #include "history/clip_thumbnail.hpp"
+#include "image/png.hpp"
 #include "util/file_io.hpp"
-#include "util/png.hpp"
 
 namespace vornic {
 namespace {

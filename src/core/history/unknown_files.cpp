@@ -2,8 +2,8 @@
 
 #include <system_error>
 
+#include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
-#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

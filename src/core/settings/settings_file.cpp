@@ -12,9 +12,9 @@
 
 #include "settings/settings_json.hpp"
 #include "settings/settings_reader.hpp"
+#include "text/utf8.hpp"
+#include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
-#include "util/utf8.hpp"
-#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {

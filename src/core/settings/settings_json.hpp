@@ -4,7 +4,7 @@
 
 #include "base/app_error.hpp"
 #include "settings/settings.hpp"
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "settings/settings_text.hpp"
+#include "text/strict_json.hpp"
 
 namespace vornic {
 namespace {

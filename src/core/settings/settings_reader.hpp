@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "settings/settings.hpp"
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

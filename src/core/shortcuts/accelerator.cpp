@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "util/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace vornic {
 namespace {

@@ -1,6 +1,6 @@
 #include "capture/start_capture.hpp"
 #include "shortcuts/spawn_action.hpp"
-#include "wins/windows.hpp"
+#include "windows/windows.hpp"
 
 namespace vornic {
 

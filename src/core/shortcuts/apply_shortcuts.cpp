@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/app_state.hpp"
+#include "runtime/app_state.hpp"
 #include "shortcuts/accelerator.hpp"
 #include "shortcuts/shortcut_action.hpp"
 #include "shortcuts/spawn_action.hpp"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "base/app_error.hpp"
+#include "runtime/shortcut_board.hpp"
 #include "settings/settings.hpp"
-#include "app/shortcut_board.hpp"
-#include "util/json.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 

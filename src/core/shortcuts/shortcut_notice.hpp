@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shortcut_board.hpp"
+#include "runtime/shortcut_board.hpp"
 
 namespace vornic {
 

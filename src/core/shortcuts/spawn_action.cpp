@@ -1,6 +1,6 @@
 #include "shortcuts/spawn_action.hpp"
 
-#include "app/app_state.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 

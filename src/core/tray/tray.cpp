@@ -1,10 +1,10 @@
 #include "tray/tray.hpp"
 
-#include "app/app_state.hpp"
 #include "history/history_events.hpp"
 #include "history/history_queries.hpp"
+#include "runtime/app_state.hpp"
 #include "shortcuts/spawn_action.hpp"
-#include "wins/windows.hpp"
+#include "windows/windows.hpp"
 
 namespace vornic {
 

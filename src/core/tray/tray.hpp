@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "base/app_error.hpp"
-#include "platform/shell.hpp"
+#include "ports/shell.hpp"
 
 namespace vornic {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "util/utf8_path.hpp"
+#include "text/utf8_path.hpp"
 
 namespace vornic {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/random.hpp"
+#include "ports/random.hpp"
 
 namespace vornic {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/autostart.hpp"
+#include "ports/autostart.hpp"
 
 namespace vornic {
 

@@ -7,7 +7,7 @@
 #include <expected>
 #include <span>
 
-#include "platform/clock.hpp"
+#include "ports/clock.hpp"
 
 namespace vornic {
 

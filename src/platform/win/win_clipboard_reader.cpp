@@ -4,9 +4,9 @@
 
 #include <shellapi.h>
 
-#include "clipboard/offered_image.hpp"
 #include "clipboard/dropfiles.hpp"
-#include "util/utf16.hpp"
+#include "clipboard/offered_image.hpp"
+#include "text/utf16.hpp"
 #include "win_clipboard_access.hpp"
 
 namespace vornic {

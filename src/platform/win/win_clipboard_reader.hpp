@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clipboard.hpp"
-#include "platform/clock.hpp"
+#include "ports/clipboard.hpp"
+#include "ports/clock.hpp"
 
 namespace vornic {
 

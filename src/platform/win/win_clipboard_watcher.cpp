@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/log_targets.hpp"
+#include "log/log_targets.hpp"
 #include "win_clipboard_access.hpp"
 #include "win_text.hpp"
 #include "win_threads.hpp"

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/logger.hpp"
-#include "platform/clipboard.hpp"
-#include "platform/clock.hpp"
+#include "log/logger.hpp"
+#include "ports/clipboard.hpp"
+#include "ports/clock.hpp"
 
 namespace vornic {
 

@@ -6,7 +6,7 @@
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard/dib.hpp"
 #include "clipboard/dropfiles.hpp"
-#include "util/utf16.hpp"
+#include "text/utf16.hpp"
 #include "win_clipboard_access.hpp"
 #include "win_final_path.hpp"
 #include "win_text.hpp"

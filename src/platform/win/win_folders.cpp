@@ -5,8 +5,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "app/app_paths.hpp"
-#include "util/utf8_path.hpp"
+#include "runtime/app_paths.hpp"
+#include "text/utf8_path.hpp"
 #include "win_text.hpp"
 
 namespace vornic {

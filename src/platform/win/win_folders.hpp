@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/folders.hpp"
+#include "ports/folders.hpp"
 
 namespace vornic {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/hotkeys.hpp"
+#include "ports/hotkeys.hpp"
 #include "shortcuts/accelerator.hpp"
 
 namespace vornic {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/input.hpp"
+#include "ports/input.hpp"
 
 namespace vornic {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/screens.hpp"
+#include "ports/screens.hpp"
 
 namespace vornic {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "util/utf16.hpp"
+#include "text/utf16.hpp"
 
 namespace vornic {
 

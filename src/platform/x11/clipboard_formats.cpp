@@ -6,7 +6,7 @@
 #include <climits>
 #include <utility>
 
-#include "util/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vornic::x11 {
 namespace {

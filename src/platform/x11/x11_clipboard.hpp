@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/logger.hpp"
-#include "platform/clipboard.hpp"
+#include "log/logger.hpp"
+#include "ports/clipboard.hpp"
 
 namespace vornic::x11 {
 

@@ -8,8 +8,8 @@
 #include <vector>
 #include <string>
 
-#include "app/logger.hpp"
-#include "platform/clipboard.hpp"
+#include "log/logger.hpp"
+#include "ports/clipboard.hpp"
 #include "selection_changes.hpp"
 #include "selection_requestor.hpp"
 

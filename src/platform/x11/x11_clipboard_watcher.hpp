@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "app/logger.hpp"
 #include "clipboard_privacy.hpp"
-#include "platform/clipboard.hpp"
+#include "log/logger.hpp"
+#include "ports/clipboard.hpp"
 #include "xcb_support.hpp"
 
 namespace vornic::x11 {

@@ -5,8 +5,8 @@
 
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard_formats.hpp"
+#include "image/png_writer.hpp"
 #include "posix_threads.hpp"
-#include "util/png_writer.hpp"
 
 namespace vornic::x11 {
 namespace {

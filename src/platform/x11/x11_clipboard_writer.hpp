@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "app/logger.hpp"
-#include "platform/clipboard.hpp"
+#include "log/logger.hpp"
+#include "ports/clipboard.hpp"
 #include "selection_owner.hpp"
 #include "xcb_support.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "pixel_format.hpp"
+#include "ports/screens.hpp"
 #include "shared_segment.hpp"
-#include "platform/screens.hpp"
 #include "xcb_support.hpp"
 
 namespace vornic::x11 {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/log_targets.hpp"
 #include "keyboard_map.hpp"
+#include "log/log_targets.hpp"
 #include "shortcuts/accelerator.hpp"
 
 namespace vornic::x11 {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/logger.hpp"
-#include "platform/hotkeys.hpp"
+#include "log/logger.hpp"
+#include "ports/hotkeys.hpp"
 #include "xcb_support.hpp"
 
 namespace vornic::x11 {

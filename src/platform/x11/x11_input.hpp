@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.hpp"
+#include "ports/input.hpp"
 #include "xcb_support.hpp"
 
 namespace vornic::x11 {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screens.hpp"
+#include "ports/screens.hpp"
 #include "xcb_support.hpp"
 
 namespace vornic::x11 {

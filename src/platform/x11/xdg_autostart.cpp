@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vornic::x11 {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/autostart.hpp"
-#include "platform/folders.hpp"
+#include "ports/autostart.hpp"
+#include "ports/folders.hpp"
 
 namespace vornic::x11 {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_paths.hpp"
+#include "runtime/app_paths.hpp"
 
 namespace vornic::x11 {
 namespace {

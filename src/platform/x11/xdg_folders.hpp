@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/folders.hpp"
+#include "ports/folders.hpp"
 
 namespace vornic::x11 {
 

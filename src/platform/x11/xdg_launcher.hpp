@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/folders.hpp"
-#include "platform/threads.hpp"
+#include "ports/folders.hpp"
+#include "ports/threads.hpp"
 
 namespace vornic::x11 {
 

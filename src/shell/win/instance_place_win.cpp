@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_paths.hpp"
 #include "instance_place.hpp"
+#include "runtime/app_paths.hpp"
 
 namespace vornic {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "capture/cancel_capture.hpp"
 #include "capture/start_capture.hpp"
-#include "capture_fixture.hpp"
+#include "fakes/capture_fixture.hpp"
 
 namespace vornic::testing {
 namespace {

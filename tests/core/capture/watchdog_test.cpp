@@ -6,8 +6,8 @@
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_overlay.hpp"
 #include "capture/start_capture.hpp"
-#include "capture_fixture.hpp"
-#include "wins/windows.hpp"
+#include "fakes/capture_fixture.hpp"
+#include "windows/windows.hpp"
 
 namespace vornic::testing {
 namespace {

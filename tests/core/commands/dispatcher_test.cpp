@@ -3,11 +3,11 @@
 #include <future>
 #include <thread>
 
-#include "app/app_state.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "fakes/test_app.hpp"
 #include "fakes/test_log.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 namespace {

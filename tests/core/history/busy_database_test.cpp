@@ -4,8 +4,8 @@
 #include <future>
 #include <thread>
 
+#include "fakes/history_fixture.hpp"
 #include "history/history_queries.hpp"
-#include "history_fixture.hpp"
 
 namespace vornic {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fakes/history_fixture.hpp"
 #include "history/history_queries.hpp"
-#include "history_fixture.hpp"
 
 namespace vornic {
 namespace {

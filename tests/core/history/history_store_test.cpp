@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "fakes/history_fixture.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_queries.hpp"
-#include "history_fixture.hpp"
 
 namespace vornic {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "fakes/history_fixture.hpp"
 #include "history/clip_hash.hpp"
-#include "history_fixture.hpp"
-#include "util/png.hpp"
+#include "image/png.hpp"
 
 namespace vornic {
 namespace {

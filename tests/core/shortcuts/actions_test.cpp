@@ -1,9 +1,9 @@
 // Shortcut presses start their action on a thread of its own, through the Threads seam.
 #include <gtest/gtest.h>
 
-#include "app/app_state.hpp"
 #include "capture/capture_session.hpp"
 #include "fakes/test_app.hpp"
+#include "runtime/app_state.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
 #include "shortcuts/spawn_action.hpp"
 

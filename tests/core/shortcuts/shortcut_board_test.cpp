@@ -4,12 +4,12 @@
 
 #include <future>
 
-#include "app/app_state.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/settings_update.hpp"
 #include "fakes/test_app.hpp"
+#include "runtime/app_state.hpp"
 #include "settings/settings_file.hpp"
-#include "settings_update/settings_update.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
 #include "shortcuts/shortcut_notice.hpp"
 

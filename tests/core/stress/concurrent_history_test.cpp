@@ -9,15 +9,15 @@
 #include <set>
 #include <thread>
 
-#include "app/app_state.hpp"
 #include "clipboard/ingest.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
-#include "core/ingest/scripted_source.hpp"
+#include "fakes/scripted_source.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "history/record_clip.hpp"
+#include "runtime/app_state.hpp"
 
 namespace vornic {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "history/record_clip.hpp"
+#include "runtime/app_state.hpp"
 #include "tray/tray.hpp"
 
 namespace vornic {

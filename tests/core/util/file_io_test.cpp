@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fakes/temp_dir.hpp"
+#include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
-#include "util/utf8_path.hpp"
 
 namespace vornic {
 namespace {
