@@ -11,9 +11,13 @@ if(CLANG_FORMAT)
 endif()
 
 if(Python3_Interpreter_FOUND)
-  # The modules of src/core include each other one way only.
+  # The modules of src/core include each other only downward, in the order src/core/module_order.txt declares.
   add_test(NAME core_include_graph COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/include_graph)
-  set_tests_properties(core_include_graph PROPERTIES LABELS "lint")
+  # The lint itself: on small trees, an upward include, a cycle and an unlisted folder fail.
+  add_test(NAME core_include_graph_self_test
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/lint/include_graph_test.py
+                   --script ${CMAKE_SOURCE_DIR}/scripts/include_graph)
+  set_tests_properties(core_include_graph core_include_graph_self_test PROPERTIES LABELS "lint")
 
   # Compiling the core reaches no OS or Qt header; the self-test proves the check finds one.
   add_test(NAME core_os_headers_self_test
