@@ -33,7 +33,7 @@
 #include "storage_fault_dialog.hpp"
 #include "text/utf8_path.hpp"
 #include "web_profile.hpp"
-#include "windows/windows.hpp"
+#include "windows/settings_window.hpp"
 
 namespace vornic {
 namespace {

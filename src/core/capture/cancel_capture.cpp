@@ -5,7 +5,7 @@
 #include "capture/capture_session.hpp"
 #include "runtime/app_state.hpp"
 #include "windows/window_labels.hpp"
-#include "windows/windows.hpp"
+#include "windows/window_ops.hpp"
 
 namespace vornic {
 

@@ -7,6 +7,7 @@
 #include "settings/merge_patch.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_json.hpp"
+#include "settings/settings_limits.hpp"
 #include "settings/settings_reader.hpp"
 #include "shortcuts/apply_shortcuts.hpp"
 #include "text/unicode.hpp"

@@ -3,7 +3,7 @@
 #include "commands/dispatcher.hpp"
 #include "runtime/app_state.hpp"
 #include "windows/window_labels.hpp"
-#include "windows/windows.hpp"
+#include "windows/window_ops.hpp"
 
 namespace vornic {
 

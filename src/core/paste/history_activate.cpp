@@ -15,7 +15,7 @@
 #include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
 #include "windows/window_labels.hpp"
-#include "windows/windows.hpp"
+#include "windows/window_ops.hpp"
 
 namespace vornic {
 namespace {

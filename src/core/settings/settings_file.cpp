@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "settings/settings_json.hpp"
+#include "settings/settings_limits.hpp"
 #include "settings/settings_reader.hpp"
 #include "text/utf8.hpp"
 #include "text/utf8_path.hpp"

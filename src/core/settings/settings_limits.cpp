@@ -1,6 +1,6 @@
-#include <algorithm>
+#include "settings/settings_limits.hpp"
 
-#include "settings/settings.hpp"
+#include <algorithm>
 
 namespace vornic {
 

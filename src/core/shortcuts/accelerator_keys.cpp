@@ -1,6 +1,6 @@
-#include <array>
+#include "shortcuts/accelerator_keys.hpp"
 
-#include "shortcuts/accelerator.hpp"
+#include <array>
 
 namespace vornic {
 namespace {

@@ -1,6 +1,7 @@
 #include "shortcuts/spawn_action.hpp"
 
 #include "runtime/app_state.hpp"
+#include "shortcuts/perform_action.hpp"
 
 namespace vornic {
 

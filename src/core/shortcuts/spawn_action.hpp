@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/app_error.hpp"
 #include "shortcuts/shortcut_action.hpp"
 
 namespace vornic {
@@ -13,8 +12,5 @@ void spawn_action(AppState& state, ShortcutAction action);
 
 // The body of an action thread: carries out the action and logs a failure.
 void run_action(AppState& state, ShortcutAction action);
-
-// The action itself: the popup toggle or a capture start.
-Status perform_action(AppState& state, ShortcutAction action);
 
 }  // namespace vornic

@@ -4,7 +4,7 @@
 #include "history/history_queries.hpp"
 #include "runtime/app_state.hpp"
 #include "shortcuts/spawn_action.hpp"
-#include "windows/windows.hpp"
+#include "windows/settings_window.hpp"
 
 namespace vornic {
 

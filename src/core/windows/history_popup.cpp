@@ -1,3 +1,5 @@
+#include "windows/history_popup.hpp"
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -7,7 +9,7 @@
 #include "runtime/app_state.hpp"
 #include "windows/popup_placement.hpp"
 #include "windows/window_labels.hpp"
-#include "windows/windows.hpp"
+#include "windows/window_ops.hpp"
 
 namespace vornic {
 namespace {

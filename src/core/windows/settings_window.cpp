@@ -1,8 +1,9 @@
+#include "windows/settings_window.hpp"
+
 #include <string>
 
 #include "runtime/app_state.hpp"
 #include "windows/window_labels.hpp"
-#include "windows/windows.hpp"
 
 namespace vornic {
 

@@ -1,7 +1,8 @@
+#include "windows/window_ops.hpp"
+
 #include <string>
 
 #include "runtime/app_state.hpp"
-#include "windows/windows.hpp"
 
 namespace vornic {
 

@@ -7,7 +7,7 @@
 #include "capture/capture_overlay.hpp"
 #include "capture/start_capture.hpp"
 #include "fakes/capture_fixture.hpp"
-#include "windows/windows.hpp"
+#include "windows/window_ops.hpp"
 
 namespace vornic::testing {
 namespace {

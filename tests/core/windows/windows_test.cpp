@@ -10,7 +10,9 @@
 #include "commands/window_commands.hpp"
 #include "fakes/test_app.hpp"
 #include "print_geometry.hpp"
-#include "windows/windows.hpp"
+#include "windows/history_popup.hpp"
+#include "windows/settings_window.hpp"
+#include "windows/window_ops.hpp"
 
 namespace vornic {
 namespace {

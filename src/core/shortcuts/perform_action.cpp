@@ -1,6 +1,7 @@
+#include "shortcuts/perform_action.hpp"
+
 #include "capture/start_capture.hpp"
-#include "shortcuts/spawn_action.hpp"
-#include "windows/windows.hpp"
+#include "windows/history_popup.hpp"
 
 namespace vornic {
 
