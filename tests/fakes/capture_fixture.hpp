@@ -29,8 +29,8 @@ protected:
     // Small monitors keep the fake grabs cheap.
     CaptureTest() { world.screens.monitors = {Monitor{{0, 0, 640, 400}, {0, 0, 640, 370}, 1.0}}; }
 
-    Status start(AppState& st, std::string_view mode) { return start_capture(st, mode); }
-    Status start(std::string_view mode) { return start(*state, mode); }
+    Status start(AppState& st, CaptureMode mode) { return start_capture(st, mode); }
+    Status start(CaptureMode mode) { return start(*state, mode); }
 
     std::unique_ptr<AppState> make_state(Random& random) {
         return std::make_unique<AppState>(services_with(world, random), nullptr, world.dir / "settings.json",

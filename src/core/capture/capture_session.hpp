@@ -4,14 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "capture/capture_mode.hpp"
 #include "image/image.hpp"
 
 namespace vornic {
 
 // The one screenshot in progress: the frozen image of one monitor and where that monitor is.
 struct CaptureSession {
-    std::string id;    // random UUID v4, lowercase hyphenated, 36 characters
-    std::string mode;  // "region" or "fullscreen"; only the overlay page interprets it
+    std::string id;  // random UUID v4, lowercase hyphenated, 36 characters
+    CaptureMode mode = CaptureMode::Region;
     // Shared, never copied: the frame route and the session hold the same pixels, which are freed when
     // the last holder lets go.
     std::shared_ptr<const RgbaImage> frame;

@@ -10,7 +10,7 @@ Result<Json> capture_frame_info(AppState& state) {
     if (!session) return fail(AppError::no_session());
     Json info = Json::object();
     info["sessionId"] = session->id;
-    info["mode"] = session->mode;
+    info["mode"] = capture_mode_name(session->mode);
     info["width"] = session->width;
     info["height"] = session->height;
     info["scaleFactor"] = session->scale_factor;

@@ -25,7 +25,7 @@ std::vector<uint8_t> frame_memory(AppState& state, const Monitor& monitor) {
 // Grabs the monitor into the memory and builds the session around its frame. Called with the capture
 // slot's lock held, so two overlapping starts cannot both get here.
 Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, const Monitor& monitor,
-                                                       std::vector<uint8_t>& memory, std::string_view mode) {
+                                                       std::vector<uint8_t>& memory, CaptureMode mode) {
     auto& services = state.services;
     auto image = services.grabber.grab(monitor.rect, std::move(memory));
     if (!image) return fail(AppError::capture(image.error()));
@@ -34,7 +34,7 @@ Result<std::shared_ptr<CaptureSession>> freeze_monitor(AppState& state, const Mo
 
     auto session = std::make_shared<CaptureSession>();
     session->id = new_uuid(services.random);
-    session->mode = std::string(mode);
+    session->mode = mode;
     session->scale_factor = monitor.scale_factor.value_or(1.0);
     session->x = monitor.rect.x;
     session->y = monitor.rect.y;
@@ -61,7 +61,7 @@ void start_watchdog(AppState& state, const std::string& session_id) {
 
 }  // namespace
 
-Status start_capture(AppState& state, std::string_view mode) {
+Status start_capture(AppState& state, CaptureMode mode) {
     const auto pointer_read = state.services.screens.pointer_position();
     if (!pointer_read) return fail(AppError::internal(pointer_read.error()));
     const Point pointer = *pointer_read;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "base/app_error.hpp"
+#include "capture/capture_mode.hpp"
 
 namespace vornic {
 
@@ -16,7 +16,7 @@ inline constexpr int64_t kOverlayWatchdogMs = 6000;
 // Freezes the monitor under the pointer as a new capture session and opens the overlay over it.
 // With a capture already on screen it cancels that one instead, whatever the modes. Runs as a
 // shortcut's action, on the blocking pool.
-Status start_capture(AppState& state, std::string_view mode);
+Status start_capture(AppState& state, CaptureMode mode);
 
 // The watchdog of one session: waits, then cancels the session if it is still the current one and
 // its overlay has not become visible. A committed, cancelled or replaced session is left alone.

@@ -24,14 +24,14 @@ struct ClipFiles {
 // What one clipboard change or one capture contributes to the history. An image is 8-bit RGBA.
 using ClipContent = std::variant<ClipText, ClipFiles, RgbaImage>;
 
-// The stored kind of each content variant: "text", "files", "image".
-const char* clip_kind(const ClipContent& content);
+// Which of the three a clip is; history/clip_kind.hpp has its stored and wire names.
+enum class ClipKind : uint8_t { Text, Files, Image };
 
 // A row as fetched for activation and text retrieval.
 struct StoredClip {
     int64_t id = 0;
-    std::string kind;
-    std::optional<std::string> text;  // "files": the JSON array of paths; "image": absent
+    ClipKind kind = ClipKind::Text;
+    std::optional<std::string> text;  // files: the JSON array of paths; image: absent
     Hash32 hash{};
 };
 

@@ -13,14 +13,6 @@ void put_u32_le(Blake3& h, uint32_t v) {
 
 }  // namespace
 
-const char* clip_kind(const ClipContent& content) {
-    switch (content.index()) {
-        case 0: return "text";
-        case 1: return "files";
-        default: return "image";
-    }
-}
-
 Hash32 clip_hash_text(std::string_view text) {
     Blake3 h;
     h.update(std::string_view("text\0", 5));

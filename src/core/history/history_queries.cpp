@@ -1,8 +1,11 @@
 #include "history/history_queries.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
+#include "history/clip_kind.hpp"
 #include "history/clip_rows.hpp"
 #include "history/clip_text.hpp"
 #include "history/file_list.hpp"
@@ -17,8 +20,10 @@ constexpr uint32_t kMaxPage = 200;
 Result<Json> list_item(const SqliteStatement& row) {
     auto id = row.column_int(0);
     if (!id) return fail(id.error());
-    auto kind = row.column_text(1);
-    if (!kind) return fail(kind.error());
+    auto kind_name = row.column_text(1);
+    if (!kind_name) return fail(kind_name.error());
+    const std::optional<ClipKind> kind = clip_kind_from_name(*kind_name);
+    if (!kind) return fail(db_mismatch(fmt::format("unknown clip kind {}", *kind_name)));
     auto text = row.column_opt_text(2);
     if (!text) return fail(text.error());
     auto width = row.column_opt_int(3);
@@ -41,9 +46,9 @@ Result<Json> list_item(const SqliteStatement& row) {
 
     Json item = Json::object();
     item["id"] = *id;
-    item["kind"] = *kind;
+    item["kind"] = std::string(clip_kind_name(*kind));
     item["preview"] = clip_preview(*kind, *text);
-    if (*kind == "files" && *text) {
+    if (*kind == ClipKind::Files && *text) {
         auto paths = parse_file_list(**text);
         item["fileCount"] = paths ? paths->size() : 0;
     }
@@ -74,10 +79,10 @@ std::optional<std::string> search_pattern(const std::optional<std::string>& quer
     return pattern;
 }
 
-std::string clip_preview(std::string_view kind, const std::optional<std::string>& text) {
+std::string clip_preview(ClipKind kind, const std::optional<std::string>& text) {
     if (!text) return {};
-    if (kind == "text") return std::string(first_scalars(*text, kPreviewChars));
-    if (kind == "files") {
+    if (kind == ClipKind::Text) return std::string(first_scalars(*text, kPreviewChars));
+    if (kind == ClipKind::Files) {
         auto paths = parse_file_list(*text);
         if (!paths || paths->empty()) return {};
         return std::string(path_file_name(paths->front()));

@@ -27,7 +27,7 @@ std::optional<std::string> search_pattern(const std::optional<std::string>& quer
 
 // The preview of a clip as the list shows it: the first 300 characters of a text, the file name of
 // a file list's first path, "" otherwise.
-std::string clip_preview(std::string_view kind, const std::optional<std::string>& text);
+std::string clip_preview(ClipKind kind, const std::optional<std::string>& text);
 
 // A clip's stored text ("" when it has none; the JSON array for file lists). NotFound, Db.
 Result<std::string> history_get_text(HistoryStore& store, int64_t id);

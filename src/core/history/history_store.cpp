@@ -1,11 +1,14 @@
 #include "history/history_store.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "db/sqlite_like.hpp"
+#include "history/clip_kind.hpp"
 #include "history/unknown_files.hpp"
 #include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
@@ -147,14 +150,16 @@ Result<StoredClip> get_clip(HistoryStore& store, int64_t id) {
         StoredClip clip;
         auto cid = (*stmt)->column_int(0);
         if (!cid) return fail(cid.error());
-        auto kind = (*stmt)->column_text(1);
-        if (!kind) return fail(kind.error());
+        auto kind_name = (*stmt)->column_text(1);
+        if (!kind_name) return fail(kind_name.error());
+        const std::optional<ClipKind> kind = clip_kind_from_name(*kind_name);
+        if (!kind) return fail(db_mismatch(fmt::format("unknown clip kind {}", *kind_name)));
         auto text = (*stmt)->column_opt_text(2);
         if (!text) return fail(text.error());
         auto hash = (*stmt)->column_blob(3);
         if (!hash) return fail(hash.error());
         clip.id = *cid;
-        clip.kind = std::move(*kind);
+        clip.kind = *kind;
         clip.text = std::move(*text);
         if (hash->size() == clip.hash.size()) std::copy(hash->begin(), hash->end(), clip.hash.begin());
         return clip;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "history/clip_hash.hpp"
+#include "history/clip_kind.hpp"
 #include "history/clip_rows.hpp"
 #include "history/clip_thumbnail.hpp"
 #include "history/file_list.hpp"
@@ -80,9 +81,9 @@ Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& h
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8)");
     if (!stmt) return fail(stmt.error());
     auto& s = **stmt;
-    for (Status ok : {s.bind_text(1, clip_kind(content)), s.bind_opt_text(2, v.text), s.bind_opt_int(3, v.width),
-                      s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size), s.bind_blob(6, hash),
-                      s.bind_opt_text(7, source_app), s.bind_int(8, now)})
+    for (Status ok : {s.bind_text(1, clip_kind_name(clip_kind(content))), s.bind_opt_text(2, v.text),
+                      s.bind_opt_int(3, v.width), s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size),
+                      s.bind_blob(6, hash), s.bind_opt_text(7, source_app), s.bind_int(8, now)})
         if (!ok) return fail(ok.error());
     if (auto ok = s.run(); !ok) return fail(ok.error());
     return db.last_insert_rowid();

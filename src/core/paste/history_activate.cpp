@@ -1,7 +1,5 @@
 #include "paste/history_activate.hpp"
 
-#include <fmt/format.h>
-
 #include <filesystem>
 
 #include "clipboard/clipboard_texts.hpp"
@@ -26,27 +24,31 @@ Result<RgbaImage> read_clip_image(const HistoryStore& store, int64_t id) {
     return decode_png(*bytes);
 }
 
+// Files deleted since the copy are left out; with none left there is nothing to put there.
+Status write_clip_files(ClipboardWriter& writer, const StoredClip& clip) {
+    auto paths = parse_file_list(clip.text.value_or("[]"));
+    if (!paths) return fail(AppError::internal(paths.error()));
+    std::vector<std::string> existing;
+    for (auto& p : *paths) {
+        std::error_code ec;
+        if (std::filesystem::exists(path_from_utf8(p), ec)) existing.push_back(std::move(p));
+    }
+    if (existing.empty()) return fail(clipboard_conversion_error());
+    return writer.write_files(existing);
+}
+
 Status write_clip(AppState& state, const StoredClip& clip) {
     ClipboardWriter& writer = state.services.clipboard_writer;
-    if (clip.kind == "text") return writer.write_text(clip.text.value_or(""));
-    if (clip.kind == "files") {
-        auto paths = parse_file_list(clip.text.value_or("[]"));
-        if (!paths) return fail(AppError::internal(paths.error()));
-        // Files deleted since the copy are left out; with none left there is nothing to put there.
-        std::vector<std::string> existing;
-        for (auto& p : *paths) {
-            std::error_code ec;
-            if (std::filesystem::exists(path_from_utf8(p), ec)) existing.push_back(std::move(p));
+    switch (clip.kind) {
+        case ClipKind::Text: return writer.write_text(clip.text.value_or(""));
+        case ClipKind::Files: return write_clip_files(writer, clip);
+        case ClipKind::Image: {
+            auto image = read_clip_image(*state.history, clip.id);
+            if (!image) return fail(image.error());
+            return writer.write_image(*image);
         }
-        if (existing.empty()) return fail(clipboard_conversion_error());
-        return writer.write_files(existing);
     }
-    if (clip.kind == "image") {
-        auto image = read_clip_image(*state.history, clip.id);
-        if (!image) return fail(image.error());
-        return writer.write_image(*image);
-    }
-    return fail(AppError::internal(fmt::format("unknown clip kind {}", clip.kind)));
+    return fail(AppError::internal("unknown clip kind"));
 }
 
 void paste_into_target(AppState& state) {
@@ -76,7 +78,7 @@ Status history_activate(AppState& state, int64_t id, std::string_view mode) {
     auto clip = get_clip(*state.history, id);
     if (!clip) return fail(clip.error());
 
-    mark_self_write(state, clip->hash, clip->kind == "image");
+    mark_self_write(state, clip->hash, clip->kind == ClipKind::Image);
     if (auto written = write_clip(state, *clip); !written) return written;
     if (auto touched = touch_clip(*state.history, id, state.services.clock.now_ms()); !touched) return touched;
 

@@ -8,8 +8,8 @@ namespace vornic {
 Status perform_action(AppState& state, ShortcutAction action) {
     switch (action) {
         case ShortcutAction::Popup: return toggle_history_popup(state);
-        case ShortcutAction::Region: return start_capture(state, "region");
-        case ShortcutAction::Fullscreen: return start_capture(state, "fullscreen");
+        case ShortcutAction::Region: return start_capture(state, CaptureMode::Region);
+        case ShortcutAction::Fullscreen: return start_capture(state, CaptureMode::Fullscreen);
     }
     return fail(AppError::internal("unknown action"));
 }

@@ -36,7 +36,7 @@ struct Commit : ::testing::Test {
     std::string open_session(std::string id = "6f1c2b9e-1d2a-4c3b-9e8f-0a1b2c3d4e5f") {
         auto session = std::make_shared<CaptureSession>();
         session->id = id;
-        session->mode = "region";
+        session->mode = CaptureMode::Region;
         state->capture_session.replace(session);
         (void)world.shell.create_window("overlay", WindowKind::Overlay);
         return id;

@@ -18,11 +18,11 @@ TEST_F(StartCapture, FreezesTheMonitorUnderThePointerAndOpensTheOverlayOverIt) {
     world.screens.pointer = Point{700, -10};
     world.grabber.alpha = 0;
 
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
 
     const auto s = session();
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->mode, "region");
+    EXPECT_EQ(s->mode, CaptureMode::Region);
     EXPECT_EQ(s->x, 640);
     EXPECT_EQ(s->y, -200);
     EXPECT_EQ(s->width, 960u);
@@ -48,15 +48,15 @@ TEST_F(StartCapture, FreezesTheMonitorUnderThePointerAndOpensTheOverlayOverIt) {
 }
 
 TEST_F(StartCapture, SecondPressCancelsWhateverTheModesAndAThirdStartsAfresh) {
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     const std::string first_id = session()->id;
 
-    ASSERT_TRUE(start("fullscreen"));
+    ASSERT_TRUE(start(CaptureMode::Fullscreen));
     EXPECT_EQ(session(), nullptr) << "the full-screen press cancels; it does not switch the mode";
     EXPECT_FALSE(world.shell.window_exists("overlay"));
     EXPECT_EQ(world.grabber.grabs.size(), 1u) << "no grab for the cancelling press";
 
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     ASSERT_TRUE(session());
     EXPECT_NE(session()->id, first_id);
     EXPECT_TRUE(world.shell.window_exists("overlay"));
@@ -78,12 +78,12 @@ TEST_F(StartCapture, SessionIdsAreVersion4UuidText) {
     std::vector<std::string> ids;
     for (Random* random : std::initializer_list<Random*>{&zeros, &ones, &mixed}) {
         auto st = make_state(*random);
-        ASSERT_TRUE(start(*st, "region"));
+        ASSERT_TRUE(start(*st, CaptureMode::Region));
         ids.push_back(st->capture_session.current()->id);
         world.shell.windows.clear();
     }
     for (int i = 0; i < 8; ++i) {  // the counting fake: a different id every time
-        ASSERT_TRUE(start("region"));
+        ASSERT_TRUE(start(CaptureMode::Region));
         ids.push_back(session()->id);
         cancel_capture(*state);
     }
@@ -107,9 +107,9 @@ TEST_F(StartCapture, SessionIdsAreVersion4UuidText) {
 
 TEST_F(StartCapture, UnknownScaleFactorIsOne) {
     world.screens.monitors = {Monitor{{0, 0, 800, 600}, {0, 0, 800, 560}, std::nullopt}};
-    ASSERT_TRUE(start("fullscreen"));
+    ASSERT_TRUE(start(CaptureMode::Fullscreen));
     EXPECT_EQ(session()->scale_factor, 1.0);
-    EXPECT_EQ(session()->mode, "fullscreen");
+    EXPECT_EQ(session()->mode, CaptureMode::Fullscreen);
 }
 
 TEST_F(StartCapture, FailuresLeaveNoSession) {
@@ -148,7 +148,7 @@ TEST_F(StartCapture, FailuresLeaveNoSession) {
         FakeWorld w;
         auto st = std::make_unique<AppState>(w.services(), nullptr, w.dir / "s.json", w.dir / "data", Settings{});
         c.arrange(w);
-        const auto started = start(*st, "region");
+        const auto started = start(*st, CaptureMode::Region);
         ASSERT_FALSE(started) << c.name;
         EXPECT_EQ(started.error().kind(), c.kind) << c.name;
         if (!c.detail.empty()) {
@@ -174,20 +174,20 @@ TEST_F(StartCapture, GrabWithAMismatchedBufferIsACaptureFailure) {
         Services{w.clock, w.sleeper, w.shell, w.clipboard, w.clipboard, w.watcher, w.input, w.hotkeys, w.autostart,
                  w.screens, grabber, w.folders, w.launcher, w.random, w.threads, w.log.logger, w.executor, "linux"},
         nullptr, w.dir / "s.json", w.dir / "data", Settings{});
-    const auto started = start(*st, "region");
+    const auto started = start(*st, CaptureMode::Region);
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().kind(), AppError::Kind::Capture);
     EXPECT_EQ(st->capture_session.current(), nullptr);
 }
 
 TEST_F(StartCapture, DestroyingTheOverlayByAnyPathEndsTheSession) {
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     world.shell.destroy("overlay");
     EXPECT_EQ(session(), nullptr);
 }
 
 TEST_F(StartCapture, CancelDropsTheSessionAndTheOverlayButNotAFrameStillInUse) {
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     const auto frame = session()->frame;
     cancel_capture(*state);
     EXPECT_EQ(session(), nullptr);
@@ -203,13 +203,13 @@ TEST_F(StartCapture, TheNextGrabOfTheSameMonitorWritesIntoTheMemoryOfTheLastFram
     // Frames of a megabyte and more are kept.
     world.screens.monitors = {Monitor{{0, 0, 1280, 800}, {0, 0, 1280, 770}, 1.0}};
     const size_t bytes = size_t(1280) * 800 * 4;
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     auto held = session()->frame;
     const uint8_t* first_memory = held->pixels.data();
     cancel_capture(*state);
 
     // Still read by someone: its memory is not handed out.
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     EXPECT_EQ(world.grabber.handed, (std::vector<size_t>{0, 0}));
     const std::vector<uint8_t> second_pixels = session()->frame->pixels;
     cancel_capture(*state);
@@ -217,7 +217,7 @@ TEST_F(StartCapture, TheNextGrabOfTheSameMonitorWritesIntoTheMemoryOfTheLastFram
 
     // Both frames are gone now; the one let go last is written over, whole.
     world.grabber.alpha = 7;
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     EXPECT_EQ(world.grabber.handed, (std::vector<size_t>{0, 0, bytes}));
     EXPECT_EQ(session()->frame->pixels.data(), first_memory);
     std::vector<uint8_t> expected = second_pixels;
@@ -228,7 +228,7 @@ TEST_F(StartCapture, TheNextGrabOfTheSameMonitorWritesIntoTheMemoryOfTheLastFram
 
     // A monitor of another size gets fresh memory.
     world.screens.monitors = {Monitor{{0, 0, 800, 600}, {0, 0, 800, 570}, 1.0}};
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     EXPECT_EQ(world.grabber.handed.back(), 0u);
     EXPECT_EQ(session()->frame->pixels.size(), size_t(800) * 600 * 4);
 }

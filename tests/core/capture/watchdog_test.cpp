@@ -17,7 +17,7 @@ constexpr const char* kWarning = "overlay never became visible, cancelling captu
 std::shared_ptr<CaptureSession> make_session(const std::string& id) {
     auto s = std::make_shared<CaptureSession>();
     s->id = id;
-    s->mode = "region";
+    s->mode = CaptureMode::Region;
     s->frame = std::make_shared<const RgbaImage>(RgbaImage{1, 1, {0, 0, 0, 255}});
     s->width = s->height = 1;
     return s;
@@ -101,7 +101,7 @@ TEST(OverlayWatchdog, LeavesASessionThatWasReplacedWhileTheShellAnswered) {
 TEST(OverlayWatchdog, StartedByACaptureAbandonsAnOverlayThatNeverShows) {
     FakeWorld w;
     auto state = w.make_state();
-    ASSERT_TRUE(start_capture(*state, "region"));
+    ASSERT_TRUE(start_capture(*state, CaptureMode::Region));
     EXPECT_EQ(w.threads.spawned, std::vector<std::string>{"capture-watchdog"});
     ASSERT_TRUE(w.threads.run_next());
 
@@ -115,7 +115,7 @@ TEST(OverlayWatchdog, AWatchdogThatCannotStartIsLoggedAndTheCaptureGoesOn) {
     FakeWorld w;
     auto state = w.make_state();
     w.threads.spawn_error = "Resource temporarily unavailable";
-    ASSERT_TRUE(start_capture(*state, "region"));
+    ASSERT_TRUE(start_capture(*state, CaptureMode::Region));
     EXPECT_EQ(w.log.sink
                   ->matching("[WARN][vornic_lib::capture] could not start the overlay watchdog: Resource temporarily "
                              "unavailable")

@@ -18,21 +18,21 @@ protected:
 
 TEST_F(CaptureCommands, FrameInfoDescribesTheCurrentSessionInOrder) {
     world.screens.monitors = {Monitor{{0, 0, 960, 540}, {0, 0, 960, 500}, 1.5}};
-    ASSERT_TRUE(start("fullscreen"));
+    ASSERT_TRUE(start(CaptureMode::Fullscreen));
     const Reply r = call(dispatcher, "capture_frame_info");
     ASSERT_EQ(r.kind, Reply::Kind::Ok);
     EXPECT_EQ(r.value.dump(), R"({"sessionId":")" + session()->id +
                                   R"(","mode":"fullscreen","width":960,"height":540,"scaleFactor":1.5})");
 
     world.screens.monitors = {Monitor{{0, 0, 640, 400}, {0, 0, 640, 370}, 1.0}};
-    ASSERT_TRUE(start("x"));  // cancels
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));  // cancels
+    ASSERT_TRUE(start(CaptureMode::Region));
     EXPECT_EQ(call(dispatcher, "capture_frame_info").value.dump(),
               R"({"sessionId":")" + session()->id + R"(","mode":"region","width":640,"height":400,"scaleFactor":1.0})");
 }
 
 TEST_F(CaptureCommands, CancelEndsTheSessionAndFrameInfoThenHasNone) {
-    ASSERT_TRUE(start("region"));
+    ASSERT_TRUE(start(CaptureMode::Region));
     Reply r = call(dispatcher, "capture_cancel");
     ASSERT_EQ(r.kind, Reply::Kind::Ok);
     EXPECT_TRUE(r.value.is_null());

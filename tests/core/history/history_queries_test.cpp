@@ -138,24 +138,24 @@ TEST_F(QueriesTest, Previews) {
         long_text += "x";
     long_text += emoji + "\n" + std::string(700, 'y');  // 1000 characters, the emoji is the 300th
     struct Case {
-        const char* kind;
+        ClipKind kind;
         std::optional<std::string> text;
         std::string preview;
     };
     const std::vector<Case> cases = {
-        {"text", long_text, long_text.substr(0, 299) + emoji},
-        {"text", std::string(300, 'z'), std::string(300, 'z')},
-        {"text", "  keeps\r\nspace  ", "  keeps\r\nspace  "},
-        {"text", std::nullopt, ""},
-        {"files", R"(["C:\\dir\\name.txt","x"])", "name.txt"},
-        {"files", R"(["/home/me/folder/"])", "folder"},
-        {"files", R"(["C:\\"])", "C:\\"},
-        {"files", R"(["\\\\server\\share"])", "\\\\server\\share"},
-        {"files", R"(["\\\\server\\share\\doc.txt"])", "doc.txt"},
-        {"files", "[]", ""},
-        {"files", "not json", ""},
-        {"files", "[1]", ""},
-        {"image", std::nullopt, ""},
+        {ClipKind::Text, long_text, long_text.substr(0, 299) + emoji},
+        {ClipKind::Text, std::string(300, 'z'), std::string(300, 'z')},
+        {ClipKind::Text, "  keeps\r\nspace  ", "  keeps\r\nspace  "},
+        {ClipKind::Text, std::nullopt, ""},
+        {ClipKind::Files, R"(["C:\\dir\\name.txt","x"])", "name.txt"},
+        {ClipKind::Files, R"(["/home/me/folder/"])", "folder"},
+        {ClipKind::Files, R"(["C:\\"])", "C:\\"},
+        {ClipKind::Files, R"(["\\\\server\\share"])", "\\\\server\\share"},
+        {ClipKind::Files, R"(["\\\\server\\share\\doc.txt"])", "doc.txt"},
+        {ClipKind::Files, "[]", ""},
+        {ClipKind::Files, "not json", ""},
+        {ClipKind::Files, "[1]", ""},
+        {ClipKind::Image, std::nullopt, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(clip_preview(c.kind, c.text), c.preview) << c.text.value_or("<null>");

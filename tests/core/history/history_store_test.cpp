@@ -143,7 +143,7 @@ TEST_F(StoreTest, FilesAndTextWithTheSameCharactersAreDifferentClips) {
 
     auto stored = get_clip(*store, files.id);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->kind, "files");
+    EXPECT_EQ(stored->kind, ClipKind::Files);
     EXPECT_EQ(stored->text, R"(["C:\\a.txt"])");  // backslash doubled as a JSON writer writes it
     EXPECT_EQ(scalar("SELECT byte_size FROM clips WHERE kind = 'files'"), 13);
     // Two paths and one path containing a line break are different lists, too.
@@ -219,7 +219,7 @@ TEST_F(StoreTest, GetClipReadsRowsAndRejectsUnknownIdsAndBadHashes) {
     auto clip = get_clip(*store, r.id);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->id, r.id);
-    EXPECT_EQ(clip->kind, "text");
+    EXPECT_EQ(clip->kind, ClipKind::Text);
     EXPECT_EQ(clip->hash, clip_hash(ClipText{"abc"}));
 
     auto missing = get_clip(*store, r.id + 100);

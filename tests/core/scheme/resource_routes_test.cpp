@@ -59,7 +59,7 @@ protected:
     void start_session(RgbaImage frame) {
         auto s = std::make_shared<CaptureSession>();
         s->id = kSessionId;
-        s->mode = "region";
+        s->mode = CaptureMode::Region;
         s->width = frame.width;
         s->height = frame.height;
         s->frame = std::make_shared<const RgbaImage>(std::move(frame));

@@ -30,7 +30,7 @@ TEST_F(Actions, APressStartsTheActionOnItsOwnThreadAndAReleaseDoesNothing) {
     world.hotkeys.press("Ctrl+Alt+A");
     ASSERT_TRUE(world.threads.run_next());
     ASSERT_TRUE(state->capture_session.current());
-    EXPECT_EQ(state->capture_session.current()->mode, "region");
+    EXPECT_EQ(state->capture_session.current()->mode, CaptureMode::Region);
 }
 
 TEST_F(Actions, FailuresAreLogged) {
