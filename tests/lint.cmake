@@ -17,7 +17,9 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME core_include_graph_self_test
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/lint/include_graph_test.py
                    --script ${CMAKE_SOURCE_DIR}/scripts/include_graph)
-  set_tests_properties(core_include_graph core_include_graph_self_test PROPERTIES LABELS "lint")
+  # Each function of the core is defined in the source named like the header that declares it.
+  add_test(NAME core_header_names COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_header_names)
+  set_tests_properties(core_include_graph core_include_graph_self_test core_header_names PROPERTIES LABELS "lint")
 
   # Compiling the core reaches no OS or Qt header; the self-test proves the check finds one.
   add_test(NAME core_os_headers_self_test
