@@ -11,7 +11,8 @@ if(CLANG_FORMAT)
 endif()
 
 if(Python3_Interpreter_FOUND)
-  # The modules of src/core include each other only downward, in the order src/core/module_order.txt declares.
+  # The modules of src/core include each other only downward, in the order src/core/module_order.txt declares,
+  # and each folder of tests/core is named for the module it tests.
   add_test(NAME core_include_graph COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/include_graph)
   # The lint itself: on small trees, an upward include, a cycle and an unlisted folder fail.
   add_test(NAME core_include_graph_self_test

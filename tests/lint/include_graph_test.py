@@ -12,7 +12,8 @@ import tempfile
 
 ORDER = "# lowest first\nbase\ntext  # comment after a name\nhistory\n"
 
-# Each case: the files of src/core, the exit status the lint must give, and lines its output must hold.
+# Each case: the files of the tree, the exit status the lint must give, and lines its output must hold.
+# Names without a folder of their own ("base/error.hpp") are files of src/core.
 CASES = [
     ("includes that run downward pass",
      {"base/error.hpp": "", "text/utf8.hpp": '#include "base/error.hpp"\n',
@@ -37,6 +38,13 @@ CASES = [
      {"base/error.hpp": "", "text/utf8.hpp": '#include "history/store.hpp"\n',
       "history/store.hpp": '#include "text/utf8.hpp"\n'},
      1, ["cycle between modules: history, text", "history -> text: history/store.hpp includes text/utf8.hpp"]),
+    ("tests in the folders of their modules pass",
+     {"base/error.hpp": "", "text/utf8.hpp": "", "history/store.hpp": "", "/tests/core/history/store_test.cpp": "",
+      "/tests/core/stress/many_test.cpp": ""},
+     0, ["all in the declared order"]),
+    ("a test folder that is no module fails",
+     {"base/error.hpp": "", "text/utf8.hpp": "", "history/store.hpp": "", "/tests/core/ingest/store_test.cpp": ""},
+     1, ["tests/core/ingest names no module of src/core"]),
 ]
 
 
@@ -46,8 +54,9 @@ def run_case(script, files, order=ORDER):
         core.mkdir(parents=True)
         (core / "module_order.txt").write_text(order)
         for name, text in files.items():
-            (core / name).parent.mkdir(parents=True, exist_ok=True)
-            (core / name).write_text(text)
+            path = pathlib.Path(tmp) / name[1:] if name.startswith("/") else core / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
         done = subprocess.run([sys.executable, str(script), "--root", tmp], capture_output=True, text=True)
         return done.returncode, done.stdout + done.stderr
 
