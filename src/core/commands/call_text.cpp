@@ -8,7 +8,7 @@ namespace vornic {
 
 std::expected<Json, std::string> read_call_args(std::string_view text) {
     if (text.empty()) return Json::object();
-    auto parsed = parse_settings_text(text, kArgsKeptDepth);
+    auto parsed = parse_strict_json(text, kArgsKeptDepth);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     return std::move(parsed->value);
 }
@@ -16,7 +16,7 @@ std::expected<Json, std::string> read_call_args(std::string_view text) {
 std::expected<std::map<std::string, std::string>, std::string> read_call_headers(std::string_view text) {
     std::map<std::string, std::string> headers;
     if (text.empty()) return headers;
-    auto parsed = parse_settings_text(text, 1);
+    auto parsed = parse_strict_json(text, 1);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     const Json& value = parsed->value;
     if (value.is_null()) return headers;

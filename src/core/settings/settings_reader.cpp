@@ -272,7 +272,7 @@ std::expected<Settings, std::string> read_with(const Json& value, const TextSpot
 std::expected<Settings, std::string> read_settings(const Json& value) { return read_with(value, nullptr); }
 
 std::expected<Settings, std::string> read_settings_text(std::string_view text) {
-    auto parsed = parse_settings_text(text);
+    auto parsed = parse_strict_json(text);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     return read_with(parsed->value, &parsed->spots);
 }

@@ -148,7 +148,7 @@ public:
     }
 
     const std::string& error() const { return error_; }
-    SettingsText take() { return {std::move(root_), std::move(spots_)}; }
+    StrictJson take() { return {std::move(root_), std::move(spots_)}; }
 
 private:
     struct Frame {
@@ -268,7 +268,7 @@ std::string pointer_segment(std::string_view name) {
     return out;
 }
 
-std::expected<SettingsText, std::string> parse_settings_text(std::string_view text, size_t kept_depth) {
+std::expected<StrictJson, std::string> parse_strict_json(std::string_view text, size_t kept_depth) {
     // A byte order mark is not JSON whitespace; the library would skip it silently.
     if (text.starts_with("\xEF\xBB\xBF"))
         return std::unexpected(
