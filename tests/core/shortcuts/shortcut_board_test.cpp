@@ -115,9 +115,9 @@ TEST_F(Board, RetryRegistersOnlyTheHeldOnesAgain) {
 // A held shortcut fails only a change of itself: changing another field goes through, and a change to
 // a held combination rolls back as before.
 TEST_F(Board, AHeldShortcutDoesNotBlockChangesOfTheOthers) {
-    ASSERT_TRUE(save_settings(state->settings_path, state->settings));
+    ASSERT_TRUE(save_settings(state->settings_path, state->settings.snapshot()));
     world.hotkeys.taken = {"Ctrl+Alt+V", "Ctrl+Shift+H"};
-    (void)apply_shortcuts(*state, state->settings.shortcuts);
+    (void)apply_shortcuts(*state, state->settings.snapshot().shortcuts);
 
     auto changed = settings_update(*state, Json::parse(R"({"shortcuts": {"captureRegion": "Ctrl+Shift+R"}})"));
     ASSERT_TRUE(changed) << changed.error().message();
@@ -129,7 +129,7 @@ TEST_F(Board, AHeldShortcutDoesNotBlockChangesOfTheOthers) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message().rfind("shortcut unavailable: Ctrl+Shift+H: ", 0), 0u);
     EXPECT_EQ(board()[2], (ShortcutStatus{"Ctrl+Alt+F", L::Active, ""})) << "the old set is back";
-    EXPECT_EQ(state->settings_snapshot().shortcuts.capture_fullscreen, "Ctrl+Alt+F");
+    EXPECT_EQ(state->settings.snapshot().shortcuts.capture_fullscreen, "Ctrl+Alt+F");
 
     auto off = settings_update(*state, Json::parse(R"({"shortcuts": {"openHistory": null}})"));
     ASSERT_TRUE(off) << off.error().message();
