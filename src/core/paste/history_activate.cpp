@@ -8,7 +8,7 @@
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
 #include "image/png.hpp"
-#include "paste/paste_chord.hpp"
+#include "ports/paste_chord.hpp"
 #include "runtime/app_state.hpp"
 #include "text/utf8_path.hpp"
 #include "util/file_io.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/os_result.hpp"
-#include "paste/paste_chord.hpp"
+#include "ports/paste_chord.hpp"
 
 namespace vornic {
 

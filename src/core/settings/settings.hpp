@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "paste/paste_chord.hpp"
+#include "ports/paste_chord.hpp"
 
 namespace vornic {
 

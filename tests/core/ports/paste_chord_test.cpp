@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "paste/paste_chord.hpp"
+#include "ports/paste_chord.hpp"
 
 namespace vornic {
 namespace {

@@ -1,4 +1,4 @@
-#include "paste/paste_chord.hpp"
+#include "ports/paste_chord.hpp"
 
 #include <array>
 #include <utility>
