@@ -13,8 +13,10 @@
 #include "log/logger.hpp"
 #include "native_pointer.hpp"
 #include "page_window.hpp"
+#include "ports/folders.hpp"
 #include "tray_icon.hpp"
 #include "windows/window_kinds.hpp"
+#include "text/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -51,8 +53,8 @@ int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(ph
 
 }  // namespace
 
-QtShell::QtShell(QWebEngineProfile* profile, Logger& log, QObject* parent)
-    : QObject(parent), profile_(profile), log_(log), ui_(this), pointer_(NativePointer::start()) {}
+QtShell::QtShell(QWebEngineProfile* profile, Logger& log, Launcher& launcher, QObject* parent)
+    : QObject(parent), profile_(profile), log_(log), ui_(this), pointer_(NativePointer::start()), launcher_(launcher) {}
 
 QtShell::~QtShell() { shut_down(); }
 
@@ -193,7 +195,8 @@ void QtShell::on_page_gone(PageWindow* window) {
                    "Mesin web Vornic berhenti dan tidak dapat dimulai lagi: popup, tangkapan layar dan pengaturan "
                    "mungkin tidak terbuka. Keluar dari Vornic lewat ikon baki, lalu jalankan lagi.\nthe renderer of "
                    "the prepared " +
-                       window->label() + " page ended " + std::to_string(failures) + " times in a row");
+                       window->label() + " page ended " + std::to_string(failures) + " times in a row",
+                   {});
             return;
         }
         const int delay_ms = kFirstPrepareDelayMs << (failures - 1);
@@ -335,14 +338,21 @@ void QtShell::exit(int code) {
 OsStatus QtShell::build_tray(const TrayMenu& menu, std::function<void(const std::string&, bool)> on_click) {
     auto done = ui_.call([&]() -> OsStatus {
         tray_ = std::make_unique<TrayIcon>(menu, std::move(on_click), log_);
+        connect(tray_.get(), &TrayIcon::message_clicked, this, [this] {
+            if (clicked_folder_.empty()) return;
+            if (auto opened = launcher_.open_folder(path_from_utf8(clicked_folder_)); !opened)
+                log_.warn(log_target::tray, "could not open {}: {}", clicked_folder_, opened.error());
+        });
         return {};
     });
     return done ? *done : os_error(kShuttingDown);
 }
 
-void QtShell::notify(const std::string& title, const std::string& text) {
-    ui_.post([this, title, text] {
-        const bool shown = tray_ && tray_->show_message(QString::fromStdString(title), QString::fromStdString(text));
+void QtShell::notify(const std::string& title, const std::string& text, const std::string& folder) {
+    ui_.post([this, title, text, folder] {
+        const bool shown =
+            tray_ && tray_->show_message(QString::fromStdString(title), QString::fromStdString(text), !folder.empty());
+        if (shown) clicked_folder_ = folder;
         std::string one_line = text;
         std::replace(one_line.begin(), one_line.end(), '\n', ' ');
         // The log keeps what the user was told, also where the desktop has no tray to show it.

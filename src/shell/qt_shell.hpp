@@ -17,6 +17,7 @@ class QWebEngineProfile;
 namespace vornic {
 
 class Dispatcher;
+class Launcher;
 class Logger;
 class NativePointer;
 class PageWindow;
@@ -28,7 +29,8 @@ class TrayIcon;
 class QtShell final : public QObject, public Shell {
     Q_OBJECT
 public:
-    QtShell(QWebEngineProfile* profile, Logger& log, QObject* parent = nullptr);
+    // The launcher opens the folder a clicked notification names.
+    QtShell(QWebEngineProfile* profile, Logger& log, Launcher& launcher, QObject* parent = nullptr);
     ~QtShell() override;
 
     // Commands from pages go here; set before the first window is created.
@@ -57,7 +59,7 @@ public:
     void exit(int code) override;
     OsStatus build_tray(const TrayMenu& menu,
                         std::function<void(const std::string& id, bool checked)> on_click) override;
-    void notify(const std::string& title, const std::string& text) override;
+    void notify(const std::string& title, const std::string& text, const std::string& folder) override;
 
 private:
     PageWindow* find(const std::string& label) const;
@@ -92,6 +94,10 @@ private:
     std::map<WindowKind, int> prepare_failures_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<NativePointer> pointer_;
+    Launcher& launcher_;
+    // The folder of the last notification shown (empty: it opens nothing); the tray says only that
+    // its message was clicked, and only the newest one is on screen. UI thread only.
+    std::string clicked_folder_;
 };
 
 }  // namespace vornic

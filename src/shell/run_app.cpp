@@ -1,6 +1,7 @@
 #include "run_app.hpp"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -94,6 +95,9 @@ int run_app(int argc, char** argv) {
     set_engine_flags();
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine's start-up chatter (some 25 lines of its context's settings) is of no use to the
+    // user; its warnings and every other category's are kept. QT_LOGGING_RULES still overrides this.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     QApplication app(argc, argv);
     // A logout, `kill` or Ctrl+C ends the program the way its quit item does.
     QuitSignals quit_signals([&log](std::string_view signal) {
@@ -129,7 +133,7 @@ int run_app(int argc, char** argv) {
     QApplication::setWindowIcon(app_icon());
 
     QWebEngineProfile* profile = make_web_profile(&app);
-    QtShell shell(profile, log);
+    QtShell shell(profile, log, platform->launcher());
     Threads& threads = platform->threads();
     Executor executor(log, 2, 4, [&threads](const std::string& name) { threads.name_current(name); });
 
@@ -162,6 +166,7 @@ int run_app(int argc, char** argv) {
                      [&app_state] { (void)open_settings_window(app_state); });
 
     const int code = QApplication::exec();
+    log.info(log_target::app, "Vornic quitting (exit code {})", code);
     guard.close();
     shell.shut_down();
     // The newest clips may be only in the write-ahead log; history.db alone should hold them all.

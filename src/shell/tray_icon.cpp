@@ -29,16 +29,17 @@ TrayIcon::TrayIcon(const TrayMenu& menu, std::function<void(const std::string&, 
     icon_->setContextMenu(menu_.get());
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         log.warn(log_target::tray, "no system tray on this desktop yet; the icon appears when one starts");
+    connect(icon_.get(), &QSystemTrayIcon::messageClicked, this, &TrayIcon::message_clicked);
     icon_->show();
 }
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::show_message(const QString& title, const QString& text) {
+bool TrayIcon::show_message(const QString& title, const QString& text, bool news) {
     if (!QSystemTrayIcon::isSystemTrayAvailable() || !icon_->isVisible()) return false;
     // Long enough to be read; the desktop may keep it longer.
     constexpr int kShownMs = 15000;
-    icon_->showMessage(title, text, QSystemTrayIcon::Warning, kShownMs);
+    icon_->showMessage(title, text, news ? QSystemTrayIcon::Information : QSystemTrayIcon::Warning, kShownMs);
     return true;
 }
 

@@ -24,8 +24,13 @@ public:
     TrayIcon(const TrayMenu& menu, std::function<void(const std::string& id, bool checked)> on_click, Logger& log);
     ~TrayIcon() override;
 
-    // The tray's notification beside the icon; false when this desktop shows none (no tray host).
-    bool show_message(const QString& title, const QString& text);
+    // The tray's notification beside the icon, news or a warning; false when this desktop shows none (no
+    // tray host).
+    bool show_message(const QString& title, const QString& text, bool news);
+
+Q_SIGNALS:
+    // The user clicked the notification last shown.
+    void message_clicked();
 
 private:
     std::unique_ptr<QMenu> menu_;

@@ -31,6 +31,7 @@ import {
   assertShowsScreen,
   samePixels,
 } from "./journeys_lib.mjs";
+import { rawCall } from "./hostile_lib.mjs";
 
 // Two monitors side by side on one X screen.
 const MONITORS = [
@@ -282,4 +283,34 @@ test("a save folder replaced by a file: the picture is still on the clipboard an
     rmSync(shots);
     renameSync(kept, shots);
   }
+});
+
+test("Ctrl+S with notifications on: the log names the saved file and the tray tells its name", async () => {
+  const last = (await dbRows(db, "SELECT max(id) AS id FROM clips"))[0].id;
+  const before = new Set((await windowTree(desktop)).map((w) => w.id));
+  const { page } = await startCapture(desktop, app, "ctrl+alt+a", { x: 1500, y: 600 });
+  const on = await rawCall(page, "settings_update", `'{"patch":{"general":{"showNotifications":true}}}'`);
+  assert.equal(on.ok?.general?.showNotifications, true, JSON.stringify(on));
+  // A region of its own: the same picture as an earlier capture would refresh that clip, not add one.
+  await drag(desktop, { x: 1300, y: 300 }, { x: 1550, y: 420 });
+  await page.waitFor(`document.querySelector(".toolbar")`);
+  await desktop.x("xdotool", ["key", "ctrl+s"]);
+  await page.waitClosed();
+  await captureClip(last);
+  await waitFor(() => readLog(home).includes("Tangkapan layar tersimpan"), { what: "the notification in the log" });
+
+  // Earlier captures saved files too: this one is the newest line.
+  const saved = [...readLog(home).matchAll(/\[INFO\]\[vornic_lib::capture\] saved the screenshot to (.*)/g)].at(-1);
+  const file = saved[1];
+  assert.ok(file.startsWith(shots + "/"), file);
+  const name = file.slice(shots.length + 1);
+  assert.ok(readdirSync(shots).includes(name), `${name} in ${readdirSync(shots)}`);
+  const told = readLog(home).match(/\[INFO\]\[vornic_lib::tray\] (told|could not tell) the user: Tangkapan layar tersimpan: (.*)/);
+  assert.equal(told[1], "told");
+  assert.ok(told[2].startsWith(name + " "), told[2]);
+  await waitFor(
+    async () =>
+      (await windowTree(desktop)).find((w) => !before.has(w.id) && /"vornic"|"Vornic"/.test(w.cls) && w.width > 100 && w.y > 400),
+    { what: "the notification's window near the tray" },
+  );
 });

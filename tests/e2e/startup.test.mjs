@@ -55,6 +55,9 @@ test("a first start creates the folders, the settings file and the log, docks th
     const { code } = await waitFor(() => app.child.exitCode !== null && app.exited, { what: "the program to end" });
     assert.equal(code, 0);
     assert.deepEqual(readFileSync(home.settingsFile), settingsBefore);
+    assert.match(readLog(home), /\[INFO\]\[vornic_lib::tray\] quit chosen in the tray menu\n[\s\S]*\[INFO\]\[vornic_lib\] Vornic quitting \(exit code 0\)/);
+    // The web engine's start-up chatter stays out of the program's output.
+    assert.ok(!app.output().includes("qt.webenginecontext"), app.output());
   } finally {
     await app.stop();
     home.remove();

@@ -127,9 +127,10 @@ public:
         return {};
     }
 
-    void notify(const std::string& title, const std::string& text) override {
+    void notify(const std::string& title, const std::string& text, const std::string& folder) override {
         std::lock_guard lock(mutex_);
         notifications.emplace_back(title, text);
+        notification_folders.push_back(folder);
         note(journal, "notify:" + title);
         changed_.notify_all();
     }
@@ -173,6 +174,7 @@ public:
     std::map<std::string, Window> windows;
     std::vector<int> exit_codes;
     std::vector<std::pair<std::string, std::string>> notifications;  // title, text
+    std::vector<std::string> notification_folders;                   // the folder each one opens
     std::optional<TrayMenu> tray;
     std::function<void(const std::string&, bool)> tray_click;
     enum class Ui { Inline, Queued };

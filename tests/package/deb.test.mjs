@@ -126,6 +126,8 @@ test("the dependencies name the Qt web engine with its helper process, and each 
     "libspng0",
     "libxcb-xfixes0",
     "libc6",
+    // Not a library: xdg-open starts the file manager for "open data folder".
+    "xdg-utils",
   ])
     assert.ok(flat.includes(must), `Depends names ${must}: ${depends}`);
   // Every group is met by a package installed on this machine (or one it provides), so the names are real.

@@ -38,7 +38,7 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
         [&log = services.log, &shell = services.shell, db = *data_dir / "history.db"](const AppError& e) {
             log.error(log_target::app, "the history database is damaged: {}", e.message());
             const DamageNotice notice = history_damage_notice(db, e.message());
-            shell.notify(notice.title, notice.text);
+            shell.notify(notice.title, notice.text, {});  // told whatever the settings say of news
         });
     // A process that ended while writing a clip leaves an image row without its files or files without
     // a row; they are cleared before anything reads the history.
@@ -64,7 +64,7 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
     // Told once, through the tray, at start: later changes are made on the settings page, which shows
     // the states itself.
     if (auto notice = shortcut_notice(state->shortcut_board.snapshot()))
-        services.shell.notify(notice->title, notice->text);
+        services.shell.notify(notice->title, notice->text, "");
 
     start_clipboard_monitor(*state);
 

@@ -104,8 +104,17 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
         state.services.log.warn(log_target::capture, "could not save the screenshot: {}", save_error->message());
         const Notice notice =
             save_failure_notice(settings.capture.copy_to_clipboard, result.clip_id.has_value(), save_error->message());
-        state.services.shell.notify(notice.title, notice.text);
+        // The user must know of this one, whatever the settings say of news.
+        state.services.shell.notify(notice.title, notice.text, {});
         return fail(*save_error);
+    }
+    if (result.file_path) {
+        state.services.log.info(log_target::capture, "saved the screenshot to {}", *result.file_path);
+        if (settings.general.show_notifications) {
+            const auto path = path_from_utf8(*result.file_path);
+            const Notice notice = saved_notice(path_to_valid_utf8(path.filename()));
+            state.services.shell.notify(notice.title, notice.text, path_to_valid_utf8(path.parent_path()));
+        }
     }
     if (record_error) return fail(*record_error);
     return result;

@@ -16,4 +16,8 @@ Notice save_failure_notice(bool on_clipboard, bool in_history, const std::string
             "Berkas gambar tidak dapat ditulis ke folder simpanan. " + kept + "\n" + technical};
 }
 
+Notice saved_notice(const std::string& file_name) {
+    return {"Tangkapan layar tersimpan", file_name + "\nKlik untuk membuka foldernya."};
+}
+
 }  // namespace vornic

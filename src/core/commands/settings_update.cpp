@@ -21,6 +21,22 @@ bool valid_file_name_pattern(const std::string& pattern) {
     return !pattern.empty() && pattern.find_first_of(kForbiddenPatternChars) == std::string::npos;
 }
 
+// The members a patch names, as section.member, for the log; values are left out (a folder or a
+// program's name is the user's business).
+std::string patched_members(const Json& patch) {
+    std::string out;
+    if (!patch.is_object()) return out;
+    for (const auto& [section, members] : patch.items()) {
+        if (members.is_object() && !members.empty()) {
+            for (const auto& [member, value] : members.items())
+                out += (out.empty() ? "" : ", ") + section + "." + member;
+        } else {
+            out += (out.empty() ? "" : ", ") + section;
+        }
+    }
+    return out;
+}
+
 bool has_duplicate_shortcuts(const Shortcuts& s) {
     std::vector<std::string> seen;
     for (const auto* v : {&s.open_history, &s.capture_region, &s.capture_fullscreen}) {
@@ -61,6 +77,7 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
     if (auto saved = save_settings(state.settings_path, next); !saved) return fail(saved.error());
 
     state.settings.replace(next);
+    state.services.log.info(log_target::settings, "settings changed: {}", patched_members(patch));
     Json doc = settings_to_json(next);
     (void)state.services.shell.emit("settings:changed", doc);
     return doc;

@@ -61,9 +61,10 @@ public:
     // Asks the event loop to end with an exit code.
     virtual void exit(int code) = 0;
 
-    // Tells the user of something that went wrong where no page of theirs can show it (a picture that
-    // could not be saved after its overlay closed): the tray's notification, with a title and a text.
-    virtual void notify(const std::string& title, const std::string& text) = 0;
+    // Tells the user of something where no page of theirs can show it (a picture saved, or one that could
+    // not be saved, after its overlay closed): the tray's notification, with a title and a text. A click
+    // on it opens `folder` (UTF-8) when that is not empty.
+    virtual void notify(const std::string& title, const std::string& text, const std::string& folder) = 0;
 
     // Shows the tray icon with a menu; clicks on menu items arrive with the item's id and, for a check
     // item, its new state. An error text when the tray cannot be built.

@@ -50,6 +50,7 @@ void on_tray_menu(AppState& state, std::string_view id, bool checked) {
         if (auto r = open_settings_window(state); !r)
             log.error(log_target::tray, "open settings failed: {}", r.error().message());
     } else if (id == "quit") {
+        log.info(log_target::tray, "quit chosen in the tray menu");
         state.services.shell.exit(0);
     }
 }

@@ -104,6 +104,31 @@ TEST_F(Commit, SaveFolderRules) {
     EXPECT_FALSE(none->file_path);
 }
 
+// A saved file is always in the log; the user hears of it (its name, a click opening its folder) only when
+// notifications are on. A copy that saves nothing is no news.
+TEST_F(Commit, ASavedFileIsLoggedAndToldWhenNotificationsAreOn) {
+    const auto folder = world.dir / "pictures" / "Vornic";
+    state->settings.update([](Settings& s) { s.general.show_notifications = false; });
+    auto quiet = commit_capture(*state, open_session(), "save", png);
+    ASSERT_TRUE(quiet && quiet->file_path);
+    EXPECT_TRUE(world.shell.notifications.empty());
+    EXPECT_EQ(
+        world.log.sink->matching("[INFO][vornic_lib::capture] saved the screenshot to " + *quiet->file_path).size(),
+        1u);
+
+    state->settings.update([](Settings& s) { s.general.show_notifications = true; });
+    ASSERT_TRUE(commit_capture(*state, open_session(), "copy", png));
+    EXPECT_TRUE(world.shell.notifications.empty());
+    auto told = commit_capture(*state, open_session(), "save", png);
+    ASSERT_TRUE(told && told->file_path);
+    ASSERT_EQ(world.shell.notifications.size(), 1u);
+    EXPECT_EQ(world.shell.notifications[0].first, "Tangkapan layar tersimpan");
+    EXPECT_EQ(world.shell.notifications[0].second, "Vornic_2025-03-05_14-07-09_2.png\nKlik untuk membuka foldernya.");
+    EXPECT_EQ(world.shell.notification_folders[0], path_to_utf8(folder));
+    EXPECT_EQ(
+        world.log.sink->matching("[INFO][vornic_lib::capture] saved the screenshot to " + *told->file_path).size(), 1u);
+}
+
 // The file's own error reaches the page, not a guess at it.
 TEST_F(Commit, SaveFailuresCarryTheSystemsError) {
     if (kUtf16Paths) GTEST_SKIP() << "the expected texts are the Linux system's";
@@ -147,43 +172,49 @@ TEST_F(Commit, AFailedSaveStillKeepsThePictureAndTellsTheUser) {
     const auto blocked = world.dir / "blocked";
     std::ofstream(blocked) << "a file where the folder should be";
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        state->settings.update([&](Settings& s) {
-            s.capture = CaptureSettings{c.copy, c.history, false, path_to_utf8(blocked), "shot"};
-        });
-        // A picture of its own each time, so that each case records a new clip.
-        RgbaImage own{1, 1, {uint8_t(++n), 2, 3, 255}};
-        const std::vector<uint8_t> own_png = *encode_png(own);
-        const size_t clips_before = clips().size();
-        const size_t writes_before = world.clipboard.writes.size();
+    for (const bool news : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(news ? "notifications on" : "notifications off");
+            state->settings.update([&](Settings& s) {
+                s.general.show_notifications = news;
+                s.capture = CaptureSettings{c.copy, c.history, false, path_to_utf8(blocked), "shot"};
+            });
+            // A picture of its own each time, so that each case records a new clip.
+            RgbaImage own{1, 1, {uint8_t(++n), 2, 3, 255}};
+            const std::vector<uint8_t> own_png = *encode_png(own);
+            const size_t clips_before = clips().size();
+            const size_t writes_before = world.clipboard.writes.size();
 
-        auto r = commit_capture(*state, open_session(), "save", own_png);
-        ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().code(), "io");
-        const std::string technical = r.error().message();
-        EXPECT_NE(technical.find("(" + path_to_utf8(blocked) + ")"), std::string::npos) << technical;
-        EXPECT_FALSE(world.shell.window_exists("overlay"));
+            auto r = commit_capture(*state, open_session(), "save", own_png);
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().code(), "io");
+            const std::string technical = r.error().message();
+            EXPECT_NE(technical.find("(" + path_to_utf8(blocked) + ")"), std::string::npos) << technical;
+            EXPECT_FALSE(world.shell.window_exists("overlay"));
 
-        EXPECT_EQ(world.clipboard.writes.size(), writes_before + (c.copy ? 1 : 0));
-        if (c.copy) {
-            EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.back()), own);
+            EXPECT_EQ(world.clipboard.writes.size(), writes_before + (c.copy ? 1 : 0));
+            if (c.copy) {
+                EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.back()), own);
+            }
+            auto list = clips();
+            ASSERT_EQ(list.size(), clips_before + (c.recorded ? 1 : 0));
+            if (c.recorded) {
+                std::ifstream in(clip_image_path(*state->history, list[0]["id"].get<int64_t>()), std::ios::binary);
+                EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), own_png);
+            }
+
+            ASSERT_EQ(world.shell.notifications.size(), size_t(n));
+            EXPECT_EQ(world.shell.notifications.back().first, "Tangkapan layar tidak tersimpan");
+            EXPECT_EQ(world.shell.notification_folders.back(), "") << "nothing to open: the file is not there";
+            EXPECT_EQ(
+                world.shell.notifications.back().second,
+                std::string("Berkas gambar tidak dapat ditulis ke folder simpanan. ") + c.kept + "\n" + technical);
+            EXPECT_EQ(
+                world.log.sink->matching("[WARN][vornic_lib::capture] could not save the screenshot: " + technical)
+                    .size(),
+                size_t(n));
         }
-        auto list = clips();
-        ASSERT_EQ(list.size(), clips_before + (c.recorded ? 1 : 0));
-        if (c.recorded) {
-            std::ifstream in(clip_image_path(*state->history, list[0]["id"].get<int64_t>()), std::ios::binary);
-            EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), own_png);
-        }
-
-        ASSERT_EQ(world.shell.notifications.size(), size_t(n));
-        EXPECT_EQ(world.shell.notifications.back().first, "Tangkapan layar tidak tersimpan");
-        EXPECT_EQ(world.shell.notifications.back().second,
-                  std::string("Berkas gambar tidak dapat ditulis ke folder simpanan. ") + c.kept + "\n" + technical);
-        EXPECT_EQ(
-            world.log.sink->matching("[WARN][vornic_lib::capture] could not save the screenshot: " + technical).size(),
-            size_t(n));
-    }
     EXPECT_EQ(std::filesystem::file_size(blocked), 33u) << "the file in the folder's place is left alone";
 }
 

@@ -105,6 +105,24 @@ TEST_F(SettingsUpdate, RejectedPatchesChangeNothing) {
     EXPECT_TRUE(world.shell.events_snapshot().empty());
 }
 
+// A change names what changed, never the values (a folder or a program's name is the user's business); a
+// refused patch writes no line.
+TEST_F(SettingsUpdate, AChangeIsLoggedByTheMembersItNames) {
+    ASSERT_TRUE(update(R"({"capture": {"saveDir": "/home/u/secret-shots", "saveToDisk": true}, "general": {}})"));
+    ASSERT_FALSE(update(R"({"history": {"maxItems": "many"}})"));
+    ASSERT_TRUE(update(R"({"history": {"ignoredApps": ["KeePassXC"]}})"));
+    const auto lines = world.log.sink->matching("[vornic_lib::settings] settings changed");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with(
+        "[INFO][vornic_lib::settings] settings changed: capture.saveDir, capture.saveToDisk, general"))
+        << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("settings changed: history.ignoredApps")) << lines[1];
+    for (const auto& l : world.log.sink->lines()) {
+        EXPECT_EQ(l.find("secret-shots"), std::string::npos) << l;
+        EXPECT_EQ(l.find("KeePassXC"), std::string::npos) << l;
+    }
+}
+
 TEST_F(SettingsUpdate, NullShortcutReregistersTheOthers) {
     ASSERT_TRUE(update(R"({"shortcuts": {"openHistory": null}})"));
     EXPECT_EQ(world.hotkeys.calls,

@@ -81,8 +81,10 @@ TEST_F(TrayClicks, SettingsQuitAndUnknown) {
 
     click("Quit");  // identifiers compare exactly
     EXPECT_TRUE(world.shell.exit_codes.empty());
+    EXPECT_TRUE(world.log.sink->matching("quit").empty());
     click("quit");
     EXPECT_EQ(world.shell.exit_codes, std::vector<int>{0});
+    EXPECT_EQ(world.log.sink->matching("[INFO][vornic_lib::tray] quit chosen in the tray menu").size(), 1u);
 }
 
 TEST(TrayBuild, ShellFailureIsAnError) {
