@@ -6,7 +6,9 @@ and types the three shortcuts with SendInput. Then the history file is read with
 Fails when a press goes unanswered, a copy is not recorded, the private copy is, a clip's or a capture's
 files are missing or do not match their rows, or the database is not intact.
 
-  run_win_driver.py DRIVER.exe HELPER.exe WINE_RUN [SECONDS=15]
+  run_win_driver.py DRIVER.exe HELPER.exe WINE_RUN [SECONDS=120]
+
+The driver ends when the runner closes its standard input (or after SECONDS at the latest).
 """
 import json
 import os
@@ -80,7 +82,7 @@ def wine_folder(wine, prefix, variable):
 
 def main():
     driver, helper, wine = sys.argv[1:4]
-    seconds = int(sys.argv[4]) if len(sys.argv) > 4 else 15
+    seconds = int(sys.argv[4]) if len(sys.argv) > 4 else 120
     root = os.path.dirname(os.path.dirname(os.path.abspath(wine)))
     prefix = os.environ.setdefault("WINEPREFIX", os.path.join(root, "build", "mingw", "wineprefix"))
     os.environ.setdefault("WINEDEBUG", "-all")
@@ -95,7 +97,8 @@ def main():
     log_path = os.path.join(work, "driver.log")
     started = time.monotonic()
     with open(log_path, "w") as log_file:
-        proc = subprocess.Popen([wine, driver, str(seconds)], stdout=log_file, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen([wine, driver, str(seconds), "--until-stdin-ends"], stdin=subprocess.PIPE,
+                                stdout=log_file, stderr=subprocess.STDOUT)
     log = Log(log_path)
     try:
         deadline = time.monotonic() + 60
@@ -127,8 +130,13 @@ def main():
         for kind, formats in copies:
             before = log.count("page: history changed")
             subprocess.run([wine, helper, "set", "--owner", *formats], check=True, timeout=60)
+            print(f"{time.monotonic() - started:6.1f} s: the {kind} copy is on the clipboard")
             if kind == "private":
-                continue  # nothing to wait for; the next copy is recorded after it, and the rows are read below
+                # Nothing is announced for it. Copies less than 100 ms apart are one burst to the core, and a
+                # burst with a private copy in it is skipped whole, so the user pauses before the next copy
+                # (five times that window); the rows are read at the end.
+                time.sleep(0.5)
+                continue
             check(log.wait("page: history changed", before + 1, 15), f"the {kind} copy was announced")
 
         answered = {"ctrl+alt+v": 0, "ctrl+alt+a": 0, "ctrl+alt+f": 0}
@@ -141,13 +149,15 @@ def main():
                 subprocess.run([wine, helper, "press", chord], check=True, timeout=60)
                 if log.wait(waits[chord], before + 1, 15):
                     answered[chord] += 1
+                print(f"{time.monotonic() - started:6.1f} s: {chord} pressed")
         for chord, n in answered.items():
             check(n == rounds, f"{chord}: {n} of {rounds} presses answered")
         elapsed = time.monotonic() - started
         print(f"copies and presses done after {elapsed:.1f} s")
         check(elapsed < seconds - 2, f"the work fitted in the driver's {seconds} s")
 
-        code = proc.wait(timeout=seconds + 60)
+        proc.stdin.close()
+        code = proc.wait(timeout=60)
         check(code == 0, f"the driver ended with 0 (got {code})")
     finally:
         if proc.poll() is None:
