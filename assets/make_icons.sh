@@ -15,3 +15,7 @@ HTML
     --window-size="$size,$size" --screenshot="$here/icons/vornic-$size.png" "file://$tmp/icon.html" >/dev/null 2>&1
   echo "icons/vornic-$size.png"
 done
+# The Windows icon (the resource of every Windows executable): the Windows sizes in one .ico, the large
+# one PNG-compressed (icotool from icoutils).
+icotool -c -o "$here/icons/vornic.ico" "$here"/icons/vornic-{16,24,32,48,64}.png -r "$here/icons/vornic-256.png"
+echo "icons/vornic.ico"

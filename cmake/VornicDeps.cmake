@@ -1,5 +1,8 @@
-# Every dependency comes from Debian packages (see scripts/deps/debian-run.txt and debian-test.txt).
-if(WIN32)
+# On Linux every dependency comes from Debian packages (see scripts/deps/debian-run.txt and debian-test.txt). On Windows, MSVC
+# takes the vcpkg packages of vcpkg.json and MinGW (the cross build here) builds Debian's sources.
+if(WIN32 AND MSVC)
+  include(VornicDepsVcpkg)
+elseif(WIN32)
   include(VornicDepsMingw)
 else()
   find_package(Threads REQUIRED)
@@ -14,8 +17,17 @@ else()
 endif()
 
 function(vornic_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  endif()
 endfunction()
+
+# The icon, version information and manifest of the Windows executables.
+if(WIN32)
+  include(VornicWinResources)
+endif()
 
 option(VORNIC_LIBFUZZER "Build fuzz targets as libFuzzer binaries (clang)" OFF)
 if(VORNIC_LIBFUZZER)

@@ -19,6 +19,8 @@ function(vornic_add_core_test module)
   target_link_libraries(${target} PRIVATE vornic_core vornic_fakes GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vornic_warnings(${target})
+  # No manifest for the core's tests in the Windows build: they run under the system's own code page, where
+  # a file name handed to the system in its narrow form loses what the code page cannot spell.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600
     ENVIRONMENT "VORNIC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

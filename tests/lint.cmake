@@ -30,3 +30,11 @@ if(Python3_Interpreter_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_core_headers --build-dir ${CMAKE_BINARY_DIR})
   set_tests_properties(core_os_headers_self_test core_os_headers PROPERTIES LABELS "lint" TIMEOUT 600)
 endif()
+
+if(Python3_Interpreter_FOUND)
+  # The hosted Windows workflow, which no machine here runs: it parses, has the schema's shape, and names
+  # only scripts and files that exist; the self-test proves broken workflows are caught.
+  add_test(NAME workflows_lint COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/lint_workflows.py ${CMAKE_SOURCE_DIR})
+  add_test(NAME workflows_lint_self_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/lint_workflows.py --self-test)
+  set_tests_properties(workflows_lint workflows_lint_self_test PROPERTIES LABELS "lint")
+endif()

@@ -1,7 +1,6 @@
 #include "app_logger.hpp"
 
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <system_error>
@@ -28,9 +27,9 @@ AppLogger::AppLogger() : late_(std::make_shared<LateSinks>()) {
 OsStatus AppLogger::open_file(const std::filesystem::path& folder) {
     if (std::error_code ec = create_private_dir(folder)) return os_error(ec.message());
     try {
-        late_->attach(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((folder / "Vornic.log").string(),
-                                                                             kLogRotateBytes, 3));
-        (void)restrict_to_owner(folder / "Vornic.log");
+        // The core's log file: opened from the path itself, never from its narrow form, which on Windows
+        // cannot spell a folder named outside the code page.
+        late_->attach(open_log_file(folder));
     } catch (const std::exception& e) {
         return os_error(e.what());
     }

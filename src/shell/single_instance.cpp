@@ -5,6 +5,7 @@
 #include <QLockFile>
 
 #include "log/log_targets.hpp"
+#include "foreground_handoff.hpp"
 
 namespace vornic {
 namespace {
@@ -35,6 +36,8 @@ bool SingleInstance::notify_running() {
                   place_.server_name.toStdString(), peer_user(socket).toStdString());
         return false;
     }
+    // The running copy brings its settings window to the front, which Windows allows it only when given.
+    (void)let_peer_take_foreground(socket.socketDescriptor());
     socket.write(kShowMessage);
     if (!socket.waitForBytesWritten(kAnswerMs)) return false;
     // The answer says the running copy has taken the request; only then may this copy end.

@@ -1,11 +1,14 @@
-// vornic_x11_core_driver: the core as the program runs it, on the real X11 platform, with a headless shell
-// in place of the web views, for ThreadSanitizer. setup_app starts the clipboard threads and registers
-// the shortcuts with the X server; what the pages would do runs on threads of its own:
+// vornic_x11_core_driver: the core as the program runs it, on the real X11 platform (the same source is
+// vornic_win_core_driver on the Win32 platform, run under wine by tests/drivers/run_win_driver.py), with a headless
+// shell in place of the web views, for ThreadSanitizer. setup_app starts the clipboard threads and registers the
+// shortcuts with the X server; what the pages would do runs on threads of its own:
 //   - a "page" that answers an open overlay with capture_frame_info and capture_commit (a noisy PNG),
 //   - a "page" that lists and searches the history for half a second when the popup opens, then closes it,
-//   - a settings stream through settings_update.
+//   - a settings stream through settings_update,
+//   - a "page" that prints every history change the core announces (a runner waits on these lines).
 // Other applications (the clipboard owner tool, xdotool pressing the shortcuts) come from the caller.
-//   vornic_x11_core_driver <seconds>
+//   vornic_x11_core_driver <seconds> [--until-stdin-ends]
+// With --until-stdin-ends it ends as soon as its standard input ends, or after <seconds> at the latest.
 // Prints one line of counts at the end and ends the process the way the program does (no teardown).
 #include <atomic>
 #include <chrono>
@@ -150,8 +153,34 @@ int main(int argc, char** argv) {
         }
     });
 
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::thread history_page([&] {
+        size_t seen = 0;
+        while (running.load()) {
+            if (!shell.wait_for_events(seen + 1, 100ms)) continue;
+            const auto events = shell.events_snapshot();
+            for (; seen < events.size(); ++seen)
+                if (events[seen].first == "history:changed")
+                    say(("page: history changed " + events[seen].second.dump()).c_str());
+        }
+    });
+
+    const bool until_stdin_ends = argc > 2 && std::string(argv[2]) == "--until-stdin-ends";
+    std::promise<void> stdin_ended;
+    auto ended = stdin_ended.get_future();
+    if (until_stdin_ends) {
+        // Detached: a read cannot be interrupted, and the process ends without teardown anyway.
+        std::thread([&stdin_ended] {
+            int c;
+            while ((c = std::getchar()) != EOF) {
+            }
+            stdin_ended.set_value();
+        }).detach();
+        (void)ended.wait_for(std::chrono::seconds(seconds));
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    }
     running = false;
+    history_page.join();
     overlay_page.join();
     popup_page.join();
     settings_page.join();

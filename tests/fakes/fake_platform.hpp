@@ -116,9 +116,11 @@ public:
         enabled = on;
         return {};
     }
+    bool disabled_by_user() const override { return user_disabled; }
     std::mutex mutex_;
     std::vector<bool> calls;
     bool enabled = false;
+    bool user_disabled = false;  // what the system's startup list says
     std::optional<std::string> error;
     Journal* journal = nullptr;
 };

@@ -65,6 +65,84 @@ TEST(WinAutostart, TheLoginItemRoundTripsThroughTheRunKey) {
     EXPECT_TRUE(autostart.set_enabled(false));
 }
 
+// reg.exe, as a user or the system's list of startup programs writes the StartupApproved mark.
+DWORD reg_exe(const std::wstring& arguments) {
+    std::wstring command_line = L"reg.exe " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return DWORD(-1);
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = DWORD(-1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+const std::wstring kApprovedKey = L"HKCU\\" + std::wstring(kStartupApprovedRunKeyPath);
+
+void set_mark(const std::wstring& name, const wchar_t* hex) {
+    (void)reg_exe(L"delete \"" + kApprovedKey + L"\" /v " + name + L" /f");
+    if (hex) {
+        ASSERT_EQ(reg_exe(L"add \"" + kApprovedKey + L"\" /v " + name + L" /t REG_BINARY /d " + hex + L" /f"), 0u);
+    }
+}
+
+std::vector<uint8_t> mark(const std::wstring& name) {
+    BYTE data[64];
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, kStartupApprovedRunKeyPath, name.c_str(), RRF_RT_REG_BINARY, nullptr, data,
+                     &size) != ERROR_SUCCESS)
+        return {};
+    return std::vector<uint8_t>(data, data + size);
+}
+
+TEST(WinAutostart, TheStartupListsMarkDecidesWhetherWindowsStartsTheItem) {
+    const std::wstring name = L"VornicStartupApprovedTest";
+    WinAutostart autostart(name);
+    ASSERT_TRUE(autostart.set_enabled(true));
+    struct Case {
+        const wchar_t* hex;  // nullptr: no mark
+        bool disabled;
+    };
+    // The first byte decides (even: enabled, odd: disabled); a disabled mark carries the time after it.
+    const Case cases[] = {
+        {nullptr, false},
+        {L"020000000000000000000000", false},
+        {L"060000000000000000000000", false},
+        {L"03000000A0B1C2D3E4F5A601", true},
+        {L"070000000000000000000000", true},
+        {L"01", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex ? from_wide(c.hex) : "no mark");
+        set_mark(name, c.hex);
+        EXPECT_EQ(autostart.disabled_by_user(), c.disabled);
+    }
+
+    // Turning it on where the user had turned it off makes Windows start it again.
+    set_mark(name, L"03000000A0B1C2D3E4F5A601");
+    ASSERT_TRUE(autostart.disabled_by_user());
+    ASSERT_TRUE(autostart.set_enabled(true));
+    EXPECT_FALSE(autostart.disabled_by_user());
+    const auto approved = mark(name);
+    ASSERT_FALSE(approved.empty());
+    EXPECT_EQ(approved[0], 0x02);
+    // An enabled mark is left as the system wrote it.
+    set_mark(name, L"060000000000000000000000");
+    ASSERT_TRUE(autostart.set_enabled(true));
+    EXPECT_EQ(mark(name), (std::vector<uint8_t>{6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Without the item itself a mark disables nothing.
+    ASSERT_TRUE(autostart.set_enabled(false));
+    set_mark(name, L"030000000000000000000000");
+    EXPECT_FALSE(autostart.disabled_by_user());
+    set_mark(name, nullptr);
+}
+
 // CommandLineToArgvW is how a started program reads its command line back.
 std::vector<std::wstring> parse_command_line(const std::wstring& line) {
     int argc = 0;

@@ -13,6 +13,7 @@
 //       a topmost window painted in four coloured quadrants, or filled with a text field whose text is
 //       written to FILE (UTF-8) whenever it changes; --info receives "hwnd N".
 //   vornic_helper hotkey MODIFIERS VK          RegisterHotKey for the chord; exit code 3 when refused
+//   vornic_helper press CHORD                  types the chord (for example ctrl+alt+v) with SendInput
 //
 // Common options: --ready EVENT is set once the work is in place; --quit EVENT is waited for (at most
 // --timeout ms, 30000 by default) before the program ends. With VORNIC_HELPER_ARGV set, the program
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -335,6 +337,44 @@ int cmd_hotkey(const Options& o) {
     return 0;
 }
 
+// A chord as a user types it: the modifiers down in order, the key down and up, the modifiers up.
+int cmd_press(const Options& o) {
+    if (o.positional.size() != 1) die("press needs one CHORD");
+    std::vector<WORD> keys;
+    std::wstring rest = o.positional[0];
+    while (!rest.empty()) {
+        const size_t plus = rest.find(L'+');
+        std::wstring name = rest.substr(0, plus);
+        rest = plus == std::wstring::npos ? L"" : rest.substr(plus + 1);
+        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return wchar_t(towlower(c)); });
+        if (name == L"ctrl")
+            keys.push_back(VK_CONTROL);
+        else if (name == L"alt")
+            keys.push_back(VK_MENU);
+        else if (name == L"shift")
+            keys.push_back(VK_SHIFT);
+        else if (name.size() == 1 && iswalnum(name[0]))
+            keys.push_back(WORD(towupper(name[0])));
+        else
+            die("unknown key " + from_wide(name));
+    }
+    std::vector<INPUT> inputs;
+    auto key = [&inputs](WORD vk, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(in);
+    };
+    for (WORD vk : keys)
+        key(vk, false);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        key(*it, true);
+    if (SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) die("SendInput");
+    return 0;
+}
+
 int dump_arguments(const wchar_t* file, int argc, wchar_t** argv) {
     std::string lines;
     for (int i = 1; i < argc; ++i)
@@ -388,5 +428,6 @@ int wmain(int argc, wchar_t** argv) {
     if (o.command == L"dump") return cmd_dump(o);
     if (o.command == L"window") return cmd_window(o);
     if (o.command == L"hotkey") return cmd_hotkey(o);
+    if (o.command == L"press") return cmd_press(o);
     die("unknown command " + from_wide(o.command));
 }

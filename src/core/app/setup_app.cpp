@@ -26,7 +26,17 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
     if (loaded.invalid)
         services.log.warn(log_target::settings, "settings.json is invalid ({}); backing up and using defaults",
                           *loaded.invalid);
-    const Settings& settings = loaded.settings;
+    Settings settings = loaded.settings;
+    // The user turned the login item off in the system's own list of startup programs: the system will
+    // not start the program, so the setting says so too (and turning it on again re-enables it there).
+    if (settings.general.launch_at_login && services.autostart.disabled_by_user()) {
+        services.log.info(log_target::app,
+                          "the login item is turned off in the system's startup list; "
+                          "launch at login follows it");
+        settings.general.launch_at_login = false;
+        if (auto saved = save_settings(*settings_path, settings); !saved)
+            services.log.warn(log_target::settings, "could not save settings: {}", saved.error().message());
+    }
 
     auto history = open_history_store(*data_dir);
     if (!history) return fail(history.error());

@@ -44,12 +44,18 @@ Logger::Logger(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enum le
         s->set_formatter(make_formatter());
 }
 
+spdlog::sink_ptr open_log_file(const std::filesystem::path& folder) {
+    (void)create_private_dir(folder);
+    auto sink = std::make_shared<RotatingFileSink>(folder / "Vornic.log", kLogRotateBytes, 3);
+    (void)restrict_to_owner(folder / "Vornic.log");
+    return sink;
+}
+
 std::shared_ptr<Logger> Logger::create_default(const std::filesystem::path& log_dir) {
     std::vector<spdlog::sink_ptr> sinks;
     sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
-    (void)create_private_dir(log_dir);
     try {
-        sinks.push_back(std::make_shared<RotatingFileSink>(log_dir / "Vornic.log", kLogRotateBytes, 3));
+        sinks.push_back(open_log_file(log_dir));
     } catch (const std::exception&) {
         // Without a writable log folder the program still logs to standard output.
     }

@@ -53,6 +53,11 @@ private:
 };
 
 inline constexpr size_t kLogRotateBytes = 40000;
+
+// The program's log file, "Vornic.log" in `folder` (made, private to the user, when missing), rotated
+// past kLogRotateBytes with three older files kept, and opened from the path itself so that a folder
+// named outside the Windows code page works. Throws std::system_error when it cannot be opened.
+spdlog::sink_ptr open_log_file(const std::filesystem::path& folder);
 inline constexpr std::string_view kLogLinePattern = "[%Y-%m-%d][%H:%M:%S][%*][%n] %v";
 
 }  // namespace vornic

@@ -160,6 +160,39 @@ TEST(SetupApp, InvalidSettingsFileIsOneWarningAndStartUpGoesOnWithTheDefaults) {
     EXPECT_TRUE(std::filesystem::exists(world.dir / "roaming" / "com.vornic-app.desktop" / "settings.json.bak"));
 }
 
+TEST(SetupApp, LaunchAtLoginFollowsTheSystemsStartupList) {
+    struct Case {
+        const char* name;
+        bool setting;
+        bool user_disabled;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"on, and the system starts it", true, false, true},
+        {"on, but turned off in the system's list", true, true, false},
+        {"off", false, false, false},
+        {"off, and a stale mark in the system's list", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeWorld world;
+        const auto path = world.dir / "roaming" / "com.vornic-app.desktop" / "settings.json";
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << (c.setting ? R"({"general": {"launchAtLogin": true}})"
+                                          : R"({"general": {"launchAtLogin": false}})");
+        world.autostart.user_disabled = c.user_disabled;
+        auto state = setup_app(world.services());
+        ASSERT_TRUE(state) << state.error().message();
+        EXPECT_EQ((*state)->settings.snapshot().general.launch_at_login, c.expected);
+        EXPECT_EQ(world.autostart.calls, std::vector<bool>{c.expected});
+        // What the settings page reads on the next start says the same.
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find(c.expected ? "\"launchAtLogin\": true" : "\"launchAtLogin\": false"), std::string::npos)
+            << text;
+    }
+}
+
 TEST(SetupApp, FailuresThatEndStartUp) {
     struct Case {
         const char* name;

@@ -168,6 +168,17 @@ TEST(Logger, LogFolderNamedOutsideTheWindowsCodePage) {
     EXPECT_TRUE(slurp(log_dir / "Vornic.log").ends_with("[INFO][vornic_lib] Vornic started\n"));
 }
 
+// The log file the program's shell attaches once the platform has named the folder.
+TEST(Logger, TheProgramsLogFileInAFolderNamedOutsideTheWindowsCodePage) {
+    TempDir dir;
+    const auto log_dir = dir.path() / fs::path(u8"Журнал 日志 ✓") / fs::path(u8"логи");
+    Logger logger({open_log_file(log_dir)});
+    logger.info(log_target::app, "Vornic started in {}", "Журнал");
+    EXPECT_TRUE(slurp(log_dir / "Vornic.log").ends_with("[INFO][vornic_lib] Vornic started in Журнал\n"));
+    std::ofstream(dir / "blocked") << "a file where the folder should be";
+    EXPECT_THROW(open_log_file(dir / "blocked" / "logs"), std::system_error);
+}
+
 TEST(Logger, WithoutAUsableLogFolderStillLogs) {
     TempDir dir;
     std::ofstream(dir / "blocked") << "a file where the folder should be";
