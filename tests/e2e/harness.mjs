@@ -166,7 +166,17 @@ export async function startTray(desktop) {
 
 /** Parses one window of `xwininfo -root -tree`: id, name, class, size and absolute position. */
 export async function windowTree(desktop) {
-  const tree = (await desktop.x("xwininfo", ["-root", "-tree"])).toString();
+  // xwininfo walks the tree one request at a time: a window destroyed during the walk (a closing
+  // overlay, a tray balloon) fails it with BadWindow, so the walk is made again.
+  let tree;
+  for (let attempt = 1; ; attempt++) {
+    try {
+      tree = (await desktop.x("xwininfo", ["-root", "-tree"])).toString();
+      break;
+    } catch (e) {
+      if (attempt >= 5 || !/Bad (Window|Drawable)/.test(String(e.message))) throw e;
+    }
+  }
   const windows = [];
   const re = /^\s*(0x[0-9a-f]+) (?:"([^"]*)"|\(has no name\)): \(([^)]*)\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/gm;
   for (const m of tree.matchAll(re)) {
