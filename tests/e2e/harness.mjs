@@ -314,7 +314,11 @@ export async function startApp(desktop, home, { extraEnv = {} } = {}) {
   app.env = env;
   app.home = home;
   app.desktop = desktop;
-  app.stop = () => stopProcess(app);
+  // A journey ends its program with SIGTERM, which quits it as its quit item does. The sanitizer run
+  // asks for SIGKILL instead (VORNIC_E2E_APP_STOP_SIGNAL): a program quitting while its web engine is
+  // still preparing or loading pages leaves the engine's own objects behind at exit, which the leak
+  // check would report as ours; the journeys' clean quits ("Keluar") are still checked.
+  app.stop = () => stopProcess(app, process.env.VORNIC_E2E_APP_STOP_SIGNAL || "SIGTERM");
   return app;
 }
 
