@@ -9,6 +9,9 @@
 namespace vornic {
 namespace {
 
+// The settings page offers this many of the programs recently seen as sources.
+constexpr uint32_t kSourcesShown = 20;
+
 // The store is opened before any command can arrive; a missing one is a broken start-up, not a crash.
 Result<HistoryStore*> store_of(AppState& state) {
     if (!state.history) return fail(AppError::internal("history store is not open"));
@@ -29,6 +32,16 @@ void register_history_commands(Dispatcher& d, AppState& state) {
                auto store = store_of(state);
                if (!store) return fail(store.error());
                return history_list(**store, inv.opt_string("query"), inv.u32("offset"), inv.u32("limit"));
+           }});
+    d.add({.name = "history_sources", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
+               auto store = store_of(state);
+               if (!store) return fail(store.error());
+               auto sources = history_sources(**store, kSourcesShown);
+               if (!sources) return fail(sources.error());
+               Json out = Json::array();
+               for (auto& s : *sources)
+                   out.push_back(std::move(s));
+               return out;
            }});
     d.add({.name = "history_get_text",
            .args = {{"id", ArgType::I64}},

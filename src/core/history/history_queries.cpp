@@ -119,6 +119,29 @@ Result<Json> history_list(HistoryStore& store, const std::optional<std::string>&
     });
 }
 
+Result<std::vector<std::string>> history_sources(HistoryStore& store, uint32_t limit) {
+    return store.with_db([&](SqliteDb& db) -> Result<std::vector<std::string>> {
+        auto stmt = db.prepare(
+            "SELECT source_app FROM clips\n"
+            "WHERE source_app IS NOT NULL AND source_app <> ''\n"
+            "GROUP BY source_app\n"
+            "ORDER BY MAX(last_used_at) DESC, MAX(id) DESC\n"
+            "LIMIT ?1");
+        if (!stmt) return fail(stmt.error());
+        if (auto ok = (*stmt)->bind_int(1, limit); !ok) return fail(ok.error());
+        std::vector<std::string> sources;
+        for (;;) {
+            auto row = (*stmt)->step();
+            if (!row) return fail(row.error());
+            if (!*row) break;
+            auto source = (*stmt)->column_text(0);
+            if (!source) return fail(source.error());
+            sources.push_back(std::move(*source));
+        }
+        return sources;
+    });
+}
+
 Result<std::string> history_get_text(HistoryStore& store, int64_t id) {
     auto clip = get_clip(store, id);
     if (!clip) return fail(clip.error());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/app_error.hpp"
 #include "history/history_store.hpp"
@@ -20,6 +21,10 @@ namespace vornic {
 // an unexpected type.
 Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset,
                           uint32_t limit);
+
+// The distinct non-empty source programs of the history, the most recently used first (by the latest
+// use of any clip from that program), at most limit of them. Db on failure.
+Result<std::vector<std::string>> history_sources(HistoryStore& store, uint32_t limit);
 
 // The LIKE pattern for a search query: trimmed, "\", "%" and "_" escaped with "\" (in that order),
 // wrapped in "%"; none for a missing or blank query.

@@ -30,8 +30,8 @@ struct HistoryCommandsTest : ::testing::Test {
         dispatcher->dispatch(Call{name, Json::parse(args), {}, "popup"}, [&p](Reply r) { p.set_value(std::move(r)); });
         return f.get().to_wire();
     }
-    int64_t record(const std::string& text) {
-        auto r = record_clip(*state->history, world.clock, ClipText{text}, std::nullopt, 100);
+    int64_t record(const std::string& text, std::optional<std::string> source = std::nullopt) {
+        auto r = record_clip(*state->history, world.clock, ClipText{text}, source, 100);
         EXPECT_TRUE(r);
         world.clock.advance(1);
         return r->id;
@@ -77,6 +77,20 @@ TEST_F(HistoryCommandsTest, BadArgumentsNeverReachTheStore) {
     }
     EXPECT_EQ(call("history_clear", R"({})").find("{\"ok\""), std::string::npos);
     EXPECT_TRUE(world.shell.events_snapshot().empty());
+}
+
+TEST_F(HistoryCommandsTest, SourcesAnswerAtMostTwentyNamesAndTakeNoArguments) {
+    EXPECT_EQ(call("history_sources", "{}"), R"({"ok":[]})");
+    for (int i = 0; i < 25; ++i)
+        record("clip " + std::to_string(i), "app" + std::to_string(i));
+    Json sources = Json::parse(call("history_sources", "null"))["ok"];
+    ASSERT_EQ(sources.size(), 20u);
+    EXPECT_EQ(sources[0], "app24");
+    EXPECT_EQ(sources[19], "app5");
+    for (const char* args : {"[]", "\"apps\"", "5"}) {
+        std::string reply = call("history_sources", args);
+        EXPECT_NE(reply.find("invalid args for command `history_sources`"), std::string::npos) << reply;
+    }
 }
 
 }  // namespace

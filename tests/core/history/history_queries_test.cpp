@@ -274,5 +274,34 @@ TEST_F(QueriesTest, FailedClearSendsNoEvent) {
     EXPECT_TRUE(shell.events_snapshot().empty());
 }
 
+TEST_F(QueriesTest, SourcesAreDistinctNonEmptyMostRecentFirstAndLimited) {
+    using Sources = std::vector<std::string>;
+    auto sources = [&](uint32_t limit) {
+        auto r = history_sources(*store, limit);
+        EXPECT_TRUE(r) << r.error().message();
+        return r.value_or(Sources{});
+    };
+    auto from = [&](const std::string& text, std::optional<std::string> source) {
+        clock.advance(1);
+        record(ClipText{text}, 1000, std::move(source));
+    };
+    EXPECT_EQ(sources(20), Sources{});
+    from("a", "mousepad");
+    from("b", "GIMP");
+    from("c", std::nullopt);
+    from("d", "");
+    from("e", "mousepad");
+    from("f", "xterm");
+    // Each program once, placed by its latest clip; clips without a source name none.
+    EXPECT_EQ(sources(20), (Sources{"xterm", "mousepad", "GIMP"}));
+    EXPECT_EQ(sources(2), (Sources{"xterm", "mousepad"}));
+    // Copying an old text again moves its program up, as the use does.
+    from("b", "GIMP");
+    EXPECT_EQ(sources(20), (Sources{"GIMP", "xterm", "mousepad"}));
+    // Names differing in case are different sources as stored.
+    from("g", "gimp");
+    EXPECT_EQ(sources(20), (Sources{"gimp", "GIMP", "xterm", "mousepad"}));
+}
+
 }  // namespace
 }  // namespace vornic
