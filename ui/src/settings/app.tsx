@@ -179,10 +179,13 @@ export function App() {
             settings={s}
             update={update}
             fields={{ texts, setText, commit }}
+            os={info.os}
             onClear={() => ipc.historyClear(true).catch(fail)}
           />
         )}
-        {tab === "capture" && <CaptureTab settings={s} update={update} fields={{ texts, setText, commit }} />}
+        {tab === "capture" && (
+          <CaptureTab settings={s} update={update} fields={{ texts, setText, commit }} os={info.os} />
+        )}
         {tab === "about" && <AboutTab version={info.version} />}
       </div>
       {error !== null && <ErrorToast class="toast" text={error} onDismiss={() => setError(null)} />}

@@ -19,6 +19,7 @@ export interface Commands {
   window_ready: { args: NoArgs; result: null };
   popup_close: { args: NoArgs; result: null };
   history_list: { args: { query: string | null; offset: number; limit: number }; result: ClipItem[] };
+  history_sources: { args: NoArgs; result: string[] };
   history_activate: { args: { id: number; mode: ActivateMode }; result: null };
   history_set_pinned: { args: { id: number; pinned: boolean }; result: null };
   history_delete: { args: { id: number }; result: null };
@@ -124,6 +125,7 @@ export const ipc = {
   popupClose: () => invoke("popup_close", none),
   historyList: (query: string, offset = 0, limit = 200) =>
     invoke("history_list", { query: query === "" ? null : query, offset, limit }),
+  historySources: () => invoke("history_sources", none),
   historyActivate: (id: number, mode: ActivateMode) => invoke("history_activate", { id, mode }),
   historySetPinned: (id: number, pinned: boolean) => invoke("history_set_pinned", { id, pinned }),
   historyDelete: (id: number) => invoke("history_delete", { id }),

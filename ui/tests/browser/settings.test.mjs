@@ -49,6 +49,7 @@ function core(overrides = {}) {
     settings_get: () => state.settings,
     app_info: () => ({ version: "1.4.2", os: "windows", paused: false }),
     settings_update: ({ patch }) => apply(patch),
+    history_sources: () => ["gimp", "keepass.exe", "xterm"],
     ...overrides,
   };
   return { state, handlers, apply };
@@ -503,6 +504,73 @@ describe("settings fields", () => {
     assert.equal(await page.getByLabel("Batas jumlah item").inputValue(), "500");
     assert.equal(await page.getByLabel("Abaikan aplikasi").inputValue(), "KeePass.exe\n1Password.exe");
   });
+});
+
+describe("ignore list suggestions and platform examples", () => {
+  it("adds a program recently seen as a source to the ignore list with one click and saves it", async () => {
+    const { state, handlers } = core();
+    const { page, callsOf, waitForCalls } = await open(handlers);
+    await tab(page, "History");
+    await waitForCalls("history_sources");
+    const seen = page.getByRole("group", { name: "Baru terlihat" });
+    assert.equal(await seen.textContent(), "Baru terlihat:gimpkeepass.exexterm");
+    const apps = page.getByLabel("Abaikan aplikasi");
+
+    await seen.getByRole("button", { name: "gimp" }).click();
+    await waitForCalls("settings_update");
+    assert.equal(await apps.inputValue(), "KeePass.exe\n1Password.exe\ngimp");
+    assert.deepEqual(state.settings.history.ignoredApps, ["KeePass.exe", "1Password.exe", "gimp"]);
+    // A name already in the list (in any case) is not added twice and sends nothing.
+    await seen.getByRole("button", { name: "keepass.exe" }).click();
+    await seen.getByRole("button", { name: "gimp" }).click();
+    // A list emptied by the user gets the name as its only line; one ending in a new line gets it
+    // on that line.
+    await apps.fill("");
+    await apps.blur();
+    await waitForCalls("settings_update", 2);
+    await seen.getByRole("button", { name: "xterm" }).click();
+    await waitForCalls("settings_update", 3);
+    assert.equal(await apps.inputValue(), "xterm");
+    await apps.fill("xterm\n");
+    await seen.getByRole("button", { name: "gimp" }).click();
+    await waitForCalls("settings_update", 5);
+    assert.equal(await apps.inputValue(), "xterm\ngimp");
+    assert.deepEqual(updates(callsOf), [
+      { history: { ignoredApps: ["KeePass.exe", "1Password.exe", "gimp"] } },
+      { history: { ignoredApps: [] } },
+      { history: { ignoredApps: ["xterm"] } },
+      // Leaving the field for the button sends what it held, then the button sends the new list.
+      { history: { ignoredApps: ["xterm"] } },
+      { history: { ignoredApps: ["xterm", "gimp"] } },
+    ]);
+    assert.deepEqual(state.settings.history.ignoredApps, ["xterm", "gimp"]);
+  });
+
+  for (const { os, app, dir, sources } of [
+    { os: "linux", app: "keepassxc", dir: "~/Pictures/Vornic", sources: true },
+    { os: "windows", app: "KeePass.exe", dir: "Pictures\\Vornic", sources: false },
+  ]) {
+    it(`gives ${os} examples${sources ? "" : ", and shows the field alone when the sources cannot be had"}`, async () => {
+      const { handlers } = core({
+        app_info: () => ({ version: "1.4.2", os, paused: false }),
+        ...(sources
+          ? {}
+          : {
+              history_sources: () => {
+                throw fail("history store is not open");
+              },
+            }),
+      });
+      const { page, waitForCalls } = await open(handlers);
+      await tab(page, "History");
+      await waitForCalls("history_sources");
+      assert.equal(await page.textContent("#history-ignoredApps-hint"), `Satu nama per baris, mis. ${app}`);
+      assert.equal(await page.locator(".chips").count(), sources ? 1 : 0);
+      assert.equal(await page.locator(".toast").count(), 0);
+      await tab(page, "Screenshot");
+      assert.equal(await page.textContent("#capture-saveDir-hint"), `Kosong = folder ${dir}`);
+    });
+  }
 });
 
 describe("data and clearing", () => {

@@ -1,4 +1,5 @@
 import type { Settings } from "../../shared/types";
+import { examplesFor } from "../examples";
 import { Card, SwitchRow, TextRow } from "../layout";
 import type { Fields, Update } from "../update";
 
@@ -6,9 +7,11 @@ type Props = {
   settings: Settings;
   update: Update;
   fields: Fields;
+  /** The platform app_info names, whose paths the examples use. */
+  os: string;
 };
 
-export function CaptureTab({ settings, update, fields }: Props) {
+export function CaptureTab({ settings, update, fields, os }: Props) {
   const c = settings.capture;
   const { texts, setText, commit } = fields;
   return (
@@ -35,7 +38,7 @@ export function CaptureTab({ settings, update, fields }: Props) {
       <TextRow
         id="capture-saveDir"
         label="Folder simpan"
-        hint={"Kosong = folder Pictures\\Vornic"}
+        hint={`Kosong = folder ${examplesFor(os).saveDir}`}
         placeholder="(bawaan)"
         value={texts.saveDir}
         onInput={(text) => setText("saveDir", text)}

@@ -1,19 +1,43 @@
+import { useEffect, useState } from "preact/hooks";
+import { ipc } from "../../shared/ipc";
 import type { Settings } from "../../shared/types";
 import { ClearButton } from "../clear_button";
 import { Card, Row, SwitchRow, hintId } from "../layout";
 import { enterCommits } from "../enter";
+import { examplesFor, withAppLine } from "../examples";
 import type { Fields, Update } from "../update";
 
 type Props = {
   settings: Settings;
   update: Update;
   fields: Fields;
+  /** The platform app_info names, whose program names the examples use. */
+  os: string;
   onClear(): void;
 };
 
-export function HistoryTab({ settings, update, fields, onClear }: Props) {
+export function HistoryTab({ settings, update, fields, os, onClear }: Props) {
   const h = settings.history;
   const { texts, setText, commit } = fields;
+  // The programs recently seen as sources, offered for the ignore list. They are only a help: when
+  // they cannot be had, the field is shown without them.
+  const [sources, setSources] = useState<string[]>([]);
+  useEffect(() => {
+    let gone = false;
+    ipc.historySources().then(
+      (names) => gone || setSources(names),
+      () => {},
+    );
+    return () => {
+      gone = true;
+    };
+  }, []);
+  const addApp = (name: string) => {
+    const text = withAppLine(texts.ignoredApps, name);
+    if (text === texts.ignoredApps) return;
+    setText("ignoredApps", text);
+    void commit("ignoredApps", text);
+  };
   const sendLimit = async (el: HTMLInputElement) => {
     const { settings: stored } = await commit("maxItems", el.value, el.validity.badInput);
     // The field shows the limit the core keeps: the one it stored (raised or lowered into its
@@ -59,18 +83,34 @@ export function HistoryTab({ settings, update, fields, onClear }: Props) {
             onKeyDown={enterCommits((el) => void sendLimit(el))}
           />
         </Row>
-        <Row label="Abaikan aplikasi" hint="Satu nama per baris, mis. KeePass.exe" control="history-ignoredApps">
-          <textarea
-            id="history-ignoredApps"
-            class="input apps"
-            spellcheck={false}
-            aria-describedby={hintId("history-ignoredApps")}
-            value={texts.ignoredApps}
-            onInput={(e) => setText("ignoredApps", e.currentTarget.value)}
-            onBlur={(e) => void commit("ignoredApps", e.currentTarget.value)}
-            // Enter still starts a new line; what is written so far is kept at once.
-            onKeyDown={enterCommits((el) => void commit("ignoredApps", el.value), { keepDefault: true })}
-          />
+        <Row
+          label="Abaikan aplikasi"
+          hint={`Satu nama per baris, mis. ${examplesFor(os).ignoredApp}`}
+          control="history-ignoredApps"
+        >
+          <div class="apps-field">
+            <textarea
+              id="history-ignoredApps"
+              class="input apps"
+              spellcheck={false}
+              aria-describedby={hintId("history-ignoredApps")}
+              value={texts.ignoredApps}
+              onInput={(e) => setText("ignoredApps", e.currentTarget.value)}
+              onBlur={(e) => void commit("ignoredApps", e.currentTarget.value)}
+              // Enter still starts a new line; what is written so far is kept at once.
+              onKeyDown={enterCommits((el) => void commit("ignoredApps", el.value), { keepDefault: true })}
+            />
+            {sources.length > 0 && (
+              <div class="chips" role="group" aria-label="Baru terlihat">
+                <span class="chips-label">Baru terlihat:</span>
+                {sources.map((name) => (
+                  <button type="button" class="chip" key={name} onClick={() => addApp(name)}>
+                    {name}
+                  </button>
+                ))}
+              </div>
+            )}
+          </div>
         </Row>
         <Row
           label="Tombol paste per aplikasi"
