@@ -123,7 +123,7 @@ Result<std::vector<std::string>> history_sources(HistoryStore& store, uint32_t l
     return store.with_db([&](SqliteDb& db) -> Result<std::vector<std::string>> {
         auto stmt = db.prepare(
             "SELECT source_app FROM clips\n"
-            "WHERE source_app IS NOT NULL AND source_app <> ''\n"
+            "WHERE source_app IS NOT NULL AND source_app <> '' AND substr(source_app, 1, 7) <> 'vornic:'\n"
             "GROUP BY source_app\n"
             "ORDER BY MAX(last_used_at) DESC, MAX(id) DESC\n"
             "LIMIT ?1");

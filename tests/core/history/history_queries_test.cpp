@@ -290,6 +290,8 @@ TEST_F(QueriesTest, SourcesAreDistinctNonEmptyMostRecentFirstAndLimited) {
     from("b", "GIMP");
     from("c", std::nullopt);
     from("d", "");
+    // The program's own screenshots are no program a user could ignore.
+    from("shot", "vornic:capture");
     from("e", "mousepad");
     from("f", "xterm");
     // Each program once, placed by its latest clip; clips without a source name none.

@@ -18,9 +18,16 @@ export function relativeTime(t: number, now: number = Date.now()): string {
   return d === 1 ? "kemarin" : `${d} hari lalu`;
 }
 
-/** The source application as shown: without a trailing ".exe" in any letter case; null when unknown. */
+/** What the program's own screenshots are recorded from. */
+const CAPTURE_SOURCE = "vornic:capture";
+
+/**
+ * The source application as shown: without a trailing ".exe" in any letter case; the program's own
+ * screenshots as "Tangkapan layar"; null when unknown.
+ */
 export function displayAppName(sourceApp: string | null | undefined): string | null {
   if (!sourceApp) return null;
+  if (sourceApp === CAPTURE_SOURCE) return "Tangkapan layar";
   const name = visibleText(sourceApp).replace(/\.exe$/i, "");
   return name === "" ? null : name;
 }

@@ -52,6 +52,7 @@ describe("displayAppName", () => {
     ["my.exe.tool", "my.exe.tool"],
     ["app.exe.exe", "app.exe"],
     ["xclip", "xclip"],
+    ["vornic:capture", "Tangkapan layar"],
   ])("%j → %j", (app, shown) => {
     expect(displayAppName(app)).toBe(shown);
   });
