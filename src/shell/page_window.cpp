@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "end_process.hpp"
 #include "bridge.hpp"
 #include "guarded_page.hpp"
 #include "native_pointer.hpp"
@@ -36,7 +37,7 @@ Qt::WindowFlags flags_for(const WindowStyle& style) {
 
 constexpr char kPreparedMark[] = "prepared";
 // A page on the screen is asked for a sign of life this often, and is taken for hung when an answer
-// has not come this long after the question.
+// has not come this long after the question while its renderer used no processor time.
 constexpr int kPingEveryMs = 1000;
 constexpr qint64 kAnswerDeadlineMs = 3000;
 // How long the window must stay inactive before its handler hears FocusLost.
@@ -193,12 +194,22 @@ void PageWindow::watch_page() {
     connect(watch_, &QTimer::timeout, this, [this] {
         if (ping_pending_) {
             if (since_ping_.elapsed() < kAnswerDeadlineMs) return;
+            // A renderer still using the processor is busy (a page sending a large call can keep its
+            // thread for many seconds on a slow machine): the deadline starts again. Only one that
+            // neither answers nor runs is hung.
+            const auto cpu = child_process_cpu_time(render_process_pid());
+            if (cpu && renderer_cpu_ && *cpu != *renderer_cpu_) {
+                renderer_cpu_ = cpu;
+                since_ping_.start();
+                return;
+            }
             watch_->stop();
             Q_EMIT page_hung(this);
             return;
         }
         ping_pending_ = true;
         since_ping_.start();
+        renderer_cpu_ = child_process_cpu_time(render_process_pid());
         // An empty script in a world of its own: the page's scripts are not involved, only its thread.
         view_->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
                                      [self = QPointer<PageWindow>(this)](const QVariant&) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ports/shell.hpp"
@@ -104,7 +105,8 @@ private:
     // Pings the page while it is on the screen; a ping without an answer past the deadline means hung.
     QTimer* watch_ = nullptr;
     bool ping_pending_ = false;
-    QElapsedTimer since_ping_;  // monotonic
+    QElapsedTimer since_ping_;              // monotonic
+    std::optional<uint64_t> renderer_cpu_;  // the renderer's processor time when last looked at
     const NativePointer* pointer_ = nullptr;
 };
 

@@ -12,4 +12,16 @@ void end_child_process(int64_t pid) {
     CloseHandle(process);
 }
 
+std::optional<uint64_t> child_process_cpu_time(int64_t pid) {
+    if (pid <= 0) return std::nullopt;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process) return std::nullopt;
+    FILETIME created, ended, kernel, user;
+    const BOOL ok = GetProcessTimes(process, &created, &ended, &kernel, &user);
+    CloseHandle(process);
+    if (!ok) return std::nullopt;
+    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return ticks(kernel) + ticks(user);
+}
+
 }  // namespace vornic
