@@ -176,7 +176,8 @@ test("a second start of the program brings the settings window forward, also fro
     },
     { what: "the minimised settings window restored in its place and active" },
   );
-  win = await findAppWindow(desktop, "Vornic: Settings");
+  // The window manager lists the window again a moment after it is back.
+  win = await waitFor(() => findAppWindow(desktop, "Vornic: Settings"), { what: "the restored settings window listed" });
   assert.equal(app.child.exitCode, null);
 });
 
