@@ -9,6 +9,7 @@
 
 #include "db/sqlite_like.hpp"
 #include "history/clip_kind.hpp"
+#include "history/history_schema.hpp"
 #include "history/unknown_files.hpp"
 #include "text/utf8_path.hpp"
 #include "util/file_io.hpp"
@@ -35,25 +36,6 @@ constexpr const char* kPragmas =
     "PRAGMA foreign_keys = ON;\n"
     "PRAGMA busy_timeout = 2000;";
 
-constexpr const char* kSchema =
-    "CREATE TABLE clips (\n"
-    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-    "    kind TEXT NOT NULL CHECK (kind IN ('text', 'image', 'files')),\n"
-    "    text TEXT,\n"
-    "    image_file TEXT,\n"
-    "    thumb_file TEXT,\n"
-    "    width INTEGER,\n"
-    "    height INTEGER,\n"
-    "    byte_size INTEGER NOT NULL,\n"
-    "    hash BLOB NOT NULL,\n"
-    "    source_app TEXT,\n"
-    "    pinned INTEGER NOT NULL DEFAULT 0 CHECK (pinned IN (0, 1)),\n"
-    "    created_at INTEGER NOT NULL,\n"
-    "    last_used_at INTEGER NOT NULL\n"
-    ");\n"
-    "CREATE UNIQUE INDEX idx_clips_hash ON clips (hash);\n"
-    "CREATE INDEX idx_clips_order ON clips (pinned DESC, last_used_at DESC);";
-
 // Searching reads every stored text; a page cache that holds a full history of typical clips keeps
 // each search from re-reading the file. It is an upper bound, not an allocation.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384;";
@@ -63,22 +45,7 @@ Result<bool> migrate(SqliteDb& db) {
     if (auto ok = db.exec(kPragmas); !ok) return fail(ok.error());
     if (auto ok = db.exec(kCacheSize); !ok) return fail(ok.error());
     if (auto ok = install_like(db.handle()); !ok) return fail(ok.error());
-    int64_t version = 0;
-    {
-        auto stmt = db.prepare("PRAGMA user_version");
-        if (!stmt) return fail(stmt.error());
-        auto row = (*stmt)->step();
-        if (!row) return fail(row.error());
-        if (*row) {
-            auto v = (*stmt)->column_int(0);
-            if (!v) return fail(v.error());
-            version = *v;
-        }
-    }
-    if (version >= 1) return false;
-    if (auto ok = db.exec(kSchema); !ok) return fail(ok.error());
-    if (auto ok = db.exec("PRAGMA user_version = 1;"); !ok) return fail(ok.error());
-    return true;
+    return migrate_history_schema(db);
 }
 
 // A file that does not start as an SQLite database is refused before SQLite opens it: on such a file

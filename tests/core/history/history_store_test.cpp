@@ -3,6 +3,7 @@
 #include "fakes/history_fixture.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_queries.hpp"
+#include "history/history_schema.hpp"
 
 namespace vornic {
 namespace {
@@ -21,7 +22,7 @@ TEST_F(StoreTest, OpenCreatesFoldersDatabaseAndSchema) {
     EXPECT_EQ(clip_thumb_path(*store, 42), data_dir / "thumbs" / "42.png");
     EXPECT_EQ(clip_image_path(*store, -1), data_dir / "images" / "-1.png");
 
-    EXPECT_EQ(scalar("PRAGMA user_version"), 1);
+    EXPECT_EQ(scalar("PRAGMA user_version"), history_schema_version());
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE name = 'idx_clips_hash' AND sql LIKE '%UNIQUE%'"), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE name = 'idx_clips_order'"), 1);
     auto db = peek();
@@ -65,7 +66,7 @@ TEST_F(StoreTest, ReopeningAnExistingStoreChangesNothing) {
         ASSERT_TRUE(s && (*s)->step().value_or(false));
         EXPECT_EQ((*s)->column_text(0).value_or(""), schema_before);
     }
-    EXPECT_EQ(scalar("PRAGMA user_version"), 1);
+    EXPECT_EQ(scalar("PRAGMA user_version"), history_schema_version());
     auto clip = get_clip(**again, first.id);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->text, "kept across restarts");
@@ -102,6 +103,25 @@ TEST(StoreOpen, FailuresAreIoForFoldersAndDbForTheDatabase) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind(), AppError::Kind::Db);
         EXPECT_NE(r.error().message().find("already exists"), std::string::npos) << r.error().message();
+    }
+    {
+        // A database of a later version is refused and left as it was: this build would not know its columns.
+        fs::create_directories(dir / "d5");
+        {
+            auto db = SqliteDb::open(dir / "d5" / "history.db");
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->exec("CREATE TABLE later (x);"));
+            ASSERT_TRUE(db->exec(("PRAGMA user_version = " + std::to_string(history_schema_version() + 1)).c_str()));
+        }
+        auto r = open_history_store(dir / "d5");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind(), AppError::Kind::Db);
+        EXPECT_NE(r.error().message().find("newer version"), std::string::npos) << r.error().message();
+        auto db = SqliteDb::open(dir / "d5" / "history.db");
+        ASSERT_TRUE(db);
+        auto s = db->prepare("SELECT group_concat(name) FROM sqlite_master");
+        ASSERT_TRUE(s && (*s)->step().value_or(false));
+        EXPECT_EQ((*s)->column_text(0).value_or(""), "later");
     }
 }
 

@@ -1,0 +1,80 @@
+#include "history/history_schema.hpp"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+namespace vornic {
+namespace {
+
+// The tables of the first version; every later change is a step below.
+constexpr const char* kBaseSchema =
+    "CREATE TABLE clips (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    kind TEXT NOT NULL CHECK (kind IN ('text', 'image', 'files')),\n"
+    "    text TEXT,\n"
+    "    image_file TEXT,\n"
+    "    thumb_file TEXT,\n"
+    "    width INTEGER,\n"
+    "    height INTEGER,\n"
+    "    byte_size INTEGER NOT NULL,\n"
+    "    hash BLOB NOT NULL,\n"
+    "    source_app TEXT,\n"
+    "    pinned INTEGER NOT NULL DEFAULT 0 CHECK (pinned IN (0, 1)),\n"
+    "    created_at INTEGER NOT NULL,\n"
+    "    last_used_at INTEGER NOT NULL\n"
+    ");\n"
+    "CREATE UNIQUE INDEX idx_clips_hash ON clips (hash);\n"
+    "CREATE INDEX idx_clips_order ON clips (pinned DESC, last_used_at DESC);";
+
+struct SchemaStep {
+    int version;      // the user_version the database has after this step
+    const char* sql;  // what the step changes; it runs in one transaction with the new version
+};
+
+// Each step takes a database from the version before it to its own. Steps only add: a column that an
+// older build does not know is left alone by its queries, which name their columns.
+constexpr SchemaStep kSteps[] = {
+    {1, kBaseSchema},
+};
+
+Result<int64_t> read_version(SqliteDb& db) {
+    auto stmt = db.prepare("PRAGMA user_version");
+    if (!stmt) return fail(stmt.error());
+    auto row = (*stmt)->step();
+    if (!row) return fail(row.error());
+    if (!*row) return int64_t{0};
+    auto v = (*stmt)->column_int(0);
+    if (!v) return fail(v.error());
+    return *v;
+}
+
+Status run_step(SqliteDb& db, const SchemaStep& step) {
+    if (auto ok = db.exec("BEGIN IMMEDIATE;"); !ok) return ok;
+    Status done = db.exec(step.sql);
+    if (done) done = db.exec(fmt::format("PRAGMA user_version = {};", step.version).c_str());
+    if (done) done = db.exec("COMMIT;");
+    if (!done) (void)db.exec("ROLLBACK;");
+    return done;
+}
+
+}  // namespace
+
+int history_schema_version() { return std::prev(std::end(kSteps))->version; }
+
+Result<bool> migrate_history_schema(SqliteDb& db) {
+    auto version = read_version(db);
+    if (!version) return fail(version.error());
+    if (*version > history_schema_version())
+        return fail(AppError::db(0, fmt::format("history.db was written by a newer version of Vornic (version {}, "
+                                                "this one knows up to {}); it is left as it is",
+                                                *version, history_schema_version())));
+    const bool created = *version == 0;
+    for (const SchemaStep& step : kSteps) {
+        if (step.version <= *version) continue;
+        if (auto ok = run_step(db, step); !ok) return fail(ok.error());
+    }
+    return created;
+}
+
+}  // namespace vornic
