@@ -75,6 +75,15 @@ public:
         return {};
     }
 
+    // Keeps the PNG as it was handed over, then writes the image as a writer without PNG does.
+    Status write_png(std::shared_ptr<const std::vector<uint8_t>> png, const RgbaImage* pixels) override {
+        {
+            std::lock_guard lock(mutex_);
+            png_writes.push_back(png);
+        }
+        return ClipboardWriter::write_png(std::move(png), pixels);
+    }
+
     Status share_with_primary() override {
         std::lock_guard lock(mutex_);
         note(journal, "share_with_primary");
@@ -98,7 +107,8 @@ public:
     std::optional<AppError> write_error;
     int primary_shares = 0;
     std::vector<std::variant<std::string, std::vector<std::string>, RgbaImage>> writes;
-    int reads = 0;  // of every format
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> png_writes;  // every write_png's bytes, in order
+    int reads = 0;                                                        // of every format
     Journal* journal = nullptr;
     // Runs at every read, for example to let a fake clock pass the time a slow owner takes.
     std::function<void()> on_read;

@@ -135,6 +135,38 @@ TEST_F(ClipboardWriting, FourKImageGoesIncrementallyAndReadsBackExact) {
     EXPECT_EQ(reader->read_image(kNoImageLimit), img);
 }
 
+TEST_F(ClipboardWriting, PngBytesAreOfferedAsTheyAreNeverReencoded) {
+    // Encoded with the codec's own settings, which the writer's encoder never produces: bytes that came
+    // back equal can only be the ones handed over. Large enough to go in several parts.
+    const RgbaImage img = noise(900, 700);
+    auto png = encode_png(img, PngEncoding::CodecDefault);
+    ASSERT_TRUE(png);
+    auto own = write_png_rgba(img.pixels, img.width, img.height);
+    ASSERT_TRUE(own);
+    ASSERT_NE(*png, *own);
+    ASSERT_GT(png->size(), x11::SelectionOwner::kMaxPartBytes);
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(*png);
+    ASSERT_TRUE(writer->write_png(bytes, nullptr));
+
+    auto got = read("image/png");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == std::string(png->begin(), png->end()));
+    EXPECT_EQ(read("TARGETS"), "TARGETS\nTIMESTAMP\nimage/png\n");
+    EXPECT_EQ(reader->read_image(kNoImageLimit), img);
+
+    // Bytes that are not a PNG picture leave the clipboard as it was.
+    const std::vector<uint8_t> junk(64, 'x');
+    auto empty_picture = *png;
+    std::fill(empty_picture.begin() + 16, empty_picture.begin() + 20, uint8_t{0});  // width 0
+    for (const auto& bad : {junk, empty_picture, std::vector<uint8_t>{}})
+        EXPECT_EQ(writer->write_png(std::make_shared<const std::vector<uint8_t>>(bad), &img),
+                  fail(clipboard_conversion_error()));
+    EXPECT_EQ(writer->write_png(nullptr, &img), fail(clipboard_conversion_error()));
+    got = read("image/png");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == std::string(png->begin(), png->end()));
+}
+
 TEST_F(ClipboardWriting, ImagesThatCannotBeEncodedAreRefused) {
     EXPECT_EQ(writer->write_image({2, 2, std::vector<uint8_t>(15)}), fail(clipboard_conversion_error()));
     EXPECT_EQ(writer->write_image({0, 0, {}}), fail(clipboard_conversion_error()));

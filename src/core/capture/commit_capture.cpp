@@ -7,6 +7,7 @@
 #include "capture/capture_session.hpp"
 #include "capture/save_failure_notice.hpp"
 #include "clipboard/self_write.hpp"
+#include "executor/executor.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
 #include "history/record_clip.hpp"
@@ -59,19 +60,27 @@ Result<std::optional<std::string>> save_picture(AppState& state, const CaptureSe
 
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
                                     std::span<const uint8_t> png) {
+    return commit_capture(state, session_id, action,
+                          std::make_shared<const std::vector<uint8_t>>(png.begin(), png.end()));
+}
+
+Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
+                                    std::shared_ptr<const std::vector<uint8_t>> png_body) {
     if (!is_current_session(state, session_id)) return fail(AppError::no_session());
     cancel_capture(state);
 
     const Settings settings = state.settings.snapshot();
 
+    static const std::vector<uint8_t> kNothing;
+    const std::span<const uint8_t> png = png_body ? std::span<const uint8_t>(*png_body) : kNothing;
     if (auto size = check_decoded_size(png); !size) return fail(size.error());
     auto image = decode_png(png);
     if (!image) return fail(AppError::internal(image.error().detail()));
-    const Hash32 hash = clip_hash(ClipContent{*image});
+    const Hash32 hash = clip_hash_image(image->width, image->height, image->pixels);
 
     if (settings.capture.copy_to_clipboard) {
         mark_self_write(state, hash, true);
-        if (auto w = state.services.clipboard_writer.write_image(*image); !w) return fail(w.error());
+        if (auto w = state.services.clipboard_writer.write_png(png_body, &*image); !w) return fail(w.error());
     }
 
     CommitResult result;
@@ -90,7 +99,8 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     std::optional<AppError> record_error;
     if (settings.capture.add_to_history || (save_error && !settings.capture.copy_to_clipboard)) {
         auto recorded = record_clip(*state.history, state.services.clock, ClipContent{std::move(*image)},
-                                    std::string(kCaptureSourceApp), settings.history.max_items, png);
+                                    std::string(kCaptureSourceApp), settings.history.max_items, png, PngEncoding::Fast,
+                                    RecordHelp{.hash = hash, .jobs = &state.services.executor.jobs()});
         if (recorded) {
             // A refreshed identical clip is announced as added too: it is the picture just taken.
             (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));

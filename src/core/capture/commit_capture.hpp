@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/app_error.hpp"
 #include "text/json.hpp"
@@ -24,6 +26,11 @@ struct CommitResult {
 
 // Ends the session the picture belongs to, then copies, saves and records the picture as the capture
 // settings say. The action "save" forces the file.
+// The PNG is decoded once and its pixels hashed once; the clipboard, the saved file and the history's
+// image file are given the page's PNG bytes as they are (only the thumbnail is encoded here).
+Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
+                                    std::shared_ptr<const std::vector<uint8_t>> png);
+// The same with the bytes copied first.
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
                                     std::span<const uint8_t> png);
 

@@ -4,6 +4,7 @@
 
 #include "clipboard/self_write.hpp"
 #include "clipboard/source_names.hpp"
+#include "executor/executor.hpp"
 #include "history/clip_hash.hpp"
 #include "history/file_list.hpp"
 #include "history/history_events.hpp"
@@ -148,7 +149,8 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     if (take_self_write(state, hash, std::holds_alternative<RgbaImage>(*content))) return;
 
     auto recorded =
-        record_clip(*state.history, state.services.clock, *content, names.shown, settings.max_items, std::nullopt);
+        record_clip(*state.history, state.services.clock, *content, names.shown, settings.max_items, std::nullopt,
+                    PngEncoding::Fast, RecordHelp{.hash = hash, .jobs = &state.services.executor.jobs()});
     if (!recorded) {
         log.warn(log_target::clipboard, "clipboard change not recorded: {}", recorded.error().message());
         return;

@@ -18,7 +18,8 @@ void register_capture_commands(Dispatcher& d, AppState& state) {
     d.add({.name = "capture_commit",
            .args = {},
            .body = [&state](const Invocation& inv) -> Result<Json> {
-               auto r = commit_capture(state, inv.header("x-session-id"), inv.header("x-action"), inv.raw_body());
+               auto r =
+                   commit_capture(state, inv.header("x-session-id"), inv.header("x-action"), inv.shared_raw_body());
                if (!r) return fail(r.error());
                return commit_result_json(*r);
            },

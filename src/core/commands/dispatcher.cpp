@@ -156,7 +156,7 @@ void Dispatcher::dispatch(Call call, std::function<void(Reply)> done) const {
 
     if (command.raw_body) {
         if (auto* raw = std::get_if<std::vector<uint8_t>>(&call.body)) {
-            inv.raw_body_ = std::move(*raw);
+            inv.raw_body_ = std::make_shared<const std::vector<uint8_t>>(std::move(*raw));
         } else {
             done(from_result(fail(AppError::internal(fmt::format("{} expects a raw body", command.name)))));
             return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +54,9 @@ public:
     }
     const Json& json(std::string_view name) const { return at(name); }
 
-    const std::vector<uint8_t>& raw_body() const { return raw_body_; }
+    const std::vector<uint8_t>& raw_body() const { return *raw_body_; }
+    // The same bytes, for a command that hands them on without copying them.
+    std::shared_ptr<const std::vector<uint8_t>> shared_raw_body() const { return raw_body_; }
     // A header value; "" when missing or when it holds bytes outside visible ASCII (tab allowed).
     std::string header(std::string_view name) const;
     const std::string& window_label() const { return window_label_; }
@@ -63,7 +66,7 @@ private:
     const Json& at(std::string_view name) const;
 
     Json args_ = Json::object();
-    std::vector<uint8_t> raw_body_;
+    std::shared_ptr<const std::vector<uint8_t>> raw_body_ = std::make_shared<const std::vector<uint8_t>>();
     std::map<std::string, std::string> headers_;
     std::string window_label_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
+#include "executor/pool_jobs.hpp"
 #include "executor/thread_pool.hpp"
 #include "log/logger.hpp"
 
@@ -20,11 +22,14 @@ public:
     explicit Executor(Logger& log, size_t workers = 2, size_t blocking = 4, ThreadNamer namer = {}, size_t requests = 3)
         : workers_(kWorkerName, workers, namer, failure_logger(log, kWorkerName)),
           blocking_(kBlockingName, blocking, namer, failure_logger(log, kBlockingName)),
-          requests_(kRequestsName, requests, namer, failure_logger(log, kRequestsName)) {}
+          requests_(kRequestsName, requests, namer, failure_logger(log, kRequestsName)),
+          jobs_(workers_, workers, std::thread::hardware_concurrency()) {}
 
     void spawn(std::function<void()> task) { workers_.post(std::move(task)); }
     void spawn_blocking(std::function<void()> task) { blocking_.post(std::move(task)); }
     void spawn_request(std::function<void()> task) { requests_.post(std::move(task)); }
+    // Work cut into parts that may run at once: the calling thread and the workers share them.
+    ParallelJobs& jobs() { return jobs_; }
 
 private:
     static TaskFailureHandler failure_logger(Logger& log, const char* pool) {
@@ -35,6 +40,7 @@ private:
     ThreadPool workers_;
     ThreadPool blocking_;
     ThreadPool requests_;
+    PoolJobs jobs_;
 };
 
 }  // namespace vornic

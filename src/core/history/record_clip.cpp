@@ -91,7 +91,7 @@ Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& h
 
 // Writes the full-size and thumbnail files of a new image clip and names them in its row.
 Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, const RgbaImage& image,
-                         std::optional<std::span<const uint8_t>> png_bytes, PngEncoding encoding) {
+                         std::optional<std::span<const uint8_t>> png_bytes, PngEncoding encoding, ParallelJobs* jobs) {
     // Checked before anything reads the pixels: encoding or scaling a short buffer would read past it.
     uint64_t pixels = uint64_t{image.width} * image.height;
     if (pixels > UINT64_MAX / 4 || image.pixels.size() < pixels * 4)
@@ -100,7 +100,7 @@ Status store_image_files(SqliteDb& db, const HistoryStore& store, int64_t id, co
     if (png_bytes) {
         if (auto ok = write_file(clip_image_path(store, id), *png_bytes); !ok) return ok;
     } else {
-        auto png = encode_png(image.pixels, image.width, image.height, encoding);
+        auto png = encode_png(image.pixels, image.width, image.height, encoding, jobs);
         if (!png) return fail(png.error());
         if (auto ok = write_file(clip_image_path(store, id), *png); !ok) return ok;
     }
@@ -136,9 +136,11 @@ Status trim(SqliteDb& db, const HistoryStore& store, uint32_t item_limit, int64_
 
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
                                  const std::optional<std::string>& source_app, uint32_t item_limit,
-                                 std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding) {
+                                 std::optional<std::span<const uint8_t>> png_bytes, PngEncoding png_encoding,
+                                 RecordHelp help) {
+    // Hashed once, before the retries: the content does not change between them.
+    const Hash32 hash = help.hash ? *help.hash : clip_hash(content);
     return store.with_db_retrying([&](SqliteDb& db) -> Result<RecordedClip> {
-        const Hash32 hash = clip_hash(content);
         auto now = next_use_time(db, clock.now_ms());
         if (!now) return fail(now.error());
 
@@ -156,7 +158,7 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
         if (!id) return fail(id.error());
 
         if (const auto* image = std::get_if<RgbaImage>(&content)) {
-            if (auto ok = store_image_files(db, store, *id, *image, png_bytes, png_encoding); !ok) {
+            if (auto ok = store_image_files(db, store, *id, *image, png_bytes, png_encoding, help.jobs); !ok) {
                 // Leave no trace of the half-recorded clip; the first error is the one reported, and
                 // an undo that fails as well says so (the next copy of the image replaces the row).
                 if (auto undone = undo_image_clip(db, store, *id, ok.error()); !undone) return fail(undone.error());

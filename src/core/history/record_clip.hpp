@@ -8,6 +8,8 @@
 #include "base/app_error.hpp"
 #include "history/clip.hpp"
 #include "history/history_store.hpp"
+#include "hash/blake3.hpp"
+#include "image/parallel_jobs.hpp"
 #include "image/png.hpp"
 #include "ports/clock.hpp"
 
@@ -31,9 +33,14 @@ namespace vornic {
 // holds the database's lock the whole recording is tried again (HistoryStore::with_db_retrying).
 // source_app: the executable name of the clipboard owner, or a marker such as "vornic:capture".
 // png_encoding exists so benchmarks can compare encoder settings; callers leave it.
+// help: what the caller already knows of the content, and threads for encoding an image's PNG.
+struct RecordHelp {
+    std::optional<Hash32> hash;    // clip_hash(content), when the caller has computed it
+    ParallelJobs* jobs = nullptr;  // where the PNG's bands are compressed; none: on the calling thread
+};
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
                                  const std::optional<std::string>& source_app, uint32_t item_limit,
                                  std::optional<std::span<const uint8_t>> png_bytes = std::nullopt,
-                                 PngEncoding png_encoding = PngEncoding::Fast);
+                                 PngEncoding png_encoding = PngEncoding::Fast, RecordHelp help = {});
 
 }  // namespace vornic

@@ -95,11 +95,11 @@ Result<RgbaImage> decode_png(std::span<const uint8_t> png, uint64_t max_rgba_byt
 }
 
 Result<std::vector<uint8_t>> encode_png(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
-                                        PngEncoding encoding) {
+                                        PngEncoding encoding, ParallelJobs* jobs) {
     uint64_t needed = static_cast<uint64_t>(width) * height;
     if (needed > UINT64_MAX / 4 || rgba.size() < needed * 4) return fail(AppError::internal("bad image buffer"));
 
-    if (encoding == PngEncoding::Fast) return write_png_rgba(rgba, width, height);
+    if (encoding == PngEncoding::Fast) return write_png_rgba(rgba, width, height, kPngIdatChunkSize, jobs);
 
     Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) return fail(AppError::internal("png encoder could not be created"));

@@ -7,6 +7,7 @@
 
 #include "base/app_error.hpp"
 #include "image/image.hpp"
+#include "image/parallel_jobs.hpp"
 
 namespace vornic {
 
@@ -29,10 +30,12 @@ Result<RgbaImage> decode_png(std::span<const uint8_t> png, uint64_t max_rgba_byt
 
 // Encodes width x height 8-bit RGBA pixels (top row first, no row padding) as an 8-bit RGBA PNG.
 // The buffer must hold at least width * height * 4 bytes; failure is Internal with the codec's text.
+// jobs, when given, compresses a Fast encoding's bands of rows at once (image/png_writer.hpp).
 Result<std::vector<uint8_t>> encode_png(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
-                                        PngEncoding encoding = PngEncoding::Fast);
-inline Result<std::vector<uint8_t>> encode_png(const RgbaImage& image, PngEncoding encoding = PngEncoding::Fast) {
-    return encode_png(image.pixels, image.width, image.height, encoding);
+                                        PngEncoding encoding = PngEncoding::Fast, ParallelJobs* jobs = nullptr);
+inline Result<std::vector<uint8_t>> encode_png(const RgbaImage& image, PngEncoding encoding = PngEncoding::Fast,
+                                               ParallelJobs* jobs = nullptr) {
+    return encode_png(image.pixels, image.width, image.height, encoding, jobs);
 }
 
 }  // namespace vornic

@@ -1,13 +1,13 @@
 #include "paste/history_activate.hpp"
 
 #include <filesystem>
+#include <memory>
 
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/file_list.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
-#include "image/png.hpp"
 #include "ports/paste_chord.hpp"
 #include "runtime/app_state.hpp"
 #include "text/utf8_path.hpp"
@@ -18,10 +18,11 @@
 namespace vornic {
 namespace {
 
-Result<RgbaImage> read_clip_image(const HistoryStore& store, int64_t id) {
+// The stored PNG file's bytes, handed to the clipboard as they are.
+Result<std::shared_ptr<const std::vector<uint8_t>>> read_clip_png(const HistoryStore& store, int64_t id) {
     auto bytes = read_file(clip_image_path(store, id));
     if (!bytes) return fail(bytes.error());
-    return decode_png(*bytes);
+    return std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
 }
 
 // Files deleted since the copy are left out; with none left there is nothing to put there.
@@ -43,9 +44,9 @@ Status write_clip(AppState& state, const StoredClip& clip) {
         case ClipKind::Text: return writer.write_text(clip.text.value_or(""));
         case ClipKind::Files: return write_clip_files(writer, clip);
         case ClipKind::Image: {
-            auto image = read_clip_image(*state.history, clip.id);
-            if (!image) return fail(image.error());
-            return writer.write_image(*image);
+            auto png = read_clip_png(*state.history, clip.id);
+            if (!png) return fail(png.error());
+            return writer.write_png(std::move(*png), nullptr);
         }
     }
     return fail(AppError::internal("unknown clip kind"));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     virtual Status write_text(const std::string& text) = 0;
     virtual Status write_files(const std::vector<std::string>& paths) = 0;
     virtual Status write_image(const RgbaImage& image) = 0;
+    // Puts a PNG file's image there. pixels, when given, are the PNG's own pixels as decoded. A system
+    // that takes PNG as it is offers these bytes unchanged; otherwise the image is written as
+    // write_image does, from the pixels, or from the PNG decoded here when none are given (a PNG that
+    // does not decode is the decoder's error).
+    virtual Status write_png(std::shared_ptr<const std::vector<uint8_t>> png, const RgbaImage* pixels);
     // Puts the content of the last write on the primary selection as well, for programs that paste
     // from it; where the system has no such selection there is nothing to do.
     virtual Status share_with_primary() = 0;

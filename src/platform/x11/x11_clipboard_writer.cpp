@@ -5,6 +5,7 @@
 
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard_formats.hpp"
+#include "image/png.hpp"
 #include "image/png_writer.hpp"
 #include "posix_threads.hpp"
 
@@ -66,6 +67,13 @@ Status X11ClipboardWriter::write_image(const RgbaImage& image) {
     auto png = write_png_rgba(image.pixels, image.width, image.height);
     if (!png) return fail(clipboard_conversion_error());
     return publish({{"image/png", std::make_shared<const std::vector<uint8_t>>(std::move(*png))}});
+}
+
+Status X11ClipboardWriter::write_png(std::shared_ptr<const std::vector<uint8_t>> png, const RgbaImage*) {
+    if (!png) return fail(clipboard_conversion_error());
+    const auto rgba_bytes = png_rgba_bytes(*png);
+    if (!rgba_bytes || *rgba_bytes == 0) return fail(clipboard_conversion_error());
+    return publish({{"image/png", std::move(png)}});
 }
 
 Status X11ClipboardWriter::share_with_primary() { return publish({}, true); }

@@ -32,6 +32,9 @@ public:
     Status write_text(const std::string& text) override;
     Status write_files(const std::vector<std::string>& paths) override;
     Status write_image(const RgbaImage& image) override;
+    // X11 programs take image/png as it is: the bytes are offered unchanged, never decoded. Bytes that
+    // do not begin with a PNG signature and header of a picture are refused.
+    Status write_png(std::shared_ptr<const std::vector<uint8_t>> png, const RgbaImage* pixels) override;
     // Owns PRIMARY as well with the formats of the last write, until another client selects something.
     Status share_with_primary() override;
 

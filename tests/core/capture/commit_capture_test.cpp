@@ -242,6 +242,33 @@ TEST_F(Commit, APicturesFolderThatIsNotUtf8StillGetsItsAnswer) {
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), png) << "saved under its real name";
 }
 
+// The page's PNG goes on to the clipboard as the very buffer the call carried (no copy, no second
+// encoding), with its decoded pixels for a system that wants those; the saved file and the history's
+// image are the same bytes.
+TEST_F(Commit, ThePagesPngIsHandedOnAsItIs) {
+    state->settings.update([&](Settings& s) { s.capture.save_to_disk = true; });
+    Dispatcher d(world.executor);
+    register_capture_commands(d, *state);
+    const std::string id = open_session();
+    std::vector<uint8_t> body = png;
+    const uint8_t* sent = body.data();
+    std::promise<Reply> reply;
+    d.dispatch(Call{"capture_commit", std::move(body), {{"X-Session-Id", id}, {"X-Action", "copy"}}, "overlay"},
+               [&reply](Reply r) { reply.set_value(std::move(r)); });
+    const Json answer = Json::parse(reply.get_future().get().to_wire());
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+
+    ASSERT_EQ(world.clipboard.png_writes.size(), 1u);
+    EXPECT_EQ(world.clipboard.png_writes[0]->data(), sent);
+    EXPECT_EQ(*world.clipboard.png_writes[0], png);
+    EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.at(0)), picture);
+    for (const auto& file : {path_from_utf8(answer["ok"]["filePath"].get<std::string>()),
+                             clip_image_path(*state->history, answer["ok"]["clipId"].get<int64_t>())}) {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), png) << file;
+    }
+}
+
 TEST_F(Commit, EverythingOffWritesNothing) {
     state->settings.update([&](Settings& s) { s.capture = CaptureSettings{false, false, false, std::nullopt, "x"}; });
     auto r = commit_capture(*state, open_session(), "copy", png);

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/history_fixture.hpp"
@@ -111,6 +112,88 @@ TEST(PngWriter, WritesHeaderSplitImageDataAndEndWithValidCrcs) {
 
     auto back = decode_png(*png);
     ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(*back, img);
+}
+
+// Jobs of a given width, each run on a thread of its own, remembering how many they were given.
+struct ThreadedJobs : ParallelJobs {
+    size_t threads;
+    size_t last_count = 0;
+    explicit ThreadedJobs(size_t n) : threads(n) {}
+    size_t width() const override { return threads; }
+    void run(size_t count, const std::function<void(size_t)>& job) override {
+        last_count = count;
+        std::vector<std::thread> running;
+        for (size_t i = 0; i < count; ++i)
+            running.emplace_back([&job, i] { job(i); });
+        for (auto& t : running)
+            t.join();
+    }
+};
+
+// The image data of a PNG, its IDAT chunks joined.
+std::vector<uint8_t> zlib_stream_of(const std::vector<uint8_t>& png) {
+    std::vector<uint8_t> stream;
+    for (const Chunk& c : chunks_of(png))
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+    return stream;
+}
+
+TEST(PngWriter, PartsCompressedAtOnceJoinIntoOneStreamThatDecodesExactly) {
+    struct Case {
+        RgbaImage image;
+        size_t threads;
+        size_t idat_chunk;
+    };
+    // Odd sides, parts of one row, rows that do not divide evenly among the parts, parts that end
+    // inside an IDAT chunk and chunks shorter than a part's output.
+    std::vector<Case> cases;
+    cases.push_back({testing::test_image(1, 2, 3), 2, kPngIdatChunkSize});
+    cases.push_back({testing::test_image(3, 5, 9), 4, 7});
+    cases.push_back({testing::test_image(1, 3), 8, 5});
+    cases.push_back({noise_image(61, 47), 3, 1000});
+    cases.push_back({testing::test_image(257, 143, 1), 4, 333});
+    cases.push_back({testing::test_image(1000, 7, 2), 2, kPngIdatChunkSize});
+    cases.back().image.pixels[3] = 7;  // alpha survives
+    for (const Case& c : cases) {
+        const RgbaImage& img = c.image;
+        SCOPED_TRACE(std::to_string(img.width) + "x" + std::to_string(img.height) + " in " + std::to_string(c.threads) +
+                     " threads, chunks of " + std::to_string(c.idat_chunk));
+        ThreadedJobs jobs(c.threads);
+        auto png = write_png_rgba(img.pixels, img.width, img.height, c.idat_chunk, &jobs, 1);
+        ASSERT_TRUE(png) << png.error().message();
+        EXPECT_EQ(jobs.last_count, std::min<size_t>(c.threads, img.height));
+
+        // zlib checks the joined stream's end and its Adler-32 on its own.
+        const size_t raw_len = (size_t{img.width} * 4 + 1) * img.height;
+        std::vector<uint8_t> raw(raw_len + 1);
+        uLongf got = raw.size();
+        const auto stream = zlib_stream_of(*png);
+        ASSERT_EQ(uncompress(raw.data(), &got, stream.data(), stream.size()), Z_OK);
+        EXPECT_EQ(got, raw_len);
+
+        auto back = decode_png(*png);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(*back, img);
+    }
+}
+
+TEST(PngWriter, OneThreadOrASmallImageIsWrittenAsWithoutJobs) {
+    const RgbaImage img = testing::test_image(300, 200, 5);
+    const auto alone = write_png_rgba(img.pixels, img.width, img.height);
+    ASSERT_TRUE(alone);
+    ThreadedJobs one(1), four(4);
+    EXPECT_EQ(write_png_rgba(img.pixels, img.width, img.height, kPngIdatChunkSize, &one, 1), alone);
+    EXPECT_EQ(one.last_count, 0u) << "one thread: nothing handed to the jobs";
+    // 240,000 bytes of pixels: less than two parts of the default size.
+    EXPECT_EQ(write_png_rgba(img.pixels, img.width, img.height, kPngIdatChunkSize, &four), alone);
+    EXPECT_EQ(four.last_count, 0u);
+    auto parted = write_png_rgba(img.pixels, img.width, img.height, kPngIdatChunkSize, &four, 60000);
+    ASSERT_TRUE(parted);
+    EXPECT_EQ(four.last_count, 4u);
+    EXPECT_NE(parted, alone);
+    auto back = decode_png(*parted);
+    ASSERT_TRUE(back);
     EXPECT_EQ(*back, img);
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "clipboard/ingest.hpp"
+#include "fakes/history_fixture.hpp"
 #include "fakes/journal_db.hpp"
 #include "fakes/scripted_source.hpp"
 #include "fakes/test_app.hpp"
@@ -13,6 +14,7 @@
 #include "paste/history_activate.hpp"
 #include "runtime/app_state.hpp"
 #include "text/utf8_path.hpp"
+#include "util/file_io.hpp"
 
 namespace vornic {
 namespace {
@@ -170,6 +172,24 @@ TEST_F(Activate, ImageComesBackFromItsFile) {
     const int64_t id = record(img);
     ASSERT_TRUE(history_activate(*state, id, "copy"));
     EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.at(0)), img);
+}
+
+// The stored file's bytes go to the clipboard unchanged; a system that wants pixels gets them decoded
+// from those bytes, and a file that is not a PNG any more is the decoder's failure, nothing written.
+TEST_F(Activate, ImageGoesOutAsItsStoredPngFile) {
+    const RgbaImage img = testing::test_image(37, 11, 4);
+    const int64_t id = record(img);
+    const auto file = *read_file(clip_image_path(*state->history, id));
+    ASSERT_TRUE(history_activate(*state, id, "copy"));
+    ASSERT_EQ(world.clipboard.png_writes.size(), 1u);
+    EXPECT_EQ(*world.clipboard.png_writes[0], file);
+    EXPECT_EQ(std::get<RgbaImage>(world.clipboard.writes.at(0)), img);
+
+    ASSERT_TRUE(write_file(clip_image_path(*state->history, id), std::vector<uint8_t>(file.begin(), file.end() - 30)));
+    auto broken = history_activate(*state, id, "copy");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().code(), "internal");
+    EXPECT_EQ(world.clipboard.writes.size(), 1u);
 }
 
 TEST_F(Activate, FailuresLeaveTimeAndPopupAlone) {
