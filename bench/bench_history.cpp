@@ -15,8 +15,10 @@
 
 #include "fakes/fake_clock.hpp"
 #include "fakes/temp_dir.hpp"
+#include "fakes/test_log.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "executor/executor.hpp"
 #include "history/record_clip.hpp"
 
 using namespace vornic;
@@ -173,7 +175,7 @@ RgbaImage screenshot_4k() {
     return img;
 }
 
-void record_4k(benchmark::State& state, PngEncoding encoding) {
+void record_4k(benchmark::State& state, PngEncoding encoding, ParallelJobs* jobs) {
     testing::TempDir dir;
     testing::FakeClock clock;
     auto store = open_history_store(dir / "data").value();
@@ -188,7 +190,7 @@ void record_4k(benchmark::State& state, PngEncoding encoding) {
         ++counter;
         std::copy_n(reinterpret_cast<const uint8_t*>(&counter), 3, pixels.begin());
         clock.advance(1);
-        auto r = record_clip(*store, clock, content, std::nullopt, 5, std::nullopt, encoding);
+        auto r = record_clip(*store, clock, content, std::nullopt, 5, std::nullopt, encoding, RecordHelp{.jobs = jobs});
         if (!r || !r->inserted) state.SkipWithError("record failed");
         last_id = r ? r->id : 0;
     }
@@ -197,10 +199,20 @@ void record_4k(benchmark::State& state, PngEncoding encoding) {
         static_cast<double>(std::filesystem::file_size(clip_image_path(*store, last_id), ec) / 1024);
 }
 
-void BM_RecordImage4K(benchmark::State& state) { record_4k(state, PngEncoding::Fast); }
+// As the program records: the PNG's parts are compressed on the calling thread and the executor's workers.
+void BM_RecordImage4K(benchmark::State& state) {
+    testing::TestLog log;
+    Executor executor(log.logger);
+    state.counters["threads"] = static_cast<double>(executor.jobs().width());
+    record_4k(state, PngEncoding::Fast, &executor.jobs());
+}
 BENCHMARK(BM_RecordImage4K)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_RecordImage4K_DefaultPng(benchmark::State& state) { record_4k(state, PngEncoding::CodecDefault); }
+// The same on the calling thread alone, as on a machine with one processor.
+void BM_RecordImage4K_OneThread(benchmark::State& state) { record_4k(state, PngEncoding::Fast, nullptr); }
+BENCHMARK(BM_RecordImage4K_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_RecordImage4K_DefaultPng(benchmark::State& state) { record_4k(state, PngEncoding::CodecDefault, nullptr); }
 BENCHMARK(BM_RecordImage4K_DefaultPng)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Resident memory in KiB, or 0 where the system does not report it.
