@@ -73,19 +73,23 @@ QFuture<QString> Bridge::invoke(const QString& command, const QString& argsJson,
         promise->finish();
         return future;
     }
-    std::optional<std::string> body_text;
+    // The body's text is decoded where it lies, in UTF-16, straight into the call's bytes.
+    std::optional<QString> body_text;
     if (!body.isNull() && !body.isUndefined()) {
         if (!body.isString()) {
             promise->addResult(shell_error_wire("the body must be base64 text or null"));
             promise->finish();
             return future;
         }
-        body_text = body.toString().toStdString();
+        body_text = body.toString();
     }
     const std::string args = argsJson.toStdString();
     const std::string headers = headersJson.toStdString();
-    auto call = read_bridge_call(label_, command.toStdString(), args,
-                                 body_text ? std::optional<std::string_view>(*body_text) : std::nullopt, headers);
+    auto call = body_text ? read_bridge_call(label_, command.toStdString(), args,
+                                             std::u16string_view(reinterpret_cast<const char16_t*>(body_text->utf16()),
+                                                                 size_t(body_text->size())),
+                                             headers)
+                          : read_bridge_call(label_, command.toStdString(), args, std::nullopt, headers);
     if (!call) {
         promise->addResult(shell_error_wire(call.error()));
         promise->finish();

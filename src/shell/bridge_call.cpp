@@ -1,26 +1,15 @@
 #include "bridge_call.hpp"
 
-#include <QByteArray>
-
 #include <fmt/format.h>
+
+#include "text/base64.hpp"
 
 namespace vornic {
 namespace {
 
-std::expected<std::vector<uint8_t>, std::string> read_body(std::string_view base64) {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        QByteArray::fromRawData(base64.data(), qsizetype(base64.size())), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::unexpected(std::string("the body is not base64"));
-    const QByteArray& bytes = *decoded;
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
-std::expected<Call, std::string> read_bridge_call(std::string window_label, std::string command,
-                                                  std::string_view args_json,
-                                                  std::optional<std::string_view> body_base64,
-                                                  std::string_view headers_json) {
+template <typename Text>
+std::expected<Call, std::string> read_call(std::string window_label, std::string command, std::string_view args_json,
+                                           std::optional<Text> body_base64, std::string_view headers_json) {
     Call call;
     call.command = std::move(command);
     call.window_label = std::move(window_label);
@@ -31,8 +20,9 @@ std::expected<Call, std::string> read_bridge_call(std::string window_label, std:
     call.headers = std::move(*headers);
 
     if (body_base64) {
-        auto body = read_body(*body_base64);
-        if (!body) return std::unexpected(fmt::format("invalid body for command `{}`: {}", call.command, body.error()));
+        auto body = decode_base64(*body_base64);
+        if (!body)
+            return std::unexpected(fmt::format("invalid body for command `{}`: the body is not base64", call.command));
         call.body = std::move(*body);
         return call;
     }
@@ -41,6 +31,21 @@ std::expected<Call, std::string> read_bridge_call(std::string window_label, std:
     if (!args) return std::unexpected(fmt::format("invalid args for command `{}`: {}", call.command, args.error()));
     call.body = std::move(*args);
     return call;
+}
+
+}  // namespace
+
+std::expected<Call, std::string> read_bridge_call(std::string window_label, std::string command,
+                                                  std::string_view args_json,
+                                                  std::optional<std::string_view> body_base64,
+                                                  std::string_view headers_json) {
+    return read_call(std::move(window_label), std::move(command), args_json, body_base64, headers_json);
+}
+
+std::expected<Call, std::string> read_bridge_call(std::string window_label, std::string command,
+                                                  std::string_view args_json, std::u16string_view body_base64,
+                                                  std::string_view headers_json) {
+    return read_call(std::move(window_label), std::move(command), args_json, std::optional(body_base64), headers_json);
 }
 
 }  // namespace vornic

@@ -17,5 +17,10 @@ std::expected<Call, std::string> read_bridge_call(std::string window_label, std:
                                                   std::string_view args_json,
                                                   std::optional<std::string_view> body_base64,
                                                   std::string_view headers_json);
+// The same for a call with a body, given as the channel hands it over, UTF-16 text, decoded from there
+// straight into the call's bytes.
+std::expected<Call, std::string> read_bridge_call(std::string window_label, std::string command,
+                                                  std::string_view args_json, std::u16string_view body_base64,
+                                                  std::string_view headers_json);
 
 }  // namespace vornic

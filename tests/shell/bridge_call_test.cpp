@@ -143,6 +143,29 @@ TEST_F(BridgeTest, AnswersInTheWireForm) {
               R"({"ok":{"bytes":4,"action":"save"}})");
 }
 
+// A screenshot-sized body of every byte value arrives whole, as Qt's own encoder wrote it; text that
+// is not base64 (here a letter beyond ASCII whose low byte is 'A') is refused before anything runs.
+TEST_F(BridgeTest, ALargeBodyArrivesByteForByte) {
+    std::vector<uint8_t> received;
+    dispatcher_.add({.name = "keep",
+                     .args = {},
+                     .body = [&received](const Invocation& inv) -> Result<Json> {
+                         received = inv.raw_body();
+                         return Json(nullptr);
+                     },
+                     .raw_body = true});
+    QByteArray sent(3 * 1024 * 1024 + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        sent[i] = char((i * 7 + i / 256) & 0xFF);
+    EXPECT_EQ(call("keep", "{}", QJsonValue(QString::fromLatin1(sent.toBase64()))), R"({"ok":null})");
+    EXPECT_EQ(received, std::vector<uint8_t>(sent.begin(), sent.end()));
+
+    received.clear();
+    EXPECT_EQ(call("keep", "{}", QJsonValue(QString::fromUtf16(u"AAEC\u0141w=="))),
+              R"({"err":"invalid body for command `keep`: the body is not base64"})");
+    EXPECT_TRUE(received.empty());
+}
+
 TEST_F(BridgeTest, AnswersAreFinishedOnTheUiThreadWhereTheChannelWaitsForThem) {
     // The command runs on a worker; its future is finished on the UI thread, so a continuation the
     // channel attached there runs there too, never at the same moment on the worker.
