@@ -168,6 +168,19 @@ test("Shift+Enter puts a file list and an image back on the clipboard for other 
   await waitFor(async () => (await targets()).includes("image/png"), { what: "an image on the clipboard" });
   const pasted = await clipboardBytes(desktop, "image/png");
   assert.equal(pasted.subarray(1, 4).toString(), "PNG");
+  // The stored file goes out as it is, never decoded and encoded again. It holds the icon's pixels as
+  // the program's encoder wrote them; the icon file itself, the same picture from another encoder, is
+  // put in its place, so equal bytes can only be the file's own.
+  const stored = join(home.dataDir, "images", `${image.id}.png`);
+  const icon = readFileSync(ICON);
+  assert.ok(!readFileSync(stored).equals(icon), "the fixture needs two different encodings");
+  writeFileSync(stored, icon);
+  ({ page } = await openPopup(app, desktop));
+  await selectRow(desktop, page, image.id);
+  await desktop.x("xdotool", ["key", "shift+Return"]);
+  await page.waitClosed();
+  const own = async () => (await clipboardBytes(desktop, "image/png").catch(() => Buffer.alloc(0))).equals(icon);
+  await waitFor(own, { what: "the stored file's bytes on the clipboard" });
 
   // Both clips moved to the top, the image last chosen, and no clip came of the program's own writes.
   ({ page } = await openPopup(app, desktop));
