@@ -1,4 +1,4 @@
-// A capture commit of a 1920x1080 selection in copy mode with the real X11 clipboard writer on a
+// A capture commit of a 1920x1080 (and a 3840x2160) selection in copy mode with the real X11 clipboard writer on a
 // private X server: the page's PNG decoded, hashed, put on the clipboard and recorded with its files.
 // Beside the time, what one commit does: decodes, frames' worth of pixels compressed as PNG and
 // hashed, and blocks of 256 KiB or more allocated (work_counters.hpp).
@@ -19,10 +19,10 @@
 namespace vornic {
 namespace {
 
-RgbaImage screenshot_1080p() {
-    RgbaImage frame{1920, 1080, std::vector<uint8_t>(size_t(1920) * 1080 * 4)};
+RgbaImage screenshot(uint32_t w, uint32_t h) {
+    RgbaImage frame{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        const size_t px = i / 4, x = px % 1920, y = px / 1920;
+        const size_t px = i / 4, x = px % w, y = px / w;
         frame.pixels[i] = uint8_t(x / 8), frame.pixels[i + 1] = uint8_t(y / 5),
         frame.pixels[i + 2] = uint8_t((x ^ y) & 0x3f);
         frame.pixels[i + 3] = 255;
@@ -30,8 +30,10 @@ RgbaImage screenshot_1080p() {
     return frame;
 }
 
-void BM_CommitCopyX11_1080p(benchmark::State& st) {
-    auto session = testing::XSession::start({.window_manager = false});
+void BM_CommitCopyX11(benchmark::State& st) {
+    const auto width = static_cast<uint32_t>(st.range(0));
+    auto session =
+        testing::XSession::start({.width = int(width), .height = int(width * 9 / 16), .window_manager = false});
     if (!session) return st.SkipWithError("no X server");
     testing::FakeWorld world;
     x11::X11ClipboardWriter writer(world.log.logger, {.display = (*session)->display()});
@@ -42,7 +44,7 @@ void BM_CommitCopyX11_1080p(benchmark::State& st) {
                       world.launcher, world.random,  world.threads,   world.log.logger, world.executor, "linux"};
     AppState state(services, std::move(*store), world.dir / "settings.json", world.dir / "local", Settings{});
 
-    RgbaImage frame = screenshot_1080p();
+    RgbaImage frame = screenshot(width, width * 9 / 16);
     const double frame_bytes = double(frame.pixels.size());
     bench::WorkCounts total;
     uint32_t n = 0;
@@ -73,7 +75,7 @@ void BM_CommitCopyX11_1080p(benchmark::State& st) {
     st.counters["large_allocs"] = double(total.large_blocks) / runs;
     st.counters["large_alloc_MB"] = double(total.large_bytes) / runs / 1e6;
 }
-BENCHMARK(BM_CommitCopyX11_1080p)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CommitCopyX11)->Arg(1920)->Arg(3840)->ArgName("width")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace vornic

@@ -36,7 +36,7 @@ namespace vornic {
 // help: what the caller already knows of the content, and threads for encoding an image's PNG.
 struct RecordHelp {
     std::optional<Hash32> hash;    // clip_hash(content), when the caller has computed it
-    ParallelJobs* jobs = nullptr;  // where the PNG's bands are compressed; none: on the calling thread
+    ParallelJobs* jobs = nullptr;  // where the PNG's parts are compressed; none: on the calling thread
 };
 Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipContent& content,
                                  const std::optional<std::string>& source_app, uint32_t item_limit,
