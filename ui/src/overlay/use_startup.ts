@@ -50,6 +50,7 @@ export function useStartup(st: EditorState, m: Model, rendered: () => Promise<vo
           // it cannot answer, the panel shows.
           if (!alive || m.noFrame) return;
           const show = await ipc.overlayKeyPanel().catch(() => true);
+          performance.mark("vornic:key-panel");
           if (!alive || !show) return;
           m.keyHint = true;
           void rendered();
