@@ -1,33 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <mutex>
 
 #include "commands/dispatcher.hpp"
 #include "commands/folder_pick_command.hpp"
+#include "fakes/fake_folder_picker.hpp"
 #include "fakes/test_app.hpp"
-#include "ports/folder_picker.hpp"
 
 namespace vornic {
 namespace {
 
-// A chooser that answers what the test set, and remembers where it was asked to open.
-class FakeFolderPicker : public FolderPicker {
-public:
-    OsResult<std::optional<std::filesystem::path>> pick_folder(const std::filesystem::path& start) override {
-        std::lock_guard lock(mutex);
-        starts.push_back(start);
-        return answer;
-    }
-    std::mutex mutex;
-    std::vector<std::filesystem::path> starts;
-    OsResult<std::optional<std::filesystem::path>> answer = std::optional<std::filesystem::path>();
-};
-
 struct FolderPickTest : ::testing::Test {
     testing::FakeWorld world;
     std::unique_ptr<AppState> state = world.make_state();
-    FakeFolderPicker picker;
+    testing::FakeFolderPicker picker;
     Dispatcher dispatcher{world.executor};
 
     void SetUp() override { register_folder_pick_command(dispatcher, *state, picker); }
