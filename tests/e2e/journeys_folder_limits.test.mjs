@@ -96,6 +96,19 @@ test("the save folder is chosen in the folder dialog and saved; a cancelled dial
   await page.waitFor(`!document.getElementById("capture-saveDir-pick").disabled`);
   assert.equal(settingsFile().capture.saveDir, target);
   assert.equal(await page.evaluate(`document.getElementById("capture-saveDir").value`), target);
+
+  // The dialog opens at the folder in force, or at its nearest parent that exists: typed into the
+  // field, a folder not made yet; Enter in the dialog at once takes the folder it opened at.
+  await clickElement(desktop, page, win, `document.getElementById("capture-saveDir")`);
+  await page.waitFor(`document.activeElement?.id === "capture-saveDir"`);
+  const later = join(target, "belum", "ada");
+  await desktop.x("xdotool", ["key", "ctrl+a", "type", "--delay", "15", later]);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await waitFor(() => settingsFile().capture.saveDir === later, { what: "the typed folder stored" });
+  await openChooser();
+  await desktop.x("xdotool", ["key", "Return"]);
+  await waitFor(async () => !(await findAppWindow(desktop, DIALOG)), { what: "the folder dialog to close" });
+  await waitFor(() => settingsFile().capture.saveDir === target, { what: "the folder the dialog opened at" });
   assert.equal(app.child.exitCode, null);
 });
 
