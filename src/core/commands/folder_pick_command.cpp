@@ -28,7 +28,13 @@ Result<Json> settings_pick_folder(AppState& state, FolderPicker& picker) {
     auto picked = picker.pick_folder(folder_pick_start(state));
     if (!picked) return fail(AppError::internal(picked.error()));
     if (!*picked) return Json();
-    return Json(path_to_valid_utf8(**picked));
+    // The settings keep the folder as UTF-8 text: a name that does not survive that (on Linux a folder
+    // named in a legacy encoding) would send the screenshots to another folder, so it is refused.
+    const std::string text = path_to_valid_utf8(**picked);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path_from_utf8(text), ec))
+        return fail(AppError::internal("the chosen folder cannot be kept in the settings: " + text));
+    return Json(text);
 }
 
 void register_folder_pick_command(Dispatcher& d, AppState& state, FolderPicker& picker) {

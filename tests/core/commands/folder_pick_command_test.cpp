@@ -34,12 +34,24 @@ struct FolderPickTest : ::testing::Test {
 TEST_F(FolderPickTest, AnswersTheChosenFolderOrNullAndChangesNoSetting) {
     const Settings before = state->settings.snapshot();
     EXPECT_EQ(call(), R"({"ok":null})");  // cancelled
+    std::filesystem::create_directories(world.dir / "Gambar saya");
     picker.answer = std::optional(world.dir / "Gambar saya");
     EXPECT_EQ(call(), R"({"ok":")" + (world.dir / "Gambar saya").string() + R"("})");
     // Saving the choice is the page's edit, as for a typed folder.
     EXPECT_EQ(state->settings.snapshot(), before);
     EXPECT_FALSE(std::filesystem::exists(state->settings_path));
     EXPECT_EQ(picker.starts.size(), 2u);
+}
+
+TEST_F(FolderPickTest, AFolderWhoseNameIsNoUtf8IsRefusedNotKeptAsAnotherName) {
+    // Latin-1 "Bilder-\xe4": kept as text, it would name a folder that does not exist.
+    const auto legacy = world.dir / std::string("Bilder-\xe4");
+    std::filesystem::create_directories(legacy);
+    picker.answer = std::optional(legacy);
+    const std::string answer = call();
+    EXPECT_NE(answer.find(R"("code":"internal")"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("the chosen folder cannot be kept in the settings: "), std::string::npos) << answer;
+    EXPECT_FALSE(state->settings.snapshot().capture.save_dir);
 }
 
 TEST_F(FolderPickTest, AChooserThatCannotBeShownIsAnInternalError) {
