@@ -83,6 +83,8 @@ PageWindow* QtShell::find(const std::string& label) const {
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
+QWidget* QtShell::window_widget(const std::string& label) const { return find(label); }
+
 template <typename F>
 OsStatus QtShell::with_window(const std::string& label, F fn) {
     auto done = ui_.call([&]() -> OsStatus {

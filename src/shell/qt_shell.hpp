@@ -12,6 +12,7 @@
 #include "ui_thread.hpp"
 
 class QTimer;
+class QWidget;
 class QWebEngineProfile;
 
 namespace vornic {
@@ -36,6 +37,8 @@ public:
     // Commands from pages go here; set before the first window is created.
     void set_dispatcher(const Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
     UiThread& ui() { return ui_; }
+    // The window under a label, or null; UI thread only (dialogs of the program are made over it).
+    QWidget* window_widget(const std::string& label) const;
 
     // Ends the shell's service: later calls from other threads return at once; windows are destroyed.
     void shut_down();

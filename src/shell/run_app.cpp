@@ -16,10 +16,12 @@
 #include "app_logger.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/folder_pick_command.hpp"
 #include "engine_flags.hpp"
 #include "executor/executor.hpp"
 #include "executor/pooled_threads.hpp"
 #include "exit_checks.hpp"
+#include "folder_dialog.hpp"
 #include "history/history_store.hpp"
 #include "instance_place.hpp"
 #include "platform.hpp"
@@ -35,6 +37,7 @@
 #include "text/utf8_path.hpp"
 #include "web_profile.hpp"
 #include "windows/settings_window.hpp"
+#include "windows/window_labels.hpp"
 
 namespace vornic {
 namespace {
@@ -157,6 +160,8 @@ int run_app(int argc, char** argv) {
 
     Dispatcher dispatcher(executor);
     register_all_commands(dispatcher, app_state);
+    FolderDialog folder_dialog(shell.ui(), [&shell] { return shell.window_widget(std::string(kSettingsLabel)); });
+    register_folder_pick_command(dispatcher, app_state, folder_dialog);
     shell.set_dispatcher(&dispatcher);
     shell.prepare_windows();
     profile->installUrlSchemeHandler(kResourceScheme, new ResourceSchemeHandler(app_state, shell.ui(), profile));

@@ -76,6 +76,13 @@ try {
     const cases = {
       "popup-empty": { core: { history_list: () => [] }, thumbs: () => THUMB },
       "popup-list": { core: { history_list: () => sampleClips() }, thumbs: () => THUMB },
+      "popup-skipped": {
+        core: {
+          history_list: () => sampleClips(),
+          history_skipped: () => ({ kind: "text", size: 2_500_000, limit: 1_048_576, at: now - 60_000 }),
+        },
+        thumbs: () => THUMB,
+      },
       "popup-error": {
         core: {
           history_list: () => sampleClips(),

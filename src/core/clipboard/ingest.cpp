@@ -79,6 +79,13 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         log.warn(log_target::clipboard, "clipboard reads took over {} ms, change skipped", kBurstReadDeadlineMs);
         return true;
     };
+    // Kept for the popup, which tells the user once; the log alone is not where they look.
+    // The program's own write of a clip over today's limit (one kept before the limit was lowered) is
+    // no copy of the user's: it is not told.
+    auto skipped = [&](SkippedCopy::Kind kind, uint64_t size, uint64_t limit, const Hash32& hash) {
+        if (take_self_write(state, hash, kind == SkippedCopy::Kind::Image)) return;
+        state.skipped_copy.record({.kind = kind, .size = size, .limit = limit, .at_ms = clock.now_ms()});
+    };
     std::optional<ClipContent> content;
     for (int attempt = 0; attempt < kReadAttempts && !content; ++attempt) {
         bool busy = false;
@@ -87,6 +94,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
             if (const size_t stored = files_to_json_text(*files).size(); stored > settings.max_text_bytes) {
                 log.info(log_target::clipboard, "file list of {} items and {} bytes exceeds limit, skipped",
                          files->size(), stored);
+                skipped(SkippedCopy::Kind::Files, stored, settings.max_text_bytes, clip_hash(ClipFiles{*files}));
                 return;
             }
             content = ClipFiles{std::move(*files)};
@@ -98,6 +106,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
         if (auto text = reader.read_text(); text && has_visible_text(*text)) {
             if (text->size() > settings.max_text_bytes) {
                 log.info(log_target::clipboard, "text clip of {} bytes exceeds limit, skipped", text->size());
+                skipped(SkippedCopy::Kind::Text, text->size(), settings.max_text_bytes, clip_hash_text(*text));
                 return;
             }
             content = ClipText{std::move(*text)};
@@ -111,6 +120,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
                 if (image->byte_size() > settings.max_image_bytes) {
                     log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
                              image->byte_size());
+                    skipped(SkippedCopy::Kind::Image, image->byte_size(), settings.max_image_bytes, Hash32{});
                     return;
                 }
                 content = std::move(*image);
@@ -119,6 +129,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
                 // Judged from the image's header: its pixels were never decoded.
                 log.info(log_target::clipboard, "image clip of {} bytes exceeds limit, skipped",
                          image.error().needed_bytes);
+                skipped(SkippedCopy::Kind::Image, image.error().needed_bytes, settings.max_image_bytes, Hash32{});
                 return;
             } else if (image.error() == ClipboardReadError::Busy) {
                 busy = true;

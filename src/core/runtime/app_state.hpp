@@ -8,11 +8,13 @@
 
 #include "image/spare_memory.hpp"
 #include "runtime/capture_slot.hpp"
+#include "runtime/key_panel_turns.hpp"
 #include "runtime/paste_target.hpp"
 #include "runtime/self_write_mark.hpp"
 #include "runtime/services.hpp"
 #include "runtime/shared_settings.hpp"
 #include "runtime/shortcut_board.hpp"
+#include "runtime/skipped_copy.hpp"
 #include "settings/settings.hpp"
 
 namespace vornic {
@@ -57,6 +59,12 @@ struct AppState {
 
     // What became of each global shortcut at its last registration.
     ShortcutBoard shortcut_board;
+
+    // The last copy left out for its size, until the popup has told the user of it.
+    SkippedCopyNotice skipped_copy;
+
+    // How many openings of the overlay have shown its key panel (a file in the data folder).
+    KeyPanelTurns key_panel_turns{data_dir / "key-panel-shown"};
 
     // Set by the first start of the clipboard threads; a second start is refused.
     std::atomic<bool> clipboard_monitor_started{false};

@@ -1,7 +1,6 @@
 import { useEffect } from "preact/hooks";
 import { errorText, ipc } from "../shared/ipc";
 import type { EditorState } from "./editor";
-import { pageStorage, takeKeyHintTurn } from "./key_hint_turns";
 import { FRAME_LOAD_FAILED, fontsLoaded, loadFrame, winSize, type Model } from "./model";
 
 /**
@@ -45,9 +44,14 @@ export function useStartup(st: EditorState, m: Model, rendered: () => Promise<vo
       paint();
       performance.mark("vornic:painted");
       ipc.windowReady().then(
-        () => {
+        async () => {
           // Counted once the overlay is on the screen: a page prepared ahead of time may never be.
-          if (!alive || m.noFrame || !takeKeyHintTurn(pageStorage())) return;
+          // The core keeps the count, so a restart or a new web profile does not start it again; when
+          // it cannot answer, the panel shows.
+          if (!alive || m.noFrame) return;
+          const show = await ipc.overlayKeyPanel().catch(() => true);
+          performance.mark("vornic:key-panel");
+          if (!alive || !show) return;
           m.keyHint = true;
           void rendered();
         },

@@ -5,6 +5,7 @@ import { Icon } from "../icons/icon";
 import { ClipList, LIST_ID } from "./clip_list";
 import { rowId } from "./clip_row";
 import { keyAction, moveSelection } from "./logic";
+import { skippedText } from "./skipped";
 import { useHistory } from "./use_history";
 
 function Footer() {
@@ -119,6 +120,11 @@ export function App() {
         onPick={ops.select}
         onActivate={ops.paste}
       />
+      {state.skipped !== null && (
+        <div class="status" role="status">
+          {skippedText(state.skipped)}
+        </div>
+      )}
       <Footer />
     </div>
   );

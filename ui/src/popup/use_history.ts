@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { errorText, ipc, onHistoryChanged } from "../shared/ipc";
-import type { ActivateMode, ClipItem } from "../shared/types";
+import type { ActivateMode, ClipItem, SkippedCopy } from "../shared/types";
 import { reuseItems, selectionAfterLoad } from "./logic";
 
 export type HistoryState = {
@@ -9,9 +9,11 @@ export type HistoryState = {
   selected: number;
   error: string | null;
   loaded: boolean;
+  /** The last copy the core left out for its size, told on this opening only. */
+  skipped: SkippedCopy | null;
 };
 
-const INITIAL: HistoryState = { query: "", items: [], selected: 0, error: null, loaded: false };
+const INITIAL: HistoryState = { query: "", items: [], selected: 0, error: null, loaded: false, skipped: null };
 
 /**
  * The popup's state and what changes it: loads of the list, the search text, the selection and
@@ -105,7 +107,14 @@ export function useHistory() {
       (off) => (gone ? off() : (unsubscribe = off)),
       () => {},
     );
-    void load().then(() => ipc.windowReady().catch(() => {}));
+    const first = load();
+    // A copy left out for its size since the last opening is told in the status line; the core
+    // hands it over once. It is only news: when it cannot be had, the popup opens without it.
+    const skipped = ipc.historySkipped().then(
+      (copy) => copy && update((s) => ({ ...s, skipped: copy })),
+      () => {},
+    );
+    void Promise.all([first, skipped]).then(() => ipc.windowReady().catch(() => {}));
     return () => {
       gone = true;
       unsubscribe?.();

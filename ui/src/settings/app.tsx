@@ -28,6 +28,8 @@ export function App() {
   const [error, setError] = useState<string | null>(null);
   const [texts, setTexts] = useState<FieldTexts>({
     maxItems: "",
+    maxTextBytes: "",
+    maxImageBytes: "",
     ignoredApps: "",
     pasteKeys: "",
     saveDir: "",
@@ -184,7 +186,13 @@ export function App() {
           />
         )}
         {tab === "capture" && (
-          <CaptureTab settings={s} update={update} fields={{ texts, setText, commit }} os={info.os} />
+          <CaptureTab
+            settings={s}
+            update={update}
+            fields={{ texts, setText, commit }}
+            os={info.os}
+            onError={(text) => setError(text)}
+          />
         )}
         {tab === "about" && <AboutTab version={info.version} />}
       </div>

@@ -68,24 +68,36 @@ type TextRowProps = {
   onInput(text: string): void;
   /** Called when the field loses the focus or Enter is pressed in it, changed or not. */
   onCommit(text: string): void;
+  /** A control beside the field (a button that fills it in). */
+  action?: ComponentChildren;
 };
 
 /** A row with a one-line text field that keeps what the user typed and sends it on leaving or on Enter. */
-export function TextRow({ id, label, hint, value, placeholder, onInput, onCommit }: TextRowProps) {
+export function TextRow({ id, label, hint, value, placeholder, onInput, onCommit, action }: TextRowProps) {
+  const field = (
+    <input
+      id={id}
+      class="input"
+      type="text"
+      placeholder={placeholder}
+      spellcheck={false}
+      aria-describedby={hintId(id)}
+      value={value}
+      onInput={(e) => onInput(e.currentTarget.value)}
+      onBlur={(e) => onCommit(e.currentTarget.value)}
+      onKeyDown={enterCommits((el) => onCommit(el.value))}
+    />
+  );
   return (
     <Row label={label} hint={hint} control={id}>
-      <input
-        id={id}
-        class="input"
-        type="text"
-        placeholder={placeholder}
-        spellcheck={false}
-        aria-describedby={hintId(id)}
-        value={value}
-        onInput={(e) => onInput(e.currentTarget.value)}
-        onBlur={(e) => onCommit(e.currentTarget.value)}
-        onKeyDown={enterCommits((el) => onCommit(el.value))}
-      />
+      {action ? (
+        <div class="folder-field">
+          {field}
+          {action}
+        </div>
+      ) : (
+        field
+      )}
     </Row>
   );
 }

@@ -138,3 +138,56 @@ export function shortcutStateText(entry: { state: string; reason: string } | und
 export const shortcutSwitchPatch = (field: ShortcutField, on: boolean, last: string | null): SettingsPatch => ({
   shortcuts: { [field]: on ? (last ?? DEFAULT_SHORTCUTS[field]) : null },
 });
+
+/**
+ * The size limits as the page shows them: the text limit in KB, the image limit in MB (1024 and
+ * 1024 × 1024 bytes), with the ranges the core keeps them in.
+ */
+export const SIZE_LIMITS = {
+  maxTextBytes: { unit: 1024, unitName: "KB", min: 1, max: 10240 },
+  maxImageBytes: { unit: 1024 * 1024, unitName: "MB", min: 1, max: 200 },
+} as const;
+
+export type SizeLimitField = keyof typeof SIZE_LIMITS;
+
+/** A stored limit in the field's unit, two decimals at most ("1.5" for 1536 bytes of text). */
+export function sizeLimitText(field: SizeLimitField, bytes: number): string {
+  return String(Math.round((bytes / SIZE_LIMITS[field].unit) * 100) / 100);
+}
+
+/** The number a size field's text stands for, in bytes: empty is 0, text that is no number is null. */
+function sizeLimitBytes(field: SizeLimitField, text: string, badInput: boolean): number | null {
+  const trimmed = text.trim();
+  if (badInput) return null;
+  if (trimmed === "") return 0;
+  const n = Number(trimmed);
+  return Number.isFinite(n) ? Math.round(n * SIZE_LIMITS[field].unit) : null;
+}
+
+/**
+ * A size field's patch, in bytes. As with the item limit, an empty field is 0 and a value out of
+ * range is sent as it is (the core keeps it in its range); text that is no number is null, which
+ * the core refuses.
+ */
+export const sizeLimitPatch = (field: SizeLimitField, text: string, badInput = false): SettingsPatch => ({
+  history: { [field]: sizeLimitBytes(field, text, badInput) },
+});
+
+/**
+ * The line under a size field after it was sent: why the value shown is not the one typed (the
+ * core refused it, or kept it in its range), or null when it is the one typed.
+ */
+export function sizeLimitNote(
+  field: SizeLimitField,
+  typed: string,
+  badInput: boolean,
+  stored: number | null,
+  kept: number,
+): string | null {
+  const { min, max, unitName } = SIZE_LIMITS[field];
+  const shown = `${sizeLimitText(field, kept)} ${unitName}`;
+  if (stored === null) return `Isi angka ${min}–${max} ${unitName}; tetap ${shown}.`;
+  const sent = sizeLimitBytes(field, typed, badInput);
+  if (sent !== null && sent !== stored) return `Di luar ${min}–${max} ${unitName}: disimpan ${shown}.`;
+  return null;
+}

@@ -8,6 +8,7 @@ import type {
   Settings,
   SettingsPatch,
   ShortcutBoard,
+  SkippedCopy,
 } from "./types";
 
 export type * from "./types";
@@ -24,8 +25,12 @@ export interface Commands {
   history_set_pinned: { args: { id: number; pinned: boolean }; result: null };
   history_delete: { args: { id: number }; result: null };
   history_clear: { args: { keepPinned: boolean }; result: null };
+  /** The last copy left out for its size, once; null when there is none the user has not been told of. */
+  history_skipped: { args: NoArgs; result: SkippedCopy | null };
   capture_frame_info: { args: NoArgs; result: FrameInfo };
   capture_cancel: { args: NoArgs; result: null };
+  /** Whether this opening of the overlay shows the key panel; the core counts the openings that do. */
+  overlay_key_panel: { args: NoArgs; result: boolean };
   /** The PNG file travels as the raw body, the session and the action as headers. */
   capture_commit: {
     args: NoArgs;
@@ -35,6 +40,8 @@ export interface Commands {
   settings_get: { args: NoArgs; result: Settings };
   settings_update: { args: { patch: SettingsPatch }; result: Settings };
   data_open_folder: { args: NoArgs; result: null };
+  /** The system's folder chooser over the settings window: the chosen folder, or null when cancelled. */
+  settings_pick_folder: { args: NoArgs; result: string | null };
   app_info: { args: NoArgs; result: AppInfo };
   shortcuts_state: { args: NoArgs; result: ShortcutBoard };
   shortcuts_retry: { args: NoArgs; result: ShortcutBoard };
@@ -130,8 +137,10 @@ export const ipc = {
   historySetPinned: (id: number, pinned: boolean) => invoke("history_set_pinned", { id, pinned }),
   historyDelete: (id: number) => invoke("history_delete", { id }),
   historyClear: (keepPinned: boolean) => invoke("history_clear", { keepPinned }),
+  historySkipped: () => invoke("history_skipped", none),
   captureFrameInfo: () => invoke("capture_frame_info", none),
   captureCancel: () => invoke("capture_cancel", none),
+  overlayKeyPanel: () => invoke("overlay_key_panel", none),
   /** Sends the PNG file itself as the body; the session and the action travel as headers. */
   captureCommit: (bytes: Uint8Array | ArrayBuffer, sessionId: string, action: CaptureAction) =>
     invoke("capture_commit", none, {
@@ -141,6 +150,7 @@ export const ipc = {
   settingsGet: () => invoke("settings_get", none),
   settingsUpdate: (patch: SettingsPatch) => invoke("settings_update", { patch }),
   dataOpenFolder: () => invoke("data_open_folder", none),
+  settingsPickFolder: () => invoke("settings_pick_folder", none),
   appInfo: () => invoke("app_info", none),
   shortcutsState: () => invoke("shortcuts_state", none),
   shortcutsRetry: () => invoke("shortcuts_retry", none),

@@ -56,12 +56,17 @@ export interface Settings {
 type SectionPatch<T> = { [K in keyof T]?: T[K] };
 /**
  * A settings_update patch: whole sections optional, members inside a section optional. The item
- * limit may also be null, which is how the page sends a field that holds no number (the core refuses it).
+ * and size limits may also be null, which is how the page sends a field that holds no number (the
+ * core refuses it).
  */
 export type SettingsPatch = {
   general?: SectionPatch<Settings["general"]>;
   shortcuts?: SectionPatch<Settings["shortcuts"]>;
-  history?: SectionPatch<Omit<Settings["history"], "maxItems">> & { maxItems?: number | null };
+  history?: SectionPatch<Omit<Settings["history"], "maxItems" | "maxTextBytes" | "maxImageBytes">> & {
+    maxItems?: number | null;
+    maxTextBytes?: number | null;
+    maxImageBytes?: number | null;
+  };
   capture?: SectionPatch<Settings["capture"]>;
 };
 
@@ -93,3 +98,11 @@ export type ShortcutBoard = Record<
   keyof Settings["shortcuts"],
   { chord: string | null; state: ShortcutLive; reason: string }
 >;
+
+/** The last copy the core left out of the history for its size: bytes, and the time in ms since the epoch. */
+export interface SkippedCopy {
+  kind: ClipKind;
+  size: number;
+  limit: number;
+  at: number;
+}

@@ -520,8 +520,9 @@ describe("key panel", () => {
           await page.reload();
           await o.waitForCalls("window_ready", opening);
         }
-        // The frame info and window_ready answered, and the page drawn once more after that.
-        await page.waitForFunction(() => window.__vornicAnswered >= 2);
+        // The frame info, window_ready and the key panel's turn answered, and the page drawn once more
+        // after that.
+        await page.waitForFunction(() => window.__vornicAnswered >= 3);
         await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
         shown.push(await page.evaluate(() => !!document.querySelector(".key-hint")));
         if (opening === 1) {

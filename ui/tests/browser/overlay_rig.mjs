@@ -37,7 +37,10 @@ export async function openOverlay(browser, origin, opts = {}) {
   const scale = opts.scale ?? 1;
   const frame = opts.frame ?? makeFrame(Math.round(viewport.width * scale), Math.round(viewport.height * scale));
   const context = await browser.newContext({ viewport, deviceScaleFactor: scale });
+  // The core's count of openings that showed the key panel: the first three of this rig's page do.
+  let keyPanelShown = 0;
   const core = {
+    overlay_key_panel: () => keyPanelShown++ < 3,
     capture_frame_info: () => {
       if (opts.fail?.frame_info) throw fail(opts.fail.frame_info);
       return { sessionId: "s1", mode: opts.mode ?? "region" };

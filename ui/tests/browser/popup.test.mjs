@@ -98,12 +98,13 @@ const rowTexts = (page) => page.$$eval(".clip .preview", (els) => els.map((e) =>
 const selectedId = (page) => page.$eval(".clip.sel", (e) => Number(/** @type {HTMLElement} */ (e).dataset.id));
 
 describe("popup start", () => {
-  it("loads with a null query, focuses the search box and then says it is ready, once", async () => {
+  it("loads with a null query, asks for a skipped copy, focuses the search box and then says it is ready, once", async () => {
     const { page, calls } = await open(store([clip(1), clip(2)]).core);
     assert.deepEqual(
       calls.map((c) => [c.command, c.args]),
       [
         ["history_list", { query: null, offset: 0, limit: 200 }],
+        ["history_skipped", {}],
         ["window_ready", {}],
       ],
     );
@@ -144,6 +145,37 @@ describe("popup start", () => {
     await emit("history:changed", { reason: "new" });
     await page.waitForSelector(".error", { state: "detached" });
     assert.deepEqual(await rowTexts(page), ["clip 1"]);
+  });
+
+  it("tells of a copy left out for its size in the status line before it is shown, and only then", async () => {
+    const skips = [
+      { kind: "text", size: 2_500_000, limit: 1_048_576, at: NOW - 5 * 60_000 },
+      { kind: "image", size: 1025, limit: 1024, at: NOW },
+    ];
+    for (const skip of skips) {
+      const { page } = await open({ ...store([clip(1)]).core, history_skipped: () => skip });
+      // Drawn by the time the page says it is ready: the window appears with it.
+      assert.equal(await page.getByRole("status").count(), 1);
+      const told = await page.textContent(".status");
+      if (skip.kind === "text")
+        assert.equal(
+          told,
+          "Salinan terakhir tidak disimpan (5 mnt lalu): teks 2,4 MB lebih besar dari batas 1 MB. " +
+            "Batasnya bisa diubah di Settings › History.",
+        );
+      // Sizes that would round alike are told in bytes.
+      else assert.match(told ?? "", /: gambar 1\.025 byte lebih besar dari batas 1\.024 byte\. /);
+      await page.close();
+    }
+    const gone = () => {
+      throw fail("the application is shutting down");
+    };
+    for (const answer of [() => null, gone]) {
+      const { page } = await open({ ...store([clip(1)]).core, history_skipped: answer });
+      assert.equal(await page.locator(".status").count(), 0);
+      assert.deepEqual(await rowTexts(page), ["clip 1"]);
+      await page.close();
+    }
   });
 });
 

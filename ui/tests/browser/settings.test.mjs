@@ -785,3 +785,120 @@ describe("settings states that must not mislead", () => {
     assert.deepEqual(updates(callsOf), [{ shortcuts: { captureFullscreen: "Ctrl+Alt+P" } }]);
   });
 });
+
+describe("save folder chooser", () => {
+  it("shows and saves the chosen folder, changes nothing when cancelled, and is reached from the keyboard", async () => {
+    /** @type {(string | null)[]} */
+    const answers = ["/home/u/Gambar/Layar", null];
+    const { state, handlers } = core({ settings_pick_folder: () => answers.shift() ?? null });
+    const { page, callsOf, waitForCalls } = await open(handlers);
+    await tab(page, "Screenshot");
+    const dir = page.getByLabel("Folder simpan");
+    const pick = page.getByRole("button", { name: "Pilih folder" });
+    await pick.click();
+    await waitForCalls("settings_update");
+    assert.equal(await dir.inputValue(), "/home/u/Gambar/Layar");
+    assert.deepEqual(updates(callsOf), [{ capture: { saveDir: "/home/u/Gambar/Layar" } }]);
+    assert.equal(state.settings.capture.saveDir, "/home/u/Gambar/Layar");
+
+    // Tab from the field reaches the button; Enter opens the chooser, which the user cancels.
+    await dir.focus();
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "capture-saveDir-pick");
+    await page.keyboard.press("Enter");
+    await waitForCalls("settings_pick_folder", 2);
+    await page.waitForFunction(
+      () => !(/** @type {HTMLButtonElement} */ (document.getElementById("capture-saveDir-pick")).disabled),
+    );
+    assert.equal(await dir.inputValue(), "/home/u/Gambar/Layar");
+    // Leaving the field for the button sent it once more, as leaving always does; the cancel sent nothing.
+    assert.deepEqual(updates(callsOf).slice(1), [{ capture: { saveDir: "/home/u/Gambar/Layar" } }]);
+  });
+
+  it("shows a chooser that cannot open in the toast", async () => {
+    const { page } = await open(
+      core({
+        settings_pick_folder: () => {
+          throw fail({ code: "internal", message: "internal error: the folder chooser is already open" });
+        },
+      }).handlers,
+    );
+    await tab(page, "Screenshot");
+    await page.getByRole("button", { name: "Pilih folder" }).click();
+    await page.waitForSelector(".toast");
+    assert.match((await page.textContent(".toast")) ?? "", /the folder chooser is already open/);
+  });
+});
+
+describe("size limits", () => {
+  /** A core that keeps the size limits in their ranges and refuses what is no number, as the real one does. */
+  const sizeCore = () => {
+    const c = core();
+    const ranges = { maxTextBytes: [1024, 10485760], maxImageBytes: [1048576, 209715200] };
+    c.handlers.settings_update = ({ patch: sent }) => {
+      const patch = structuredClone(sent);
+      for (const [field, [lo, hi]] of Object.entries(ranges)) {
+        const v = patch.history?.[/** @type {"maxTextBytes"} */ (field)];
+        if (v === undefined) continue;
+        if (typeof v !== "number" || v < 0)
+          throw fail({ code: "invalid_settings", message: `invalid settings: history.${field}` });
+        /** @type {any} */ (patch.history)[field] = Math.min(hi, Math.max(lo, v));
+      }
+      return c.apply(patch);
+    };
+    return c;
+  };
+
+  it("are typed in KB and MB, saved on Enter and on leaving, and say why a value was not kept", async () => {
+    const { state, handlers } = sizeCore();
+    const { page, callsOf, waitForCalls } = await open(handlers);
+    await tab(page, "History");
+    const text = page.getByLabel("Batas ukuran teks");
+    const image = page.getByLabel("Batas ukuran gambar");
+    assert.equal(await text.inputValue(), "1024");
+    assert.equal(await image.inputValue(), "50");
+    const note = (/** @type {string} */ id) => page.textContent(`#history-${id}-note`);
+
+    await text.fill("64");
+    await text.press("Enter");
+    await waitForCalls("settings_update");
+    assert.equal(state.settings.history.maxTextBytes, 65536);
+    assert.equal(await note("maxTextBytes"), "");
+
+    await image.fill("500");
+    await image.blur();
+    await waitForCalls("settings_update", 3);
+    await page.waitForFunction(
+      () => /** @type {HTMLInputElement} */ (document.getElementById("history-maxImageBytes")).value === "200",
+    );
+    assert.equal(await note("maxImageBytes"), "Di luar 1–200 MB: disimpan 200 MB.");
+    assert.equal(state.settings.history.maxImageBytes, 209715200);
+
+    await text.fill("-2");
+    await text.blur();
+    await waitForCalls("settings_update", 4);
+    await page.waitForSelector(".toast");
+    assert.equal(await text.inputValue(), "64", "the field shows the limit kept");
+    assert.equal(await note("maxTextBytes"), "Isi angka 1–10240 KB; tetap 64 KB.");
+    assert.deepEqual(updates(callsOf), [
+      { history: { maxTextBytes: 65536 } },
+      // Leaving the field sends it again, as leaving always does.
+      { history: { maxTextBytes: 65536 } },
+      { history: { maxImageBytes: 524288000 } },
+      { history: { maxTextBytes: -2048 } },
+    ]);
+  });
+
+  it("sends a size typed but not yet sent when the window closes", async () => {
+    const { state, handlers } = sizeCore();
+    const { page, waitForCalls } = await open(handlers);
+    await tab(page, "History");
+    await page.getByLabel("Batas ukuran teks").focus();
+    await page.keyboard.press("Control+A");
+    await page.keyboard.type("2.5");
+    await page.evaluate(() => window.__vornicClose());
+    await waitForCalls("settings_update");
+    await page.waitForFunction(() => window.__vornicFlushed > 0);
+    assert.equal(state.settings.history.maxTextBytes, 2560);
+  });
+});

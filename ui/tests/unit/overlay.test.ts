@@ -13,7 +13,6 @@ import { handleKey, type KeyInput } from "../../src/overlay/keys";
 import { badgePosition, badgeText, stackToolbar, toolbarPosition } from "../../src/overlay/placement";
 import { framePixels } from "../../src/annotate/geometry";
 import { PhysicalPointer } from "../../src/overlay/physical_pointer";
-import { takeKeyHintTurn } from "../../src/overlay/key_hint_turns";
 
 const WIN = { w: 1000, h: 600 };
 const TB = { w: 700, h: 46 };
@@ -221,36 +220,6 @@ describe("the picture is exactly the physical pixels selected", () => {
   ])("rounds each edge of %j at %s on its own; the size is the distance between them", (sel, k, want) => {
     expect(framePixels(sel, k)).toEqual(want);
     expect(badgeText(sel, k)).toBe(`${want.w} × ${want.h}`);
-  });
-});
-
-describe("key panel turns", () => {
-  const memory = (start?: string) => {
-    const m = new Map<string, string>();
-    if (start !== undefined) m.set("vornic.overlay.keyHintShown", start);
-    return { getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v) };
-  };
-  const turns = (store: Parameters<typeof takeKeyHintTurn>[0], n = 5) =>
-    Array.from({ length: n }, () => takeKeyHintTurn(store));
-
-  it.each([
-    ["a fresh page storage", memory(), [true, true, true, false, false]],
-    ["two shown already", memory("2"), [true, false, false, false, false]],
-    ["a count that is no number", memory("x"), [true, true, true, false, false]],
-    ["a negative count", memory("-4"), [true, true, true, false, false]],
-  ])("%s", (_, store, want) => expect(turns(store)).toEqual(want));
-
-  it("shows the panel where the page has no storage or cannot write it", () => {
-    const broken = {
-      getItem: () => {
-        throw new Error("denied");
-      },
-      setItem: () => {
-        throw new Error("denied");
-      },
-    };
-    expect(turns(broken, 2)).toEqual([true, true]);
-    expect(turns(null, 2)).toEqual([true, true]);
   });
 });
 

@@ -13,6 +13,8 @@ import {
   sizeText,
   thumbRatio,
 } from "../../src/popup/logic";
+import { skippedText } from "../../src/popup/skipped";
+import { byteSizeText, sizeOverLimit } from "../../src/shared/byte_size";
 import type { ClipItem } from "../../src/shared/types";
 
 const NOW = 1_750_000_000_000;
@@ -215,5 +217,26 @@ describe("reuseItems", () => {
     const withApp = { ...a, sourceApp: "x" };
     expect(reuseItems([a], [withApp])[0]).toBe(withApp);
     expect(reuseItems([withApp], [{ ...a }])[0]).not.toBe(withApp);
+  });
+});
+
+describe("a copy left out for its size", () => {
+  it.each([
+    [512, "512 B"],
+    [1024, "1 KB"],
+    [1536, "1,5 KB"],
+    [1048576, "1 MB"],
+    [2_500_000, "2,4 MB"],
+    [209715200, "200 MB"],
+  ])("%i bytes read %s", (n, want) => expect(byteSizeText(n)).toBe(want));
+
+  it("names what, how large, the limit and when; sizes that round alike are told in bytes", () => {
+    const now = Date.UTC(2026, 5, 1, 12);
+    expect(skippedText({ kind: "files", size: 12001, limit: 1024, at: now - 2 * 3_600_000 }, now)).toBe(
+      "Salinan terakhir tidak disimpan (2 jam lalu): daftar file 11,7 KB lebih besar dari batas 1 KB. " +
+        "Batasnya bisa diubah di Settings › History.",
+    );
+    expect(sizeOverLimit(1025, 1024)).toEqual(["1.025 byte", "1.024 byte"]);
+    expect(sizeOverLimit(52428801, 52428800)).toEqual(["52.428.801 byte", "52.428.800 byte"]);
   });
 });

@@ -10,6 +10,9 @@ import {
   resetShortcutsPatch,
   saveDirPatch,
   shortcutPatch,
+  sizeLimitNote,
+  sizeLimitPatch,
+  sizeLimitText,
 } from "../../src/settings/logic";
 
 type Mods = Partial<Record<"ctrlKey" | "altKey" | "shiftKey" | "metaKey", boolean>>;
@@ -109,4 +112,37 @@ describe("openFolderErrorText", () => {
     // Other failures are the core's own words.
     ["io error: no file manager", "io error: no file manager"],
   ])("%s", (text, shown) => expect(openFolderErrorText(text)).toBe(shown));
+});
+
+describe("size limits", () => {
+  it.each([
+    ["a whole number of KB", sizeLimitPatch("maxTextBytes", "64"), { history: { maxTextBytes: 65536 } }],
+    ["a decimal KB rounds to a byte", sizeLimitPatch("maxTextBytes", " 1.5 "), { history: { maxTextBytes: 1536 } }],
+    ["MB for images", sizeLimitPatch("maxImageBytes", "50"), { history: { maxImageBytes: 52428800 } }],
+    ["empty is 0, raised by the core", sizeLimitPatch("maxImageBytes", ""), { history: { maxImageBytes: 0 } }],
+    [
+      "out of range, left to the core",
+      sizeLimitPatch("maxTextBytes", "99999"),
+      { history: { maxTextBytes: 102398976 } },
+    ],
+    ["no number", sizeLimitPatch("maxTextBytes", "1e"), { history: { maxTextBytes: null } }],
+    ["unreadable field", sizeLimitPatch("maxImageBytes", "", true), { history: { maxImageBytes: null } }],
+  ])("%s", (_, patch, want) => expect(patch).toEqual(want));
+
+  it("shows stored bytes in the field's unit", () => {
+    expect(sizeLimitText("maxTextBytes", 1048576)).toBe("1024");
+    expect(sizeLimitText("maxTextBytes", 1500)).toBe("1.46");
+    expect(sizeLimitText("maxImageBytes", 52428800)).toBe("50");
+  });
+
+  it.each([
+    ["kept as typed", "64", false, 65536, 65536, null],
+    ["raised into range", "0.5", false, 1024, 1024, "Di luar 1–10240 KB: disimpan 1 KB."],
+    ["an empty field raised", "", false, 1024, 1024, "Di luar 1–10240 KB: disimpan 1 KB."],
+    ["lowered into range", "20000", false, 10485760, 10485760, "Di luar 1–10240 KB: disimpan 10240 KB."],
+    ["refused", "-3", false, null, 65536, "Isi angka 1–10240 KB; tetap 64 KB."],
+    ["unreadable", "", true, null, 65536, "Isi angka 1–10240 KB; tetap 64 KB."],
+  ] as const)("says why the field shows another value: %s", (_, typed, bad, stored, kept, want) =>
+    expect(sizeLimitNote("maxTextBytes", typed, bad, stored, kept)).toBe(want),
+  );
 });

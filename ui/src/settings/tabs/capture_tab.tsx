@@ -1,3 +1,5 @@
+import { useState } from "preact/hooks";
+import { errorText, ipc } from "../../shared/ipc";
 import type { Settings } from "../../shared/types";
 import { examplesFor } from "../examples";
 import { Card, SwitchRow, TextRow } from "../layout";
@@ -9,11 +11,30 @@ type Props = {
   fields: Fields;
   /** The platform app_info names, whose paths the examples use. */
   os: string;
+  /** Shows a failure in the toast. */
+  onError(text: string): void;
 };
 
-export function CaptureTab({ settings, update, fields, os }: Props) {
+export function CaptureTab({ settings, update, fields, os, onError }: Props) {
   const c = settings.capture;
   const { texts, setText, commit } = fields;
+  // The system's folder chooser; the folder chosen is shown and saved as a typed one is. Cancelling
+  // changes nothing.
+  const [picking, setPicking] = useState(false);
+  const pickFolder = async () => {
+    setPicking(true);
+    try {
+      const chosen = await ipc.settingsPickFolder();
+      if (chosen !== null) {
+        setText("saveDir", chosen);
+        await commit("saveDir", chosen);
+      }
+    } catch (e) {
+      onError(errorText(e));
+    } finally {
+      setPicking(false);
+    }
+  };
   return (
     <Card title="Screenshot">
       <SwitchRow
@@ -43,6 +64,18 @@ export function CaptureTab({ settings, update, fields, os }: Props) {
         value={texts.saveDir}
         onInput={(text) => setText("saveDir", text)}
         onCommit={(text) => void commit("saveDir", text)}
+        action={
+          <button
+            type="button"
+            class="btn small"
+            id="capture-saveDir-pick"
+            aria-label="Pilih folder"
+            disabled={picking}
+            onClick={() => void pickFolder()}
+          >
+            Pilih…
+          </button>
+        }
       />
       <TextRow
         id="capture-fileNamePattern"

@@ -1,5 +1,13 @@
 import type { Settings, SettingsPatch } from "../../shared/types";
-import { fileNamePatternPatch, ignoredAppsPatch, maxItemsPatch, pasteKeysPatch, saveDirPatch } from "../logic";
+import {
+  fileNamePatternPatch,
+  ignoredAppsPatch,
+  maxItemsPatch,
+  pasteKeysPatch,
+  saveDirPatch,
+  sizeLimitPatch,
+  sizeLimitText,
+} from "../logic";
 
 /**
  * The texts of the fields that keep what the user typed. They are filled once when the page
@@ -7,6 +15,8 @@ import { fileNamePatternPatch, ignoredAppsPatch, maxItemsPatch, pasteKeysPatch, 
  */
 export type FieldTexts = {
   maxItems: string;
+  maxTextBytes: string;
+  maxImageBytes: string;
   ignoredApps: string;
   pasteKeys: string;
   saveDir: string;
@@ -17,6 +27,8 @@ export type TextField = keyof FieldTexts;
 
 export const fieldTexts = (s: Settings): FieldTexts => ({
   maxItems: String(s.history.maxItems),
+  maxTextBytes: sizeLimitText("maxTextBytes", s.history.maxTextBytes),
+  maxImageBytes: sizeLimitText("maxImageBytes", s.history.maxImageBytes),
   ignoredApps: s.history.ignoredApps.join("\n"),
   pasteKeys: (s.history.pasteKeys ?? []).map((k) => `${k.app} = ${k.keys}`).join("\n"),
   saveDir: s.capture.saveDir ?? "",
@@ -28,6 +40,9 @@ export function fieldPatch(field: TextField, text: string, badInput = false): Se
   switch (field) {
     case "maxItems":
       return maxItemsPatch(text, badInput);
+    case "maxTextBytes":
+    case "maxImageBytes":
+      return sizeLimitPatch(field, text, badInput);
     case "ignoredApps":
       return ignoredAppsPatch(text);
     case "pasteKeys":

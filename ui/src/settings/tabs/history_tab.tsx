@@ -5,6 +5,7 @@ import { ClearButton } from "../clear_button";
 import { Card, Row, SwitchRow, hintId } from "../layout";
 import { enterCommits } from "../enter";
 import { examplesFor, withAppLine } from "../examples";
+import { SizeLimitRow } from "../size_limit_row";
 import type { Fields, Update } from "../update";
 
 type Props = {
@@ -83,6 +84,20 @@ export function HistoryTab({ settings, update, fields, os, onClear }: Props) {
             onKeyDown={enterCommits((el) => void sendLimit(el))}
           />
         </Row>
+        <SizeLimitRow
+          field="maxTextBytes"
+          label="Batas ukuran teks"
+          hint="1–10240 KB. Teks atau daftar file yang lebih besar tidak direkam."
+          settings={settings}
+          fields={fields}
+        />
+        <SizeLimitRow
+          field="maxImageBytes"
+          label="Batas ukuran gambar"
+          hint="1–200 MB, ukuran piksel tanpa kompresi. Gambar yang lebih besar tidak direkam."
+          settings={settings}
+          fields={fields}
+        />
         <Row
           label="Abaikan aplikasi"
           hint={`Satu nama per baris, mis. ${examplesFor(os).ignoredApp}`}
