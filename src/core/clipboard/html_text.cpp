@@ -1,5 +1,6 @@
 #include "clipboard/html_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -153,28 +154,24 @@ private:
         return true;
     }
 
-    // Past the end tag of an element whose content is not text; to the end when it has none.
+    // Past the end tag of an element whose content is not text; to the end when it has none. One pass
+    // over what follows, however many such elements the document holds.
     void skip_to_end_of(const std::string& name) {
-        const std::string lower = ascii_lowercase(in_.substr(pos_));
-        const std::string end_tag = "</" + name;
-        size_t at = 0;
-        for (;;) {
-            at = lower.find(end_tag, at);
-            if (at == std::string::npos) {
-                pos_ = in_.size();
-                return;
-            }
-            const size_t after = at + end_tag.size();
-            if (after >= lower.size() || !is_name_char(lower[after])) break;
-            at = after;
+        for (size_t at = in_.find("</", pos_); at != std::string_view::npos; at = in_.find("</", at + 2)) {
+            const size_t after = at + 2 + name.size();
+            if (after > in_.size() || !ascii_iequal(in_.substr(at + 2, name.size()), name)) continue;
+            if (after < in_.size() && is_name_char(in_[after])) continue;
+            const size_t close = in_.find('>', after);
+            pos_ = close == std::string_view::npos ? in_.size() : close + 1;
+            return;
         }
-        const size_t close = in_.find('>', pos_ + at);
-        pos_ = close == std::string_view::npos ? in_.size() : close + 1;
+        pos_ = in_.size();
     }
 
     void reference() {
-        const size_t semi = in_.find(';', pos_);
-        if (semi == std::string_view::npos || semi - pos_ > 32) {
+        // References are short: the ";" is looked for nearby only, so a text of many "&" stays linear.
+        const size_t semi = in_.substr(0, std::min(in_.size(), pos_ + 34)).find(';', pos_);
+        if (semi == std::string_view::npos) {
             put(U'&');
             ++pos_;
             return;
