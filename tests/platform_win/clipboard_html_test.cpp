@@ -64,7 +64,8 @@ TEST_F(HtmlClipboard, TextAndHtmlReachOtherProgramsTogether) {
 // header that lies about its data is refused as a failed conversion, and the text beside it still reads.
 TEST_F(HtmlClipboard, HeadersOfOtherProgramsAreCheckedAgainstTheirData) {
     const std::string body = "<html><body><!--StartFragment--><i>miring</i><!--EndFragment--></body></html>";
-    const std::string head = "Version:1.0\nStartHTML:-1\nEndHTML:-1\nStartFragment:0000000000\nEndFragment:0000000000\n";
+    const std::string head =
+        "Version:1.0\nStartHTML:-1\nEndHTML:-1\nStartFragment:0000000000\nEndFragment:0000000000\n";
     auto document = [&](size_t start, size_t end) {
         std::string d = head;
         d.replace(d.find("StartFragment:") + 14, 10, ten_digits(start));
