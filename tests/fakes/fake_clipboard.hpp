@@ -10,7 +10,7 @@
 
 namespace vornic::testing {
 
-// A clipboard with a file list, a text and an image slot. Reads answer from the slots, or from
+// A clipboard with a file list, a text, an HTML and an image slot. Reads answer from the slots, or from
 // queued scripted results first (to play a busy clipboard), and every read is counted; writes replace
 // all slots and are recorded.
 class FakeClipboard : public ClipboardReader, public ClipboardWriter {
@@ -28,6 +28,13 @@ public:
         if (auto e = scripted(text_errors)) return std::unexpected(*e);
         if (!text) return std::unexpected(ClipboardReadError::NotAvailable);
         return *text;
+    }
+    ClipboardRead<std::string> read_html() override {
+        std::lock_guard lock(mutex_);
+        count_read("read_html");
+        if (auto e = scripted(html_errors)) return std::unexpected(*e);
+        if (!html) return std::unexpected(ClipboardReadError::NotAvailable);
+        return *html;
     }
     ClipboardImageRead read_image(uint64_t max_rgba_bytes) override {
         std::lock_guard lock(mutex_);
@@ -53,6 +60,16 @@ public:
         if (write_error) return fail(*write_error);
         clear_locked();
         text = t;
+        writes.emplace_back(t);
+        return {};
+    }
+    Status write_text_and_html(const std::string& t, const std::string& h) override {
+        std::lock_guard lock(mutex_);
+        note(journal, "write_text_and_html:" + t);
+        if (write_error) return fail(*write_error);
+        clear_locked();
+        text = t;
+        html = h;
         writes.emplace_back(t);
         return {};
     }
@@ -99,11 +116,12 @@ public:
     std::mutex mutex_;
     std::optional<std::vector<std::string>> files;
     std::optional<std::string> text;
+    std::optional<std::string> html;
     std::optional<RgbaImage> image;
     uint64_t last_image_limit = 0;   // the limit the last image read was given
     std::optional<uint64_t> change;  // what current_change answers
     // Results handed out before the slots are consulted, one per read.
-    std::deque<ClipboardReadError> files_errors, text_errors, image_errors;
+    std::deque<ClipboardReadError> files_errors, text_errors, html_errors, image_errors;
     std::optional<AppError> write_error;
     int primary_shares = 0;
     std::vector<std::variant<std::string, std::vector<std::string>, RgbaImage>> writes;
@@ -128,6 +146,7 @@ private:
     void clear_locked() {
         files.reset();
         text.reset();
+        html.reset();
         image.reset();
     }
 };

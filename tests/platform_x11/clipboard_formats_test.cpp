@@ -76,5 +76,32 @@ TEST(ClipboardText, Utf8AndLatin1) {
     EXPECT_EQ(utf8_to_latin1("\xC3"), std::nullopt);
 }
 
+// Browsers write text/html as UTF-8, some as UTF-16 with a byte order mark.
+TEST(ClipboardHtml, Utf8OrUtf16ByItsMark) {
+    struct Case {
+        const char* name;
+        std::string data;
+        std::optional<std::string> html;
+    };
+    const Case cases[] = {
+        {"UTF-8", "<meta charset='utf-8'><b>é</b>", "<meta charset='utf-8'><b>é</b>"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<i>x</i>", "<i>x</i>"},
+        {"ends at a NUL", "<b>a</b>\0junk"s, "<b>a</b>"},
+        {"UTF-16 little-endian", "\xFF\xFE<\0b\0>\0\xE9\0=\xD8\0\xDE"s, "<b>é😀"},
+        {"UTF-16 big-endian", "\xFE\xFF\0<\0i\0>\0\xE9"s, "<i>é"},
+        {"UTF-16 up to a NUL unit",
+         "\xFF\xFE"
+         "a\0\0\0b\0"s,
+         "a"},
+        {"UTF-16 of an odd length",
+         "\xFF\xFE"
+         "a\0b"s,
+         std::nullopt},
+        {"not UTF-8", "caf\xE9", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(html_text_of(bytes(c.data)), c.html) << c.name;
+}
+
 }  // namespace
 }  // namespace vornic::x11

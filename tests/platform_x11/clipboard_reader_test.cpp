@@ -65,6 +65,17 @@ protected:
     std::unique_ptr<x11::X11ClipboardReader> reader;
 };
 
+// A program that offers only HTML (xclip with text/html as its one target): the HTML reads, the
+// text is not there; an HTML that is not UTF-8 is a failed conversion.
+TEST_F(ClipboardReading, HtmlAloneReadsAndBrokenHtmlDoesNot) {
+    auto owner = copy("text/html", "<p>hanya <b>html</b></p>");
+    EXPECT_EQ(reader->read_html(), "<p>hanya <b>html</b></p>");
+    EXPECT_EQ(reader->read_text(), std::unexpected(ClipboardReadError::NotAvailable));
+    owner.reset();
+    auto broken = copy("text/html", "caf\xE9");
+    EXPECT_EQ(reader->read_html(), std::unexpected(ClipboardReadError::ConversionFailed));
+}
+
 TEST_F(ClipboardReading, TheTargetsAreAskedForOncePerChange) {
     auto first = own({{"UTF8_STRING", bytes_of("satu")}});
     EXPECT_EQ(reader->read_files(), std::unexpected(E::NotAvailable));

@@ -65,6 +65,22 @@ TEST_F(ClipboardWriting, TextReadsBackByteExactInEachForm) {
     }
 }
 
+// A text with its HTML offers text/html beside the text targets, so a rich editor takes the HTML and
+// a terminal the text; a later write of a text alone offers no HTML.
+TEST_F(ClipboardWriting, TextWithHtmlOffersBoth) {
+    const std::string html = "<b>tebal</b> <a href=\"https://contoh.id/\">tautan é</a>";
+    ASSERT_TRUE(writer->write_text_and_html("tebal tautan é", html));
+    EXPECT_EQ(read("TARGETS"), "TARGETS\nTIMESTAMP\ntext/html\nUTF8_STRING\ntext/plain;charset=utf-8\nSTRING\n");
+    EXPECT_EQ(read("text/html"), html);
+    EXPECT_EQ(read("UTF8_STRING"), "tebal tautan é");
+    EXPECT_EQ(reader->read_html(), html);
+    EXPECT_EQ(reader->read_text(), "tebal tautan é");
+
+    ASSERT_TRUE(writer->write_text("polos"));
+    EXPECT_EQ(read("text/html"), std::nullopt);
+    EXPECT_EQ(reader->read_html(), std::unexpected(ClipboardReadError::NotAvailable));
+}
+
 // For programs that paste the primary selection: the last write is offered there too, in the same
 // formats, while CLIPBOARD goes on answering; a later write does not reach PRIMARY until shared again.
 TEST_F(ClipboardWriting, SharesTheLastWriteWithPrimary) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clipboard/html_text.hpp"
 #include "clipboard/self_write.hpp"
 #include "clipboard/source_names.hpp"
 #include "executor/executor.hpp"
@@ -20,11 +21,36 @@ std::string describe(const ClipContent& content) {
     return std::visit(
         [](const auto& c) -> std::string {
             using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, ClipText>) return fmt::format("text, {} bytes", c.text.size());
+            if constexpr (std::is_same_v<T, ClipText>)
+                return c.html ? fmt::format("text, {} bytes, html {} bytes", c.text.size(), c.html->size())
+                              : fmt::format("text, {} bytes", c.text.size());
             if constexpr (std::is_same_v<T, ClipFiles>) return fmt::format("files, {} items", c.paths.size());
             if constexpr (std::is_same_v<T, RgbaImage>) return fmt::format("image {}x{}", c.width, c.height);
         },
         content);
+}
+
+// The copy's HTML form, when it has one that is not empty; a failed read is no reason to drop the text.
+std::optional<std::string> read_html_beside(ClipboardReader& reader, Logger& log) {
+    auto html = reader.read_html();
+    if (!html) {
+        if (html.error() != ClipboardReadError::NotAvailable)
+            log.debug(log_target::clipboard, "the copy's html could not be read, text kept alone");
+        return std::nullopt;
+    }
+    if (html->empty()) return std::nullopt;
+    return std::move(*html);
+}
+
+// The text and its HTML count together toward the text limit; when both do not fit, the text (which
+// does) is kept alone. The HTML itself is never logged, only its size.
+ClipText text_with_html(std::string text, std::optional<std::string> html, uint64_t max_text_bytes, Logger& log) {
+    if (html && text.size() + html->size() > max_text_bytes) {
+        log.info(log_target::clipboard, "html of {} bytes beside a text of {} bytes exceeds limit, text kept alone",
+                 html->size(), text.size());
+        html.reset();
+    }
+    return ClipText{std::move(text), std::move(html)};
 }
 
 }  // namespace
@@ -109,10 +135,27 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
                 skipped(SkippedCopy::Kind::Text, text->size(), settings.max_text_bytes, clip_hash_text(*text));
                 return;
             }
-            content = ClipText{std::move(*text)};
+            // The HTML is an extra: past the deadline, or unreadable, the text is kept alone.
+            std::optional<std::string> html;
+            if (clock.mono_ms() < read_deadline) html = read_html_beside(reader, log);
+            content = text_with_html(std::move(*text), std::move(html), settings.max_text_bytes, log);
             break;
         } else if (!text && text.error() == ClipboardReadError::Busy) {
             busy = true;
+        } else if (!text && text.error() == ClipboardReadError::NotAvailable) {
+            // A copy with HTML and no text is kept as the text of its HTML, beside the HTML itself.
+            if (out_of_time()) return;
+            if (auto html = read_html_beside(reader, log)) {
+                std::string derived = html_to_text(*html);
+                if (has_visible_text(derived)) {
+                    if (derived.size() > settings.max_text_bytes) {
+                        log.info(log_target::clipboard, "text clip of {} bytes exceeds limit, skipped", derived.size());
+                        return;
+                    }
+                    content = text_with_html(std::move(derived), std::move(html), settings.max_text_bytes, log);
+                    break;
+                }
+            }
         }
         if (settings.store_images) {
             if (out_of_time()) return;

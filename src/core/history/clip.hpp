@@ -11,9 +11,11 @@
 
 namespace vornic {
 
-// A copied text, stored as read (UTF-8, line ends as they were).
+// A copied text, stored as read (UTF-8, line ends as they were), with the HTML form of the same copy
+// when the program offered one. The text alone identifies the clip.
 struct ClipText {
     std::string text;
+    std::optional<std::string> html;
 };
 
 // A copied list of files, paths in clipboard order.
@@ -32,6 +34,7 @@ struct StoredClip {
     int64_t id = 0;
     ClipKind kind = ClipKind::Text;
     std::optional<std::string> text;  // files: the JSON array of paths; image: absent
+    std::optional<std::string> html;  // text: its HTML form, when the copy had one
     Hash32 hash{};
 };
 

@@ -40,6 +40,8 @@ Result<Json> list_item(const SqliteStatement& row) {
     if (!created) return fail(created.error());
     auto last_used = row.column_int(9);
     if (!last_used) return fail(last_used.error());
+    auto has_html = row.column_int(10);
+    if (!has_html) return fail(has_html.error());
 
     for (const auto& side : {*width, *height})
         if (side && (*side < 0 || *side > int64_t{UINT32_MAX})) return fail(db_mismatch("image size out of range"));
@@ -59,6 +61,7 @@ Result<Json> list_item(const SqliteStatement& row) {
     item["byteSize"] = *byte_size;
     item["createdAt"] = *created;
     item["lastUsedAt"] = *last_used;
+    if (*kind == ClipKind::Text && *has_html != 0) item["hasHtml"] = true;
     return item;
 }
 
@@ -96,7 +99,8 @@ Result<Json> history_list(HistoryStore& store, const std::optional<std::string>&
     const std::optional<std::string> pattern = search_pattern(query);
     return store.with_db([&](SqliteDb& db) -> Result<Json> {
         auto stmt = db.prepare(
-            "SELECT id, kind, text, width, height, source_app, pinned, byte_size, created_at, last_used_at\n"
+            "SELECT id, kind, text, width, height, source_app, pinned, byte_size, created_at, last_used_at,\n"
+            "html IS NOT NULL\n"
             "FROM clips\n"
             "WHERE (?1 IS NULL OR text LIKE ?1 ESCAPE '\\')\n"
             "ORDER BY pinned DESC, last_used_at DESC, id DESC\n"

@@ -27,6 +27,9 @@ constexpr const char* kBaseSchema =
     "CREATE UNIQUE INDEX idx_clips_hash ON clips (hash);\n"
     "CREATE INDEX idx_clips_order ON clips (pinned DESC, last_used_at DESC);";
 
+// A text copied with an HTML form keeps it beside the plain text; NULL for every other clip.
+constexpr const char* kHtmlColumn = "ALTER TABLE clips ADD COLUMN html TEXT;";
+
 struct SchemaStep {
     int version;      // the user_version the database has after this step
     const char* sql;  // what the step changes; it runs in one transaction with the new version
@@ -36,6 +39,7 @@ struct SchemaStep {
 // older build does not know is left alone by its queries, which name their columns.
 constexpr SchemaStep kSteps[] = {
     {1, kBaseSchema},
+    {2, kHtmlColumn},
 };
 
 Result<int64_t> read_version(SqliteDb& db) {

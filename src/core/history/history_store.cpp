@@ -107,7 +107,7 @@ fs::path clip_thumb_path(const HistoryStore& store, int64_t id) { return store.t
 
 Result<StoredClip> get_clip(HistoryStore& store, int64_t id) {
     return store.with_db([id](SqliteDb& db) -> Result<StoredClip> {
-        auto stmt = db.prepare("SELECT id, kind, text, hash FROM clips WHERE id = ?1");
+        auto stmt = db.prepare("SELECT id, kind, text, hash, html FROM clips WHERE id = ?1");
         if (!stmt) return fail(stmt.error());
         if (auto ok = (*stmt)->bind_int(1, id); !ok) return fail(ok.error());
         auto row = (*stmt)->step();
@@ -125,9 +125,12 @@ Result<StoredClip> get_clip(HistoryStore& store, int64_t id) {
         if (!text) return fail(text.error());
         auto hash = (*stmt)->column_blob(3);
         if (!hash) return fail(hash.error());
+        auto html = (*stmt)->column_opt_text(4);
+        if (!html) return fail(html.error());
         clip.id = *cid;
         clip.kind = *kind;
         clip.text = std::move(*text);
+        if (clip.kind == ClipKind::Text) clip.html = std::move(*html);
         if (hash->size() == clip.hash.size()) std::copy(hash->begin(), hash->end(), clip.hash.begin());
         return clip;
     });

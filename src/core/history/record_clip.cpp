@@ -17,6 +17,7 @@ namespace {
 // The columns that differ by kind, as the INSERT binds them.
 struct RowValues {
     std::optional<std::string> text;
+    std::optional<std::string> html;
     std::optional<int64_t> width;
     std::optional<int64_t> height;
     int64_t byte_size = 0;
@@ -26,6 +27,7 @@ RowValues row_values(const ClipContent& content) {
     RowValues v;
     if (const auto* t = std::get_if<ClipText>(&content)) {
         v.text = t->text;
+        v.html = t->html;
         v.byte_size = static_cast<int64_t>(t->text.size());
     } else if (const auto* f = std::get_if<ClipFiles>(&content)) {
         v.text = files_to_json_text(f->paths);
@@ -77,13 +79,15 @@ Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& h
                        const std::optional<std::string>& source_app, int64_t now) {
     RowValues v = row_values(content);
     auto stmt = db.prepare(
-        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at)\n"
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8)");
+        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at, "
+        "html)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8, ?9)");
     if (!stmt) return fail(stmt.error());
     auto& s = **stmt;
-    for (Status ok : {s.bind_text(1, clip_kind_name(clip_kind(content))), s.bind_opt_text(2, v.text),
-                      s.bind_opt_int(3, v.width), s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size),
-                      s.bind_blob(6, hash), s.bind_opt_text(7, source_app), s.bind_int(8, now)})
+    for (Status ok :
+         {s.bind_text(1, clip_kind_name(clip_kind(content))), s.bind_opt_text(2, v.text), s.bind_opt_int(3, v.width),
+          s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size), s.bind_blob(6, hash), s.bind_opt_text(7, source_app),
+          s.bind_int(8, now), s.bind_opt_text(9, v.html)})
         if (!ok) return fail(ok.error());
     if (auto ok = s.run(); !ok) return fail(ok.error());
     return db.last_insert_rowid();

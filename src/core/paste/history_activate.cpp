@@ -41,7 +41,10 @@ Status write_clip_files(ClipboardWriter& writer, const StoredClip& clip) {
 Status write_clip(AppState& state, const StoredClip& clip) {
     ClipboardWriter& writer = state.services.clipboard_writer;
     switch (clip.kind) {
-        case ClipKind::Text: return writer.write_text(clip.text.value_or(""));
+        case ClipKind::Text:
+            // A text copied with its HTML goes back with both, so rich editors keep its formatting.
+            if (clip.html) return writer.write_text_and_html(clip.text.value_or(""), *clip.html);
+            return writer.write_text(clip.text.value_or(""));
         case ClipKind::Files: return write_clip_files(writer, clip);
         case ClipKind::Image: {
             auto png = read_clip_png(*state.history, clip.id);

@@ -48,6 +48,9 @@ public:
     virtual ClipboardRead<std::vector<std::string>> read_files() = 0;
     virtual ClipboardRead<std::string> read_text() = 0;
     virtual ClipboardImageRead read_image(uint64_t max_rgba_bytes) = 0;
+    // The HTML form of the copy, as UTF-8 (X11: text/html; Windows: the fragment of "HTML Format"). Data
+    // that is not valid UTF-8, or a Windows header whose offsets do not fit the data, is ConversionFailed.
+    virtual ClipboardRead<std::string> read_html() = 0;
     // The content the clipboard holds now, in the terms of ClipboardEvent::change, asked of the system
     // after every read before it was answered; none when it cannot be told.
     virtual std::optional<uint64_t> current_change() = 0;
@@ -58,6 +61,9 @@ class ClipboardWriter {
 public:
     virtual ~ClipboardWriter() = default;
     virtual Status write_text(const std::string& text) = 0;
+    // The text and its HTML form in one write, for programs that paste either (X11: text/html beside
+    // the text targets; Windows: "HTML Format" beside CF_UNICODETEXT).
+    virtual Status write_text_and_html(const std::string& text, const std::string& html) = 0;
     virtual Status write_files(const std::vector<std::string>& paths) = 0;
     virtual Status write_image(const RgbaImage& image) = 0;
     // Puts a PNG file's image there. pixels, when given, are the PNG's own pixels as decoded. A system

@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include "clipboard/cf_html.hpp"
 #include "clipboard/dropfiles.hpp"
 #include "clipboard/offered_image.hpp"
 #include "text/utf16.hpp"
@@ -56,6 +57,19 @@ ClipboardRead<std::string> WinClipboardReader::read_text() {
     // The text ends at its first NUL; the block may be longer than the text.
     if (const size_t nul = units.find(u'\0'); nul != std::u16string::npos) units.resize(nul);
     return utf16_to_utf8(units);
+}
+
+ClipboardRead<std::string> WinClipboardReader::read_html() {
+    OpenClipboardScope clipboard(sleeper_, kClipboardOpenPolicy);
+    if (!clipboard.is_open()) return read_error(ClipboardReadError::Busy);
+    const UINT format = RegisterClipboardFormatW(L"HTML Format");
+    if (format == 0 || !IsClipboardFormatAvailable(format)) return read_error(ClipboardReadError::NotAvailable);
+    LockedGlobal block(GetClipboardData(format));
+    if (!block.is_locked()) return read_error(ClipboardReadError::Other);
+    // Another program wrote the header: its offsets are checked against the block before any is used.
+    auto fragment = parse_cf_html(block.bytes());
+    if (!fragment) return read_error(ClipboardReadError::ConversionFailed);
+    return std::move(*fragment);
 }
 
 ClipboardImageRead WinClipboardReader::read_image(uint64_t max_rgba_bytes) {

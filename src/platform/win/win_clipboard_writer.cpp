@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "clipboard/clipboard_png.hpp"
+#include "clipboard/cf_html.hpp"
 #include "clipboard/clipboard_texts.hpp"
 #include "clipboard/dib.hpp"
 #include "clipboard/dropfiles.hpp"
@@ -41,6 +42,27 @@ Status WinClipboardWriter::write_text(const std::string& text) {
     if (!block) return fail(clipboard_unknown_error(kPlaceTextFailed));
     EmptyClipboard();
     if (!block->hand_to_clipboard(CF_UNICODETEXT)) return fail(clipboard_unknown_error(kPlaceTextFailed));
+    return {};
+}
+
+Status WinClipboardWriter::write_text_and_html(const std::string& text, const std::string& html) {
+    // Both blocks are made before the clipboard is opened; an HTML form that cannot be described
+    // leaves the clipboard as it was.
+    const auto document = build_cf_html(html);
+    if (!document) return fail(clipboard_conversion_error());
+    const std::span<const uint8_t> document_bytes(reinterpret_cast<const uint8_t*>(document->data()), document->size());
+    auto text_block = ClipboardBlock::copy_of(as_bytes(utf8_to_utf16(text)), sizeof(char16_t));
+    if (!text_block) return fail(clipboard_unknown_error(kPlaceTextFailed));
+    auto html_block = ClipboardBlock::copy_of(document_bytes, 1);
+    if (!html_block) return fail(block_error(html_block.error()));
+
+    OpenClipboardScope clipboard(sleeper_, kClipboardOpenPolicy);
+    if (!clipboard.is_open()) return fail(AppError::clipboard_busy());
+    const UINT html_format = RegisterClipboardFormatW(L"HTML Format");
+    if (html_format == 0) return fail(clipboard_unknown_error("Cannot register the HTML clipboard format."));
+    if (!EmptyClipboard()) return fail(empty_clipboard_error(long(GetLastError())));
+    if (!text_block->hand_to_clipboard(CF_UNICODETEXT)) return fail(clipboard_unknown_error(kPlaceTextFailed));
+    if (!html_block->hand_to_clipboard(html_format)) return fail(set_clipboard_data_error(last_error_text()));
     return {};
 }
 

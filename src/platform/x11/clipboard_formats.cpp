@@ -6,6 +6,7 @@
 #include <climits>
 #include <utility>
 
+#include "text/utf16.hpp"
 #include "text/utf8.hpp"
 
 namespace vornic::x11 {
@@ -140,6 +141,25 @@ std::optional<std::string> utf8_text_of(std::span<const uint8_t> data) {
     text = text.substr(0, text.find('\0'));
     if (!is_valid_utf8(text)) return std::nullopt;
     return std::string(text);
+}
+
+std::optional<std::string> html_text_of(std::span<const uint8_t> data) {
+    const bool little = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    const bool big = data.size() >= 2 && data[0] == 0xFE && data[1] == 0xFF;
+    if (little || big) {
+        if (data.size() % 2 != 0) return std::nullopt;
+        std::u16string units;
+        units.reserve(data.size() / 2 - 1);
+        for (size_t i = 2; i + 1 < data.size(); i += 2) {
+            const auto unit =
+                static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8) : (data[i] << 8) | data[i + 1]);
+            if (unit == 0) break;
+            units.push_back(unit);
+        }
+        return utf16_to_utf8(units);
+    }
+    if (data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data = data.subspan(3);
+    return utf8_text_of(data);
 }
 
 std::string latin1_to_utf8(std::span<const uint8_t> data) {

@@ -13,12 +13,14 @@ struct X11ClipboardReader::Session {
     ClipboardAtoms atoms;
     EventQueue events;
     SelectionRequestor requestor;
+    xcb_atom_t text_html;
 
     explicit Session(std::unique_ptr<Connection> c)
         : conn(std::move(c)),
           atoms(ClipboardAtoms::intern(*conn)),
           events(*conn, EventQueue::Others::Drop),
-          requestor(*conn, events, atoms) {}
+          requestor(*conn, events, atoms),
+          text_html(conn->atom("text/html")) {}
 };
 
 X11ClipboardReader::X11ClipboardReader(Logger& log, ReaderOptions options)
@@ -110,6 +112,17 @@ ClipboardRead<std::string> X11ClipboardReader::read_text() {
     auto text = utf8_text_of(fetched->data.bytes);
     if (!text) return std::unexpected(ClipboardReadError::ConversionFailed);
     return std::move(*text);
+}
+
+ClipboardRead<std::string> X11ClipboardReader::read_html() {
+    std::lock_guard lock(mutex_);
+    Session* s = session();
+    if (!s) return std::unexpected(ClipboardReadError::Other);
+    auto fetched = fetch(*s, {s->text_html});
+    if (!fetched) return std::unexpected(fetched.error());
+    auto html = html_text_of(fetched->data.bytes);
+    if (!html) return std::unexpected(ClipboardReadError::ConversionFailed);
+    return std::move(*html);
 }
 
 ClipboardImageRead X11ClipboardReader::read_image(uint64_t max_rgba_bytes) {

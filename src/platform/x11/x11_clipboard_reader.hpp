@@ -29,6 +29,7 @@ public:
 
     ClipboardRead<std::vector<std::string>> read_files() override;
     ClipboardRead<std::string> read_text() override;
+    ClipboardRead<std::string> read_html() override;
     ClipboardImageRead read_image(uint64_t max_rgba_bytes) override;
     std::optional<uint64_t> current_change() override;
 

@@ -25,6 +25,13 @@ Offer text_offer(const std::string& text) {
     return offer;
 }
 
+Offer text_and_html_offer(const std::string& text, const std::string& html) {
+    Offer offer{{"text/html", bytes_of(html)}};
+    for (auto& f : text_offer(text))
+        offer.push_back(std::move(f));
+    return offer;
+}
+
 Offer files_offer(const std::vector<std::string>& paths) {
     std::string lines;
     for (const auto& p : paths)
@@ -48,6 +55,10 @@ X11ClipboardWriter::~X11ClipboardWriter() {
 }
 
 Status X11ClipboardWriter::write_text(const std::string& text) { return publish(text_offer(text)); }
+
+Status X11ClipboardWriter::write_text_and_html(const std::string& text, const std::string& html) {
+    return publish(text_and_html_offer(text, html));
+}
 
 Status X11ClipboardWriter::write_files(const std::vector<std::string>& paths) {
     // Each path in its final form; the ones that no longer exist are left out.

@@ -30,6 +30,7 @@ public:
     ~X11ClipboardWriter() override;
 
     Status write_text(const std::string& text) override;
+    Status write_text_and_html(const std::string& text, const std::string& html) override;
     Status write_files(const std::vector<std::string>& paths) override;
     Status write_image(const RgbaImage& image) override;
     // X11 programs take image/png as it is: the bytes are offered unchanged, never decoded. Bytes that
@@ -63,6 +64,8 @@ private:
 
 // The formats of a text: UTF8_STRING, text/plain;charset=utf-8, and STRING when Latin-1 can hold it.
 Offer text_offer(const std::string& text);
+// The formats of a text with its HTML form: text/html, then those of the text.
+Offer text_and_html_offer(const std::string& text, const std::string& html);
 // The formats of a file list: text/uri-list, x-special/gnome-copied-files and the paths as text, one a line.
 Offer files_offer(const std::vector<std::string>& paths);
 

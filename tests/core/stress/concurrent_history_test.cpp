@@ -29,6 +29,7 @@ public:
         return std::unexpected(ClipboardReadError::NotAvailable);
     }
     ClipboardRead<std::string> read_text() override { return "clip " + std::to_string(next++); }
+    ClipboardRead<std::string> read_html() override { return std::unexpected(ClipboardReadError::NotAvailable); }
     std::optional<uint64_t> current_change() override { return std::nullopt; }
     ClipboardImageRead read_image(uint64_t) override { return std::unexpected(ClipboardReadError::NotAvailable); }
     std::atomic<int> next{0};

@@ -119,6 +119,7 @@ function drawRow({ item, index, count, selected, time, onPick, onActivate }: Row
               <bdi>{app}</bdi>
             </span>
           )}
+          {item.hasHtml && <Badge>HTML</Badge>}
           {item.pinned && <Badge>PIN</Badge>}
         </div>
       </div>

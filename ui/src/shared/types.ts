@@ -21,6 +21,8 @@ export interface ClipItem {
   createdAt: number;
   /** Milliseconds since the Unix epoch. */
   lastUsedAt: number;
+  /** "text" clips only: true when the copy's HTML form is kept and goes back with the text. */
+  hasHtml?: boolean;
 }
 
 /** A program the user names with its paste chord: "Ctrl+V", "Ctrl+Shift+V" or "Shift+Insert". */

@@ -353,6 +353,24 @@ describe("popup rows", () => {
     assert.deepEqual(icons, ["lucide-file", "lucide-file", "lucide-image", "lucide-image", "lucide-link"]);
   });
 
+  it("shows a text kept with its HTML as its plain text, marked HTML", async () => {
+    const items = [
+      clip(1, { preview: "tebal tautan", hasHtml: true, sourceApp: "chromium", pinned: true }),
+      clip(2, { preview: "polos", sourceApp: "xterm" }),
+    ];
+    const { page } = await open({ history_list: () => items });
+    const rows = await page.$$eval(".clip", (els) =>
+      els.map((e) => [
+        e.querySelector(".preview")?.textContent,
+        [...e.querySelectorAll(".meta .badge")].map((b) => b.textContent),
+      ]),
+    );
+    assert.deepEqual(rows, [
+      ["tebal tautan", ["HTML", "PIN"]],
+      ["polos", []],
+    ]);
+  });
+
   it("renders clip text as text, never as markup", async () => {
     const evil = '<img src=x onerror="window.__pwned=1"><b>bold</b>';
     const { page } = await open({ history_list: () => [clip(1, { preview: evil, sourceApp: "<i>app</i>.exe" })] });
