@@ -1,0 +1,46 @@
+// The secret detector on texts of the sizes clips have: a 1 KB message and a 1 MiB document, neither
+// holding a secret (the whole text is looked at, every rule runs to its end).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "secrets/detect_secret.hpp"
+
+namespace {
+
+std::string ordinary_text(size_t size) {
+    static const char* const kWords[] = {"rapat",
+                                         "besok",
+                                         "pukul",
+                                         "10.30",
+                                         "laporan",
+                                         "Rp 25.000",
+                                         "kirim",
+                                         "the",
+                                         "meeting",
+                                         "getUserProfile(id);",
+                                         "https://example.co.id/a?b=2",
+                                         "/home/budi/Dokumen",
+                                         "2027-01-02",
+                                         "0812-3456-7890",
+                                         "e3b0c44298fc1c14"};
+    std::mt19937 rng(7);
+    std::string s;
+    while (s.size() < size) {
+        s += kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+        s += rng() % 12 == 0 ? '\n' : ' ';
+    }
+    s.resize(size);
+    return s;
+}
+
+void BM_DetectSecret(benchmark::State& state) {
+    const std::string text = ordinary_text(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vornic::detect_secret(text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DetectSecret)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
