@@ -11,9 +11,18 @@
 
 namespace vornic {
 
-// A copied text, stored as read (UTF-8, line ends as they were).
+// How a text taken for a secret is kept: the kind's stored name ("github"), what the list shows in
+// its place ("token GitHub ••••a3f9"), and when it is removed (ms since the epoch; none: never).
+struct ClipSecret {
+    std::string kind;
+    std::string preview;
+    std::optional<int64_t> expires_at;
+};
+
+// A copied text, stored as read (UTF-8, line ends as they were); masked when it carries a secret mark.
 struct ClipText {
     std::string text;
+    std::optional<ClipSecret> secret = std::nullopt;
 };
 
 // A copied list of files, paths in clipboard order.
