@@ -22,6 +22,9 @@ function Footer() {
       <span class="hint">
         <Kbd>Del</Kbd>hapus
       </span>
+      <span class="hint">
+        <Kbd>Ctrl R</Kbd>lihat
+      </span>
     </footer>
   );
 }
@@ -57,6 +60,9 @@ export function App() {
           break;
         case "pin":
           void ops.togglePin(s.items[s.selected]);
+          break;
+        case "reveal":
+          void ops.reveal(s.items[s.selected]);
           break;
         case "stay":
           break;
@@ -116,6 +122,7 @@ export function App() {
         searching={state.query !== ""}
         query={state.query}
         listRef={list}
+        revealed={state.revealed}
         onPick={ops.select}
         onActivate={ops.paste}
       />

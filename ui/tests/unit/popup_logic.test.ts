@@ -10,6 +10,7 @@ import {
   relativeTime,
   reuseItems,
   selectionAfterLoad,
+  shownPreview,
   sizeText,
   thumbRatio,
 } from "../../src/popup/logic";
@@ -114,14 +115,19 @@ describe("keyAction", () => {
     ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
     ["Tab", {}, { kind: "stay" }, true],
     ["Tab", { shiftKey: true }, { kind: "stay" }, true],
+    ["r", { ctrlKey: true }, { kind: "reveal" }, true],
+    ["R", { ctrlKey: true, shiftKey: true }, { kind: "reveal" }, true],
   ] as const)("%s %j", (k, mods, action, suppress) => {
     expect(key(k, mods)).toEqual({ action, suppress });
   });
 
-  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"]])("%s alone or with Ctrl+0 is left to the search box", (k) => {
-    expect(key(k)).toBeNull();
-    if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
-  });
+  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"], ["r"]])(
+    "%s alone or with Ctrl+0 is left to the search box",
+    (k) => {
+      expect(key(k)).toBeNull();
+      if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
+    },
+  );
 });
 
 describe("selection", () => {
@@ -215,5 +221,14 @@ describe("reuseItems", () => {
     const withApp = { ...a, sourceApp: "x" };
     expect(reuseItems([a], [withApp])[0]).toBe(withApp);
     expect(reuseItems([withApp], [{ ...a }])[0]).not.toBe(withApp);
+  });
+});
+
+describe("shownPreview", () => {
+  const masked = { id: 7, preview: "token GitHub ••••a3f9" };
+  it("shows a secret's text only on its own row while it is revealed", () => {
+    expect(shownPreview(masked, null)).toBe("token GitHub ••••a3f9");
+    expect(shownPreview(masked, { id: 7, text: "ghp_abc" })).toBe("ghp_abc");
+    expect(shownPreview({ id: 8, preview: "lain" }, { id: 7, text: "ghp_abc" })).toBe("lain");
   });
 });
