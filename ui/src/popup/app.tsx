@@ -22,9 +22,6 @@ function Footer() {
       <span class="hint">
         <Kbd>Del</Kbd>hapus
       </span>
-      <span class="hint">
-        <Kbd>Ctrl R</Kbd>lihat
-      </span>
     </footer>
   );
 }

@@ -128,6 +128,12 @@ function drawRow({ item, index, count, selected, time, shown, onPick, onActivate
             </span>
           )}
           {item.pinned && <Badge>PIN</Badge>}
+          {item.secretKind && (
+            <span class="reveal-hint">
+              <span class="dot">·</span>
+              <Kbd>Ctrl R</Kbd> lihat
+            </span>
+          )}
         </div>
       </div>
       {index < 9 && <Kbd hidden>{index + 1}</Kbd>}
