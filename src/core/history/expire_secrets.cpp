@@ -10,7 +10,8 @@ Result<std::vector<ExpiredClip>> remove_expired_clips(HistoryStore& store, int64
     return store.with_db_retrying([&](SqliteDb& db) -> Result<std::vector<ExpiredClip>> {
         std::vector<ExpiredClip> expired;
         {
-            auto stmt = db.prepare("SELECT id, hash FROM clips WHERE expires_at IS NOT NULL AND expires_at <= ?1");
+            auto stmt = db.prepare(
+                "SELECT id, hash FROM clips WHERE expires_at IS NOT NULL AND expires_at <= ?1 AND pinned = 0");
             if (!stmt) return fail(stmt.error());
             if (auto ok = (*stmt)->bind_int(1, now_ms); !ok) return fail(ok.error());
             for (;;) {

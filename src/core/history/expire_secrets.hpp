@@ -15,11 +15,11 @@ struct ExpiredClip {
     Hash32 hash{};
 };
 
-// Deletes every clip whose expires_at is at or before now_ms (pinned or not: a pinned secret still
-// goes when it was set to), and leaves none of their bytes in the database's files: the connection
-// overwrites freed content with zeros (secure_delete), and the write-ahead log, which still holds the
-// pages as they were, is checkpointed into history.db and emptied. Returns what was removed; Db on
-// failure (clips deleted before it stay deleted). Removing nothing writes nothing.
+// Deletes every unpinned clip whose expires_at is at or before now_ms (pinning a clip keeps it: the
+// user has said it is wanted, false alarm or not; unpinned later, it goes at the next look), and leaves none of their
+// bytes in the database's files: the connection overwrites freed content with zeros (secure_delete), and the
+// write-ahead log, which still holds the pages as they were, is checkpointed into history.db and emptied. Returns what
+// was removed; Db on failure (clips deleted before it stay deleted). Removing nothing writes nothing.
 Result<std::vector<ExpiredClip>> remove_expired_clips(HistoryStore& store, int64_t now_ms);
 
 // The earliest expires_at still in the history, if any. Db on failure.

@@ -121,6 +121,13 @@ TEST_F(SecretIngest, TheExpiryThreadStartsOnlyWhenSomethingCanExpire) {
     start_clip_expiry_if_needed(*state);
     start_clip_expiry_if_needed(*state);
     EXPECT_EQ(world.threads.spawned, std::vector<std::string>{"clip-expiry"});
+    // A clip recorded with a removal time by an earlier run goes even when expiry is now off.
+    copy(kToken);
+    state.reset();
+    world.threads.spawned.clear();
+    start(SecretHandling::Mask, 0);
+    start_clip_expiry_if_needed(*state);
+    EXPECT_EQ(world.threads.spawned, std::vector<std::string>{"clip-expiry"});
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ TEST_F(SecretClips, CopiedAgainTheyAreMaskedAnewAndTheirTimeRestarts) {
 TEST_F(SecretClips, ExpiredOnesLeaveNoBytesInTheDatabaseFiles) {
     const int64_t expiry = clock.now_ms() + 60'000;
     const auto secret = record(secret_text(expiry));
-    ASSERT_TRUE(history_set_pinned(*store, secret.id, true));  // rewritten rows leave old copies behind
+    // Rewritten rows leave old copies behind in free space: pin and unpin it, use it again and again.
+    ASSERT_TRUE(history_set_pinned(*store, secret.id, true));
+    ASSERT_TRUE(history_set_pinned(*store, secret.id, false));
     for (int i = 0; i < 5; ++i) {
         clock.advance(1000);
         record_text("kept clip " + std::to_string(i));
@@ -92,7 +94,7 @@ TEST_F(SecretClips, ExpiredOnesLeaveNoBytesInTheDatabaseFiles) {
     ASSERT_EQ(removed->size(), 1u);
     EXPECT_EQ((*removed)[0].id, secret.id);
     EXPECT_EQ((*removed)[0].hash, clip_hash(ClipContent{ClipText{kToken}}));
-    EXPECT_EQ(scalar("SELECT count(*) FROM clips"), 5) << "only the expired clip goes, pinned or not";
+    EXPECT_EQ(scalar("SELECT count(*) FROM clips"), 5) << "only the expired clip goes";
     // Neither the whole token nor its distinctive middle is anywhere in the files.
     for (const fs::path& f : {db, wal})
         for (const std::string& needle : {std::string(kToken), std::string("4D5e6F7g8H9i0JkL")})
@@ -100,6 +102,19 @@ TEST_F(SecretClips, ExpiredOnesLeaveNoBytesInTheDatabaseFiles) {
     auto next = next_clip_expiry(*store);
     ASSERT_TRUE(next);
     EXPECT_EQ(*next, std::nullopt);
+}
+
+TEST_F(SecretClips, APinnedOneStaysPastItsTimeAndGoesOnceUnpinned) {
+    const int64_t expiry = clock.now_ms() + 60'000;
+    const auto secret = record(secret_text(expiry));
+    ASSERT_TRUE(history_set_pinned(*store, secret.id, true));
+    auto kept = remove_expired_clips(*store, expiry + 3'600'000);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->empty());
+    ASSERT_TRUE(history_set_pinned(*store, secret.id, false));
+    auto removed = remove_expired_clips(*store, expiry + 3'600'000);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->size(), 1u);
 }
 
 }  // namespace
