@@ -43,4 +43,18 @@ void BM_DetectSecret(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectSecret)->Arg(1024)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
+// Texts made of one rule's start over and over, as a hostile clipboard owner could offer: each rule
+// stops early on a run it has seen, so these cost about as much as ordinary text.
+void BM_DetectSecretRepeatedStarts(benchmark::State& state) {
+    static const char* const kStarts[] = {"xoxb-", "token:", "glpat-", "eyJ", "://a:", "-----BEGIN ", "4111 ", "DE89 "};
+    const std::string start = kStarts[state.range(0)];
+    std::string text;
+    while (text.size() < (1 << 20))
+        text += start;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vornic::detect_secret(text));
+    state.SetLabel(start);
+}
+BENCHMARK(BM_DetectSecretRepeatedStarts)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -8,6 +8,9 @@
 namespace vornic {
 namespace {
 
+// The longest value taken for a password; longer ones are data. Values are read no further than this.
+constexpr size_t kMaxValue = 256;
+
 bool identifier_char(char c) { return is_alnum(c) || c == '_' || c == '-'; }
 
 bool is_quote(char c) { return c == '"' || c == '\'' || c == '`'; }
@@ -74,14 +77,15 @@ std::optional<SecretHit> value_after(std::string_view text, size_t at, std::stri
         const char q = text[i];
         start = i + 1;
         end = start;
-        while (end < text.size() && text[end] != q && text[end] != '\n')
+        while (end < text.size() && end - start <= kMaxValue && text[end] != q && text[end] != '\n')
             ++end;
         if (end >= text.size() || text[end] != q) return std::nullopt;
     } else {
-        end = run_end(text, i, [](char c) { return !is_space(c) && c != ',' && c != ';' && c != '&' && c != ')'; });
+        end = run_end_within(text, i, kMaxValue + 1,
+                             [](char c) { return !is_space(c) && c != ',' && c != ';' && c != '&' && c != ')'; });
     }
     const std::string_view value = text.substr(start, end - start);
-    if (value.size() < 6 || value.size() > 256) return std::nullopt;
+    if (value.size() < 6 || value.size() > kMaxValue) return std::nullopt;
     // A call, an interpolation or a template ("getenv(", "${DB_PASSWORD}", "{{ .Token }}", "%s",
     // "<your token>"); other symbols belong to passwords.
     for (std::string_view mark : {"(", "${", "{{", "%s", "%(", "$("})
@@ -97,11 +101,12 @@ std::optional<SecretHit> value_after(std::string_view text, size_t at, std::stri
 std::optional<SecretHit> address_password(std::string_view text) {
     for (size_t at = text.find("://"); at != std::string_view::npos; at = text.find("://", at + 3)) {
         const size_t user = at + 3;
-        const size_t userinfo_end =
-            run_end(text, user, [](char c) { return !is_space(c) && c != '/' && c != '@' && c != '"' && c != '\''; });
+        const size_t userinfo_end = run_end_within(text, user, kMaxValue, [](char c) {
+            return !is_space(c) && c != '/' && c != '@' && c != '"' && c != '\'';
+        });
         if (userinfo_end >= text.size() || text[userinfo_end] != '@') continue;
-        const size_t colon = text.find(':', user);
-        if (colon == std::string_view::npos || colon >= userinfo_end || colon == user) continue;
+        const size_t colon = text.substr(0, userinfo_end).find(':', user);
+        if (colon == std::string_view::npos || colon == user) continue;
         if (userinfo_end - colon - 1 < 3) continue;
         if (userinfo_end + 1 >= text.size() || !is_alnum(text[userinfo_end + 1])) continue;
         return SecretHit{SecretKind::Password, colon + 1, userinfo_end - colon - 1};

@@ -20,6 +20,16 @@ size_t run_end(std::string_view s, size_t from, Pred pred) {
     return from;
 }
 
+// The same, looking at no more than `limit` bytes: a rule that only needs to know whether a run is
+// longer than some length stops there, so runs that repeat a rule's start cost no more than once.
+template <typename Pred>
+size_t run_end_within(std::string_view s, size_t from, size_t limit, Pred pred) {
+    const size_t stop = s.size() - from > limit ? from + limit : s.size();
+    while (from < stop && pred(s[from]))
+        ++from;
+    return from;
+}
+
 // Whether a word of `text` could start at `at`: at the start or after a byte that is no letter or digit.
 inline bool at_boundary(std::string_view text, size_t at) { return at == 0 || !is_alnum(text[at - 1]); }
 

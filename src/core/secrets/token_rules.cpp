@@ -66,11 +66,11 @@ size_t slack_webhook_end(std::string_view text, size_t body) {
     size_t at = body;
     for (char lead : {'T', 'B'}) {
         if (at >= text.size() || text[at] != lead) return 0;
-        const size_t end = run_end(text, at + 1, [](char c) { return is_upper(c) || is_digit(c); });
+        const size_t end = run_end_within(text, at + 1, 64, [](char c) { return is_upper(c) || is_digit(c); });
         if (end - at < 8 || end >= text.size() || text[end] != '/') return 0;
         at = end + 1;
     }
-    const size_t end = run_end(text, at, [](char c) { return is_alnum(c); });
+    const size_t end = run_end_within(text, at, 256, [](char c) { return is_alnum(c); });
     return end - at >= 20 ? end : 0;
 }
 
@@ -157,7 +157,7 @@ std::optional<SecretHit> find_prefixed_token(std::string_view text) {
                 end = slack_webhook_end(text, body);
                 if (end == 0) continue;
             } else {
-                end = run_end(text, body, [&](char ch) { return in_alphabet(ch, p.body); });
+                end = run_end_within(text, body, p.max_body + 1, [&](char ch) { return in_alphabet(ch, p.body); });
                 const size_t n = end - body;
                 if (n < p.min_body || n > p.max_body) continue;
             }
