@@ -19,7 +19,7 @@ enum class SecretHandling : uint8_t {
 std::string_view secret_handling_name(SecretHandling handling);
 std::optional<SecretHandling> secret_handling_from_name(std::string_view name);
 
-// The longest expiry a document may ask for: a week.
+// The longest expiry a document keeps (a longer one is brought down to it, as the history limits are): a week.
 inline constexpr uint32_t kMaxSecretExpiryMinutes = 7 * 24 * 60;
 
 }  // namespace vornic

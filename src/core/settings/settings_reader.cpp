@@ -248,11 +248,7 @@ Check read_history(size_t i, const Where& w, const Json& v, HistorySettings& h) 
         case 6: return read_string_list(w, v, h.ignored_apps);
         case 7: return read_paste_keys(w, v, h.paste_keys);
         case 8: return read_secret_handling(w, v, h.secret_handling);
-        default: {
-            if (auto r = read_uint(w, v, h.secret_expiry_minutes); !r) return r;
-            if (h.secret_expiry_minutes <= kMaxSecretExpiryMinutes) return {};
-            return wrong(w, fmt::format("a number of minutes from 0 to {}", kMaxSecretExpiryMinutes), v);
-        }
+        default: return read_uint(w, v, h.secret_expiry_minutes);
     }
 }
 

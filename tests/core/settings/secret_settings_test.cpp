@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/settings_json.hpp"
+#include "settings/settings_limits.hpp"
 #include "settings/settings_reader.hpp"
 
 namespace vornic {
@@ -44,7 +45,7 @@ TEST(SecretSettings, ReadEachHandlingAndTheExpiryUpToAWeek) {
     }
 }
 
-TEST(SecretSettings, RefuseUnknownHandlingsAndLongExpiries) {
+TEST(SecretSettings, RefuseUnknownHandlingsAndNegativeExpiries) {
     const struct {
         const char* text;
         const char* error;
@@ -53,9 +54,6 @@ TEST(SecretSettings, RefuseUnknownHandlingsAndLongExpiries) {
          R"(history.secretHandling: expected "record", "mask" or "skip", found the string "Mask" at line 1, column 32)"},
         {R"({"history": {"secretHandling": true}})",
          R"(history.secretHandling: expected "record", "mask" or "skip", found true at line 1, column 32)"},
-        {R"({"history": {"secretExpiryMinutes": 10081}})",
-         "history.secretExpiryMinutes: expected a number of minutes from 0 to 10080, found the number 10081 at line "
-         "1, column 37"},
         {R"({"history": {"secretExpiryMinutes": -5}})",
          "history.secretExpiryMinutes: expected a whole number from 0 to 4294967295, found the number -5 at line 1, "
          "column 37"},
@@ -65,6 +63,15 @@ TEST(SecretSettings, RefuseUnknownHandlingsAndLongExpiries) {
         ASSERT_FALSE(read.has_value()) << c.text;
         EXPECT_EQ(read.error(), c.error);
     }
+}
+
+TEST(SecretSettings, AnExpiryOverAWeekIsBroughtDownToAWeek) {
+    auto read = read_settings_text(R"({"history": {"secretExpiryMinutes": 100000}})");
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(clamp_history_limits(*read).history.secret_expiry_minutes, kMaxSecretExpiryMinutes);
+    Settings week = *read;
+    week.history.secret_expiry_minutes = kMaxSecretExpiryMinutes;
+    EXPECT_EQ(clamp_history_limits(week), week);
 }
 
 }  // namespace
