@@ -1,7 +1,7 @@
 #include "app/setup_app.hpp"
 
 #include "app/storage_fault.hpp"
-
+#include "clipboard/clip_expiry.hpp"
 #include "clipboard/clipboard_monitor.hpp"
 #include "commands/settings_update.hpp"
 #include "history/history_store.hpp"
@@ -77,6 +77,7 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
         services.shell.notify(notice->title, notice->text, "");
 
     start_clipboard_monitor(*state);
+    start_clip_expiry_if_needed(*state);
 
     services.log.info(log_target::app, "Vornic started");
     return state;

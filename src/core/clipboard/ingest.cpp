@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clipboard/html_text.hpp"
+#include "clipboard/secret_marking.hpp"
 #include "clipboard/self_write.hpp"
 #include "clipboard/source_names.hpp"
 #include "executor/executor.hpp"
@@ -21,9 +22,11 @@ std::string describe(const ClipContent& content) {
     return std::visit(
         [](const auto& c) -> std::string {
             using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, ClipText>)
+            if constexpr (std::is_same_v<T, ClipText>) {
+                if (c.secret) return fmt::format("text, {} bytes, masked as {}", c.text.size(), c.secret->kind);
                 return c.html ? fmt::format("text, {} bytes, html {} bytes", c.text.size(), c.html->size())
                               : fmt::format("text, {} bytes", c.text.size());
+            }
             if constexpr (std::is_same_v<T, ClipFiles>) return fmt::format("files, {} items", c.paths.size());
             if constexpr (std::is_same_v<T, RgbaImage>) return fmt::format("image {}x{}", c.width, c.height);
         },
@@ -201,6 +204,17 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
 
     const Hash32 hash = clip_hash(*content);
     if (take_self_write(state, hash, std::holds_alternative<RgbaImage>(*content))) return;
+
+    // A text that looks like a secret is masked or left out as the settings say; the log names its
+    // kind only.
+    if (auto* text = std::get_if<ClipText>(&*content)) {
+        const SecretVerdict verdict = mark_secret(*text, settings, clock.now_ms());
+        if (!verdict.record) {
+            log.info(log_target::clipboard, "text clip taken for a secret ({}), not recorded",
+                     secret_kind_name(*verdict.kind));
+            return;
+        }
+    }
 
     auto recorded =
         record_clip(*state.history, state.services.clock, *content, names.shown, settings.max_items, std::nullopt,

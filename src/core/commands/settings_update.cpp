@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "clipboard/clip_expiry.hpp"
 #include "runtime/app_state.hpp"
 #include "settings/merge_patch.hpp"
 #include "settings/settings_file.hpp"
@@ -77,6 +78,7 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
     if (auto saved = save_settings(state.settings_path, next); !saved) return fail(saved.error());
 
     state.settings.replace(next);
+    if (next.history.secret_expiry_minutes > 0) start_clip_expiry(state);
     state.services.log.info(log_target::settings, "settings changed: {}", patched_members(patch));
     Json doc = settings_to_json(next);
     (void)state.services.shell.emit("settings:changed", doc);

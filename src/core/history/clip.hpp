@@ -11,11 +11,20 @@
 
 namespace vornic {
 
+// How a text taken for a secret is kept: the kind's stored name ("github"), what the list shows in
+// its place ("token GitHub ••••a3f9"), and when it is removed (ms since the epoch; none: never).
+struct ClipSecret {
+    std::string kind;
+    std::string preview;
+    std::optional<int64_t> expires_at;
+};
+
 // A copied text, stored as read (UTF-8, line ends as they were), with the HTML form of the same copy
-// when the program offered one. The text alone identifies the clip.
+// when the program offered one; masked when it carries a secret mark. The text alone identifies the clip.
 struct ClipText {
     std::string text;
-    std::optional<std::string> html;
+    std::optional<std::string> html = std::nullopt;
+    std::optional<ClipSecret> secret = std::nullopt;
 };
 
 // A copied list of files, paths in clipboard order.

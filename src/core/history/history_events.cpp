@@ -8,6 +8,8 @@ Json history_updated_payload(int64_t id) { return {{"reason", "updated"}, {"id",
 
 Json history_cleared_payload() { return {{"reason", "cleared"}}; }
 
+Json history_expired_payload() { return {{"reason", "expired"}}; }
+
 bool emit_history_changed(Shell& shell, const Json& payload) { return shell.emit("history:changed", payload); }
 
 }  // namespace vornic

@@ -14,6 +14,8 @@ namespace vornic {
 Json history_added_payload(int64_t id);
 Json history_updated_payload(int64_t id);
 Json history_cleared_payload();
+// Clips whose time was up were removed.
+Json history_expired_payload();
 
 // Sends "history:changed" with the payload to every page. False when the shell could not send it;
 // callers ignore that, pages reload on the next change anyway.

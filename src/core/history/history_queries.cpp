@@ -10,6 +10,7 @@
 #include "history/clip_text.hpp"
 #include "history/file_list.hpp"
 #include "history/history_events.hpp"
+#include "secrets/secret_kind.hpp"
 
 namespace vornic {
 namespace {
@@ -42,6 +43,10 @@ Result<Json> list_item(const SqliteStatement& row) {
     if (!last_used) return fail(last_used.error());
     auto has_html = row.column_int(10);
     if (!has_html) return fail(has_html.error());
+    auto secret_kind = row.column_opt_text(11);
+    if (!secret_kind) return fail(secret_kind.error());
+    auto secret_preview = row.column_opt_text(12);
+    if (!secret_preview) return fail(secret_preview.error());
 
     for (const auto& side : {*width, *height})
         if (side && (*side < 0 || *side > int64_t{UINT32_MAX})) return fail(db_mismatch("image size out of range"));
@@ -49,7 +54,13 @@ Result<Json> list_item(const SqliteStatement& row) {
     Json item = Json::object();
     item["id"] = *id;
     item["kind"] = std::string(clip_kind_name(*kind));
-    item["preview"] = clip_preview(*kind, *text);
+    // A secret's text stays out of the list: its kind and masked preview stand for it.
+    if (*secret_kind) {
+        item["preview"] = secret_preview->value_or(std::string());
+        item["secretKind"] = **secret_kind;
+    } else {
+        item["preview"] = clip_preview(*kind, *text);
+    }
     if (*kind == ClipKind::Files && *text) {
         auto paths = parse_file_list(**text);
         item["fileCount"] = paths ? paths->size() : 0;
@@ -63,6 +74,14 @@ Result<Json> list_item(const SqliteStatement& row) {
     item["lastUsedAt"] = *last_used;
     if (*kind == ClipKind::Text && *has_html != 0) item["hasHtml"] = true;
     return item;
+}
+
+// The words of a secret's kind, from its stored name, as SQL: a search finds a secret by these alone.
+std::string secret_label_sql() {
+    std::string sql = "(CASE secret_kind";
+    for (SecretKind kind : kAllSecretKinds)
+        sql += fmt::format(" WHEN '{}' THEN '{}'", secret_kind_name(kind), secret_kind_label(kind));
+    return sql + " ELSE secret_kind END)";
 }
 
 }  // namespace
@@ -98,13 +117,16 @@ Result<Json> history_list(HistoryStore& store, const std::optional<std::string>&
     limit = std::clamp<uint32_t>(limit, 1, kMaxPage);
     const std::optional<std::string> pattern = search_pattern(query);
     return store.with_db([&](SqliteDb& db) -> Result<Json> {
-        auto stmt = db.prepare(
+        static const std::string kListSql = fmt::format(
             "SELECT id, kind, text, width, height, source_app, pinned, byte_size, created_at, last_used_at,\n"
-            "html IS NOT NULL\n"
+            "       html IS NOT NULL, secret_kind, secret_preview\n"
             "FROM clips\n"
-            "WHERE (?1 IS NULL OR text LIKE ?1 ESCAPE '\\')\n"
+            "WHERE (?1 IS NULL OR (secret_kind IS NULL AND text LIKE ?1 ESCAPE '\\')\n"
+            "       OR (secret_kind IS NOT NULL AND {} LIKE ?1 ESCAPE '\\'))\n"
             "ORDER BY pinned DESC, last_used_at DESC, id DESC\n"
-            "LIMIT ?2 OFFSET ?3");
+            "LIMIT ?2 OFFSET ?3",
+            secret_label_sql());
+        auto stmt = db.prepare(kListSql.c_str());
         if (!stmt) return fail(stmt.error());
         if (auto ok = (*stmt)->bind_opt_text(1, pattern); !ok) return fail(ok.error());
         if (auto ok = (*stmt)->bind_int(2, limit); !ok) return fail(ok.error());

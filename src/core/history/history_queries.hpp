@@ -17,8 +17,10 @@ namespace vornic {
 // id first). limit is clamped to 1..200. A query that is not blank after trimming white space keeps
 // only clips whose text contains it (ASCII letters ignore case; "%", "_" and "\" are literal).
 // Item members: id, kind, preview, fileCount?, width?, height?, sourceApp?, pinned, byteSize,
-// createdAt, lastUsedAt, hasHtml? (true for a text kept with its HTML form); optional ones are left out
-// when absent. Db on failure, also for a column of an unexpected type.
+// createdAt, lastUsedAt, hasHtml? (true for a text kept with its HTML form), secretKind?; optional ones
+// are left out when absent. A text recorded as a secret has its masked preview and secretKind (the
+// kind's stored name) in place of its text, and a query finds it only by the words of its kind ("token
+// GitHub"), never by its text. Db on failure, also for a column of an unexpected type.
 Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset,
                           uint32_t limit);
 

@@ -37,9 +37,17 @@ struct SchemaStep {
 
 // Each step takes a database from the version before it to its own. Steps only add: a column that an
 // older build does not know is left alone by its queries, which name their columns.
+// Texts taken for secrets: their kind, the masked preview the list shows, and when they are removed.
+constexpr const char* kSecretColumns =
+    "ALTER TABLE clips ADD COLUMN secret_kind TEXT;\n"
+    "ALTER TABLE clips ADD COLUMN secret_preview TEXT;\n"
+    "ALTER TABLE clips ADD COLUMN expires_at INTEGER;\n"
+    "CREATE INDEX idx_clips_expires ON clips (expires_at) WHERE expires_at IS NOT NULL;";
+
 constexpr SchemaStep kSteps[] = {
     {1, kBaseSchema},
     {2, kHtmlColumn},
+    {4, kSecretColumns},
 };
 
 Result<int64_t> read_version(SqliteDb& db) {

@@ -34,7 +34,10 @@ constexpr const char* kPragmas =
     "PRAGMA journal_mode = WAL;\n"
     "PRAGMA synchronous = NORMAL;\n"
     "PRAGMA foreign_keys = ON;\n"
-    "PRAGMA busy_timeout = 2000;";
+    "PRAGMA busy_timeout = 2000;\n"
+    // Deleted and rewritten content is overwritten with zeros, so a removed clip (a secret) leaves no
+    // bytes behind in free space.
+    "PRAGMA secure_delete = ON;";
 
 // Searching reads every stored text; a page cache that holds a full history of typical clips keeps
 // each search from re-reading the file. It is an upper bound, not an allocation.

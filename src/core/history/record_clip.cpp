@@ -75,22 +75,42 @@ Status undo_image_clip(SqliteDb& db, const HistoryStore& store, int64_t id, cons
                                  cause ? " after " + cause->message() : std::string(), deleted.error().detail())));
 }
 
+const ClipSecret* secret_of(const ClipContent& content) {
+    const auto* t = std::get_if<ClipText>(&content);
+    return t && t->secret ? &*t->secret : nullptr;
+}
+
 Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& hash,
                        const std::optional<std::string>& source_app, int64_t now) {
     RowValues v = row_values(content);
+    const ClipSecret* secret = secret_of(content);
     auto stmt = db.prepare(
-        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at, "
-        "html)\n"
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8, ?9)");
+        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at,\n"
+        "                   html, secret_kind, secret_preview, expires_at)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8, ?9, ?10, ?11, ?12)");
     if (!stmt) return fail(stmt.error());
     auto& s = **stmt;
-    for (Status ok :
-         {s.bind_text(1, clip_kind_name(clip_kind(content))), s.bind_opt_text(2, v.text), s.bind_opt_int(3, v.width),
-          s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size), s.bind_blob(6, hash), s.bind_opt_text(7, source_app),
-          s.bind_int(8, now), s.bind_opt_text(9, v.html)})
+    const std::optional<std::string> no_text;
+    for (Status ok : {s.bind_text(1, clip_kind_name(clip_kind(content))), s.bind_opt_text(2, v.text),
+                      s.bind_opt_int(3, v.width), s.bind_opt_int(4, v.height), s.bind_int(5, v.byte_size),
+                      s.bind_blob(6, hash), s.bind_opt_text(7, source_app), s.bind_int(8, now),
+                      s.bind_opt_text(9, v.html), s.bind_opt_text(10, secret ? std::optional(secret->kind) : no_text),
+                      s.bind_opt_text(11, secret ? std::optional(secret->preview) : no_text),
+                      s.bind_opt_int(12, secret ? secret->expires_at : std::nullopt)})
         if (!ok) return fail(ok.error());
     if (auto ok = s.run(); !ok) return fail(ok.error());
     return db.last_insert_rowid();
+}
+
+// A secret copied again is masked as it is now, and its removal counts from this copy.
+Status remark_secret(SqliteDb& db, int64_t id, const ClipSecret& secret) {
+    auto stmt = db.prepare("UPDATE clips SET secret_kind = ?1, secret_preview = ?2, expires_at = ?3 WHERE id = ?4");
+    if (!stmt) return fail(stmt.error());
+    auto& s = **stmt;
+    for (Status ok : {s.bind_text(1, secret.kind), s.bind_text(2, secret.preview), s.bind_opt_int(3, secret.expires_at),
+                      s.bind_int(4, id)})
+        if (!ok) return ok;
+    return s.run();
 }
 
 // Writes the full-size and thumbnail files of a new image clip and names them in its row.
@@ -155,6 +175,8 @@ Result<RecordedClip> record_clip(HistoryStore& store, Clock& clock, const ClipCo
             if (auto ok = undo_image_clip(db, store, (*existing)->id, std::nullopt); !ok) return fail(ok.error());
         } else if (*existing) {
             if (auto ok = touch_clip_row(db, (*existing)->id, *now); !ok) return fail(ok.error());
+            if (const ClipSecret* secret = secret_of(content))
+                if (auto ok = remark_secret(db, (*existing)->id, *secret); !ok) return fail(ok.error());
             return RecordedClip{(*existing)->id, false};
         }
 

@@ -31,6 +31,8 @@ namespace vornic {
 // its files that way is replaced, not refreshed, by the next recording of the same image.
 // A trimming failure stops the trimming and is returned; the new clip stays. While another program
 // holds the database's lock the whole recording is tried again (HistoryStore::with_db_retrying).
+// A text with a secret mark is stored with its kind, masked preview and removal time; when it was
+// stored already, its mark is set anew along with its time.
 // source_app: the executable name of the clipboard owner, or a marker such as "vornic:capture".
 // png_encoding exists so benchmarks can compare encoder settings; callers leave it.
 // help: what the caller already knows of the content, and threads for encoding an image's PNG.

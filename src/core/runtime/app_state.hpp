@@ -68,6 +68,8 @@ struct AppState {
 
     // Set by the first start of the clipboard threads; a second start is refused.
     std::atomic<bool> clipboard_monitor_started{false};
+    // Set by the first start of the thread that removes expired clips.
+    std::atomic<bool> clip_expiry_started{false};
 
     // Asked to stop when the state goes away: the threads that wait for work on its behalf (the
     // clipboard ingest loop) end instead of outliving it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ports/paste_chord.hpp"
+#include "settings/secret_handling.hpp"
 
 namespace vornic {
 
@@ -33,6 +34,10 @@ struct HistorySettings {
     bool paste_on_select = true;
     std::vector<std::string> ignored_apps;
     std::vector<PasteKey> paste_keys;  // further programs and the chord they paste with
+    // Texts that look like secrets: how they are recorded, and for masked ones the minutes after which
+    // they are removed (0: never). JSON "secretHandling", "secretExpiryMinutes" (at most a week).
+    SecretHandling secret_handling = SecretHandling::Mask;
+    uint32_t secret_expiry_minutes = 0;
     friend bool operator==(const HistorySettings&, const HistorySettings&) = default;
 };
 

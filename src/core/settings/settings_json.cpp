@@ -36,6 +36,12 @@ Json settings_to_json(const Settings& s) {
             history["pasteKeys"].push_back({{"app", key.app}, {"keys", std::string(paste_chord_text(key.keys))}});
     }
 
+    // Written only when changed, as pasteKeys is, so that documents with the defaults keep their form.
+    if (s.history.secret_handling != SecretHandling::Mask || s.history.secret_expiry_minutes != 0) {
+        history["secretHandling"] = std::string(secret_handling_name(s.history.secret_handling));
+        history["secretExpiryMinutes"] = s.history.secret_expiry_minutes;
+    }
+
     Json capture = Json::object();
     capture["copyToClipboard"] = s.capture.copy_to_clipboard;
     capture["addToHistory"] = s.capture.add_to_history;

@@ -14,7 +14,8 @@ inline constexpr uint64_t kMaxMaxTextBytes = 10485760;
 inline constexpr uint64_t kMinMaxImageBytes = 1048576;
 inline constexpr uint64_t kMaxMaxImageBytes = 209715200;
 
-// Forces maxItems, maxTextBytes and maxImageBytes into their ranges; a value outside becomes the nearest bound.
+// Forces maxItems, maxTextBytes, maxImageBytes and secretExpiryMinutes (at most a week) into their ranges; a
+// value outside becomes the nearest bound.
 Settings clamp_history_limits(Settings s);
 
 }  // namespace vornic

@@ -175,6 +175,14 @@ Check read_paste_keys(const Where& w, const Json& v, std::vector<PasteKey>& out)
     return {};
 }
 
+// "record", "mask" or "skip".
+Check read_secret_handling(const Where& w, const Json& v, SecretHandling& out) {
+    const auto handling = v.is_string() ? secret_handling_from_name(v.get_ref<const std::string&>()) : std::nullopt;
+    if (!handling) return wrong(w, "\"record\", \"mask\" or \"skip\"", v);
+    out = *handling;
+    return {};
+}
+
 // An object's known members by name (others ignored), or an array's elements by position.
 template <typename Out, size_t N, typename ReadMember>
 Check read_members(const Where& w, const Json& v, const std::array<std::string_view, N>& names, Out& out,
@@ -205,8 +213,9 @@ Check read_members(const Where& w, const Json& v, const std::array<std::string_v
 
 constexpr std::array<std::string_view, 4> kGeneral{"launchAtLogin", "theme", "language", "showNotifications"};
 constexpr std::array<std::string_view, 3> kShortcuts{"openHistory", "captureRegion", "captureFullscreen"};
-constexpr std::array<std::string_view, 8> kHistory{"enabled",     "maxItems",      "maxTextBytes", "maxImageBytes",
-                                                   "storeImages", "pasteOnSelect", "ignoredApps",  "pasteKeys"};
+constexpr std::array<std::string_view, 10> kHistory{
+    "enabled",       "maxItems",    "maxTextBytes", "maxImageBytes",  "storeImages",
+    "pasteOnSelect", "ignoredApps", "pasteKeys",    "secretHandling", "secretExpiryMinutes"};
 constexpr std::array<std::string_view, 5> kCapture{"copyToClipboard", "addToHistory", "saveToDisk", "saveDir",
                                                    "fileNamePattern"};
 constexpr std::array<std::string_view, 5> kDocument{"version", "general", "shortcuts", "history", "capture"};
@@ -237,7 +246,9 @@ Check read_history(size_t i, const Where& w, const Json& v, HistorySettings& h) 
         case 4: return read_bool(w, v, h.store_images);
         case 5: return read_bool(w, v, h.paste_on_select);
         case 6: return read_string_list(w, v, h.ignored_apps);
-        default: return read_paste_keys(w, v, h.paste_keys);
+        case 7: return read_paste_keys(w, v, h.paste_keys);
+        case 8: return read_secret_handling(w, v, h.secret_handling);
+        default: return read_uint(w, v, h.secret_expiry_minutes);
     }
 }
 

@@ -15,8 +15,16 @@ export const STROKE_WIDTHS = [2, 4, 8] as const;
 export const TEXT_SIZES = [16, 24, 36] as const;
 export const WIDTH_NAMES = ["tipis", "sedang", "tebal"] as const;
 
-// Side of one blur block, in frame pixels.
+// Side of one blur block, in frame pixels, at the least. Blocks grow with the area's shorter side
+// (three quarters of it, up to PIXELATE_MAX_BLOCK): an area drawn over a line of text gets blocks
+// about as tall as its letters, so each block mixes whole letters and no letter keeps a shape.
 export const PIXELATE_FACTOR = 12;
+export const PIXELATE_MAX_BLOCK = 48;
+// Each block that is not one flat colour is moved by this much at the least and at the most, per
+// channel, at random: rendering candidate texts and pixelating them cannot find the one that gives
+// exactly these blocks.
+export const PIXELATE_NOISE_MIN = 8;
+export const PIXELATE_NOISE_MAX = 32;
 
 export const ANNOTATION_FONT = `"Archivo", "Helvetica Neue", Arial, sans-serif`;
 

@@ -4,7 +4,7 @@ export type Point = { x: number; y: number };
 export type Rect = { x: number; y: number; w: number; h: number };
 
 export type ToolId =
-  "select" | "arrow" | "rect" | "ellipse" | "line" | "pen" | "highlighter" | "text" | "blur" | "counter";
+  "select" | "arrow" | "rect" | "ellipse" | "line" | "pen" | "highlighter" | "text" | "blur" | "redact" | "counter";
 
 export type LineAnnotation = {
   type: "arrow" | "line";
@@ -17,7 +17,7 @@ export type LineAnnotation = {
 };
 
 export type BoxAnnotation = {
-  type: "rect" | "ellipse" | "blur";
+  type: "rect" | "ellipse" | "blur" | "redact";
   x: number;
   y: number;
   w: number;

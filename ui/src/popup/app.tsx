@@ -59,6 +59,9 @@ export function App() {
         case "pin":
           void ops.togglePin(s.items[s.selected]);
           break;
+        case "reveal":
+          void ops.reveal(s.items[s.selected]);
+          break;
         case "stay":
           break;
       }
@@ -117,6 +120,7 @@ export function App() {
         searching={state.query !== ""}
         query={state.query}
         listRef={list}
+        revealed={state.revealed}
         onPick={ops.select}
         onActivate={ops.paste}
       />

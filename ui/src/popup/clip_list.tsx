@@ -2,7 +2,7 @@ import type { RefObject } from "preact";
 import { useRef, useState } from "preact/hooks";
 import type { ClipItem } from "../shared/types";
 import { ClipRow } from "./clip_row";
-import { relativeTime } from "./logic";
+import { relativeTime, shownPreview } from "./logic";
 
 export const LIST_ID = "clips";
 
@@ -25,6 +25,8 @@ type Props = {
   /** The search text the list belongs to; a new one starts the list again from its top. */
   query: string;
   listRef: RefObject<HTMLDivElement | null>;
+  /** A masked secret shown for a moment. */
+  revealed: { id: number; text: string } | null;
   onPick(index: number): void;
   onActivate(item: ClipItem): void;
 };
@@ -43,7 +45,17 @@ function Empty({ searching }: { searching: boolean }) {
 }
 
 /** The clips as a list box whose selection the search box drives. */
-export function ClipList({ items, selected, showEmpty, searching, query, listRef, onPick, onActivate }: Props) {
+export function ClipList({
+  items,
+  selected,
+  showEmpty,
+  searching,
+  query,
+  listRef,
+  revealed,
+  onPick,
+  onActivate,
+}: Props) {
   const shown = useRef({ query, rows: FIRST_ROWS }).current;
   const [, grow] = useState(0);
   if (shown.query !== query) {
@@ -85,6 +97,7 @@ export function ClipList({ items, selected, showEmpty, searching, query, listRef
               count={items.length}
               selected={i === selected}
               time={relativeTime(item.lastUsedAt, now)}
+              shown={shownPreview(item, revealed)}
               onPick={onPick}
               onActivate={onActivate}
             />

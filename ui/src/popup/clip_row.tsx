@@ -28,6 +28,8 @@ export type RowProps = {
   selected: boolean;
   /** The relative time of the item's last use, worked out when the list is drawn. */
   time: string;
+  /** The text the row shows: the preview, or a revealed secret's own text. */
+  shown: string;
   onPick(index: number): void;
   onActivate(item: ClipItem): void;
 };
@@ -64,24 +66,30 @@ function Thumb({ item }: { item: ClipItem }) {
  * A text or a file name is shown in its own order: its hidden characters written out, its direction
  * taken from its own first letters and kept apart from what surrounds it.
  */
-function Preview({ item }: { item: ClipItem }) {
-  const text = visibleText(item.preview);
+function Preview({ item, shown }: { item: ClipItem; shown: string }) {
+  const text = visibleText(shown);
+  if (item.secretKind)
+    return (
+      <div class={cx("preview", "secret", shown !== item.preview && "revealed")} dir="auto">
+        {text}
+      </div>
+    );
   if (item.kind !== "files")
     return (
       <div class="preview" dir="auto">
         {text}
       </div>
     );
-  const shown = middleCut(text, FILE_NAME_MAX);
+  const cut = middleCut(text, FILE_NAME_MAX);
   return (
-    <div class="preview" title={shown === text ? undefined : text}>
-      <bdi>{shown}</bdi>
+    <div class="preview" title={cut === text ? undefined : text}>
+      <bdi>{cut}</bdi>
       {filesSuffix(item)}
     </div>
   );
 }
 
-function drawRow({ item, index, count, selected, time, onPick, onActivate }: RowProps) {
+function drawRow({ item, index, count, selected, time, shown, onPick, onActivate }: RowProps) {
   const size = sizeText(item);
   const app = displayAppName(item.sourceApp);
   const image = item.kind === "image";
@@ -104,7 +112,7 @@ function drawRow({ item, index, count, selected, time, onPick, onActivate }: Row
     >
       <Icon of={kindIcon(item)} class="kind" />
       <div class="body">
-        {image ? <Thumb item={item} /> : <Preview item={item} />}
+        {image ? <Thumb item={item} /> : <Preview item={item} shown={shown} />}
         <div class="meta">
           <span>{time}</span>
           {size && (
@@ -121,6 +129,12 @@ function drawRow({ item, index, count, selected, time, onPick, onActivate }: Row
           )}
           {item.hasHtml && <Badge>HTML</Badge>}
           {item.pinned && <Badge>PIN</Badge>}
+          {item.secretKind && (
+            <span class="reveal-hint">
+              <span class="dot">·</span>
+              <Kbd>Ctrl R</Kbd> lihat
+            </span>
+          )}
         </div>
       </div>
       {index < 9 && <Kbd hidden>{index + 1}</Kbd>}
@@ -140,6 +154,7 @@ export const ClipRow = memo(
     a.count === b.count &&
     a.selected === b.selected &&
     a.time === b.time &&
+    a.shown === b.shown &&
     a.onPick === b.onPick &&
     a.onActivate === b.onActivate,
 );

@@ -103,6 +103,7 @@ export type KeyAction =
   | { kind: "escape" }
   | { kind: "delete" }
   | { kind: "pin" }
+  | { kind: "reveal" }
   | { kind: "stay" };
 
 type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
@@ -119,6 +120,8 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   if (e.key === "Escape") return { action: { kind: "escape" }, suppress: false };
   if (e.key === "Delete") return { action: { kind: "delete" }, suppress: false };
   if (ctrl && e.key.toLowerCase() === "p") return { action: { kind: "pin" }, suppress: true };
+  // A masked secret is shown for a moment.
+  if (ctrl && e.key.toLowerCase() === "r") return { action: { kind: "reveal" }, suppress: true };
   if (ctrl && /^[1-9]$/.test(e.key)) {
     return { action: { kind: "activate", mode: "paste", row: Number(e.key) - 1 }, suppress: true };
   }
@@ -142,4 +145,12 @@ export function selectionAfterLoad(items: readonly ClipItem[], selected: number,
     if (at >= 0) return at;
   }
   return Math.max(0, Math.min(selected, items.length - 1));
+}
+
+/** How long a revealed secret stays shown, in ms. */
+export const REVEAL_MS = 5000;
+
+/** The text a row shows: a revealed secret's own text while it is revealed, otherwise its preview. */
+export function shownPreview(item: Pick<ClipItem, "id" | "preview">, revealed: { id: number; text: string } | null) {
+  return revealed && revealed.id === item.id ? revealed.text : item.preview;
 }

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { errorText, ipc, onHistoryChanged } from "../shared/ipc";
 import type { ActivateMode, ClipItem, SkippedCopy } from "../shared/types";
-import { reuseItems, selectionAfterLoad } from "./logic";
+import { REVEAL_MS, reuseItems, selectionAfterLoad } from "./logic";
 
 export type HistoryState = {
   query: string;
@@ -11,9 +11,19 @@ export type HistoryState = {
   loaded: boolean;
   /** The last copy the core left out for its size, told on this opening only. */
   skipped: SkippedCopy | null;
+  /** A masked secret shown for a moment (its own text), or null. */
+  revealed: { id: number; text: string } | null;
 };
 
-const INITIAL: HistoryState = { query: "", items: [], selected: 0, error: null, loaded: false, skipped: null };
+const INITIAL: HistoryState = {
+  query: "",
+  items: [],
+  selected: 0,
+  error: null,
+  loaded: false,
+  skipped: null,
+  revealed: null,
+};
 
 /**
  * The popup's state and what changes it: loads of the list, the search text, the selection and
@@ -93,6 +103,19 @@ export function useHistory() {
         return fail(e);
       }
       await load();
+    },
+    /** Shows a masked secret's own text for REVEAL_MS, then masks it again. */
+    async reveal(item: ClipItem | undefined) {
+      if (!item?.secretKind) return;
+      let text: string;
+      try {
+        text = await ipc.historyGetText(item.id);
+      } catch (e) {
+        return fail(e);
+      }
+      const revealed = { id: item.id, text };
+      update((s) => ({ ...s, revealed }));
+      setTimeout(() => update((s) => (s.revealed === revealed ? { ...s, revealed: null } : s)), REVEAL_MS);
     },
     close() {
       ipc.popupClose().catch(fail);

@@ -21,6 +21,7 @@ export interface Commands {
   popup_close: { args: NoArgs; result: null };
   history_list: { args: { query: string | null; offset: number; limit: number }; result: ClipItem[] };
   history_sources: { args: NoArgs; result: string[] };
+  history_get_text: { args: { id: number }; result: string };
   history_activate: { args: { id: number; mode: ActivateMode }; result: null };
   history_set_pinned: { args: { id: number; pinned: boolean }; result: null };
   history_delete: { args: { id: number }; result: null };
@@ -133,6 +134,7 @@ export const ipc = {
   historyList: (query: string, offset = 0, limit = 200) =>
     invoke("history_list", { query: query === "" ? null : query, offset, limit }),
   historySources: () => invoke("history_sources", none),
+  historyGetText: (id: number) => invoke("history_get_text", { id }),
   historyActivate: (id: number, mode: ActivateMode) => invoke("history_activate", { id, mode }),
   historySetPinned: (id: number, pinned: boolean) => invoke("history_set_pinned", { id, pinned }),
   historyDelete: (id: number) => invoke("history_delete", { id }),

@@ -23,7 +23,11 @@ export interface ClipItem {
   lastUsedAt: number;
   /** "text" clips only: true when the copy's HTML form is kept and goes back with the text. */
   hasHtml?: boolean;
+  /** A text taken for a secret: its kind ("github", "card" ...); its preview is then the masked one. */
+  secretKind?: string;
 }
+
+export type SecretHandling = "record" | "mask" | "skip";
 
 /** A program the user names with its paste chord: "Ctrl+V", "Ctrl+Shift+V" or "Shift+Insert". */
 export interface PasteKey {
@@ -45,6 +49,10 @@ export interface Settings {
     ignoredApps: string[];
     /** Further programs (by window class) and the key chord they paste with; absent when none. */
     pasteKeys?: PasteKey[];
+    /** What is done with copied secrets; absent means "mask". */
+    secretHandling?: SecretHandling;
+    /** Masked secrets are removed this many minutes after they are copied; 0 or absent: never. */
+    secretExpiryMinutes?: number;
   };
   capture: {
     copyToClipboard: boolean;

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { fail, launch, serveDist } from "./harness.mjs";
 import { FRAME_GREY, click, commitAndRead, drag, makeFrame, openOverlay } from "./overlay_rig.mjs";
-import { decodePng } from "./png.mjs";
+import { decodePng, encodePng } from "./png.mjs";
 
 /** @typedef {import("playwright-core").Page} Page */
 /** @typedef {Awaited<ReturnType<typeof openOverlay>>} Overlay */
@@ -434,6 +434,91 @@ describe("start-up and commit failures", () => {
   });
 });
 
+describe("redaction", () => {
+  // A frame with a "card number" in it: dark bars like digits on a white card, inside the grey frame.
+  const BAR = [10, 10, 10, 255];
+  const CARD = [255, 255, 255, 255];
+  const textFrame = () =>
+    encodePng(1200, 700, (x, y) => {
+      if (x < 180 || x >= 440 || y < 190 || y >= 270) return FRAME_GREY;
+      return y >= 205 && y < 245 && x % 14 < 6 ? BAR : CARD;
+    });
+  /**
+   * Selects an area, picks the tool by its keys, and drags it over the secret.
+   * @param {Page} page
+   * @param {string[]} keys
+   * @param {[number, number][]} box the drag over the secret, in CSS px
+   */
+  async function coverSecret(page, keys, box) {
+    await drag(page, [
+      [100, 100],
+      [500, 400],
+    ]);
+    for (const k of keys) await page.keyboard.press(k);
+    await drag(page, box);
+  }
+
+  it("redact fills the area with the chosen colour: none of the frame's pixels are left in it", async () => {
+    const frame = textFrame();
+    const before = decodePng(frame);
+    await withOverlay({ frame }, async (page, o) => {
+      await coverSecret(
+        page,
+        ["k", "7"],
+        [
+          [200, 200],
+          [300, 240],
+          [400, 260],
+        ],
+      );
+      const img = decodePng((await commitAndRead(o)).png);
+      // The area is image x 100..300, y 100..160; every pixel is the fill, none is the frame's.
+      for (let y = 100; y < 160; y++)
+        for (let x = 100; x < 300; x++) {
+          assert.deepEqual(img.at(x, y).slice(0, 3), BLACK, `fill at ${x},${y}`);
+          assert.notDeepEqual(img.at(x, y), before.at(x + 100, y + 100), `frame pixel left at ${x},${y}`);
+        }
+      assert.ok(near(img.at(100, 99), CARD, 3) && near(img.at(300, 130), CARD, 3), "only the area");
+    });
+  });
+
+  it("pixelates text in blocks as tall as the text, each moved by noise, and differently each time", async () => {
+    /** @returns {Promise<Picture>} */
+    const pixelated = async () => {
+      /** @type {Picture | null} */
+      let out = null;
+      await withOverlay({ frame: textFrame() }, async (page, o) => {
+        await coverSecret(
+          page,
+          ["b"],
+          [
+            [200, 200],
+            [300, 230],
+            [420, 248],
+          ],
+        );
+        out = decodePng((await commitAndRead(o)).png);
+      });
+      return /** @type {Picture} */ (/** @type {unknown} */ (out));
+    };
+    const first = await pixelated();
+    const second = await pixelated();
+    // The area: image x 100..320, y 100..148 (48 px tall): blocks of 36 px.
+    const distinct = new Set();
+    let differing = 0;
+    for (let y = 100; y < 148; y++)
+      for (let x = 100; x < 320; x++) {
+        const p = first.at(x, y);
+        distinct.add(p.join());
+        if (p.join() !== second.at(x, y).join()) differing++;
+        // No pixel keeps the white or the black of the text.
+        assert.ok(!near(p, CARD, 4) && !near(p, BAR, 4), `text colour kept at ${x},${y}: ${p}`);
+      }
+    assert.ok(distinct.size <= 12, `${distinct.size} colours: blocks are about 36 px`);
+    assert.ok(differing > 0, "the noise differs between two exports of the same area");
+  });
+});
+
 describe("toolbar on every screen", () => {
   // Window sizes in CSS pixels of common screens at their usual scale.
   const SCREENS = [
@@ -458,7 +543,7 @@ describe("toolbar on every screen", () => {
               };
             }),
           );
-          assert.equal(boxes.length, 26);
+          assert.equal(boxes.length, 27);
           for (const b of boxes)
             assert.ok(b.l >= 8 && b.t >= 8 && b.r <= W - 8 && b.b <= H - 8, `${b.name} at ${JSON.stringify(b)}`);
         };

@@ -599,3 +599,33 @@ describe("popup with broken and extreme data", () => {
     assert.equal(await page.inputValue(".search-input"), "apel m");
   });
 });
+
+describe("popup secrets", () => {
+  it("shows a masked secret by its kind, reveals its text with Ctrl+R for a moment, and pastes it as any clip", async () => {
+    const secret = clip(1, { preview: "token GitHub ••••a3f9", secretKind: "github" });
+    const s = store([secret, clip(2)]);
+    const { page, callsOf, waitForCalls } = await open({
+      ...s.core,
+      history_get_text: ({ id }) => (id === 1 ? "ghp_1a2B3c4D5e6F7g8H9i0JkLmNoPqRsTuVa3f9" : "clip 2"),
+    });
+    assert.deepEqual(await rowTexts(page), ["token GitHub ••••a3f9", "clip 2"]);
+    // Ctrl+R on an ordinary clip asks for nothing.
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Control+r");
+    await page.keyboard.press("ArrowUp");
+    await page.keyboard.press("Control+r");
+    await waitForCalls("history_get_text");
+    assert.deepEqual(
+      callsOf("history_get_text").map((c) => c.args),
+      [{ id: 1 }],
+    );
+    await page.waitForSelector(".preview.secret.revealed");
+    assert.equal(await page.textContent(".clip.sel .preview"), "ghp_1a2B3c4D5e6F7g8H9i0JkLmNoPqRsTuVa3f9");
+    // Masked again after a few seconds.
+    await page.waitForSelector(".preview.secret.revealed", { state: "detached", timeout: 10_000 });
+    assert.equal(await page.textContent(".clip.sel .preview"), "token GitHub ••••a3f9");
+    await page.keyboard.press("Enter");
+    await waitForCalls("history_activate");
+    assert.deepEqual(callsOf("history_activate").at(-1)?.args, { id: 1, mode: "paste" });
+  });
+});

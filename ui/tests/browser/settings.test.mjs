@@ -902,3 +902,32 @@ describe("size limits", () => {
     assert.equal(state.settings.history.maxTextBytes, 2560);
   });
 });
+
+describe("settings secrets", () => {
+  it("sends the handling of copied secrets and the minutes before masked ones go, which only masking shows", async () => {
+    const c = core();
+    const { page, callsOf, waitForCalls } = await open(c.handlers);
+    await tab(page, "History");
+    const handling = page.locator("#history-secretHandling");
+    assert.equal(await handling.inputValue(), "mask", "masked when the document says nothing");
+    const minutes = page.locator("#history-secretExpiryMinutes");
+    assert.equal(await minutes.inputValue(), "0");
+    await minutes.fill("30");
+    await minutes.press("Enter");
+    await waitForCalls("settings_update");
+    // Out of range: not sent, and the field shows the kept value again.
+    await minutes.fill("20000");
+    await minutes.press("Enter");
+    await page.waitForFunction(
+      () => /** @type {HTMLInputElement} */ (document.querySelector("#history-secretExpiryMinutes"))?.value === "30",
+    );
+    await handling.selectOption("skip");
+    await waitForCalls("settings_update", 2);
+    await page.waitForSelector("#history-secretExpiryMinutes", { state: "detached" });
+    assert.deepEqual(updates(callsOf), [
+      { history: { secretExpiryMinutes: 30 } },
+      { history: { secretHandling: "skip" } },
+    ]);
+    assert.equal(c.state.settings.history.secretHandling, "skip");
+  });
+});

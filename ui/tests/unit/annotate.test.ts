@@ -156,7 +156,7 @@ describe("text", () => {
 describe("tool table", () => {
   it("lists the tools in toolbar order with their keys and labels", () => {
     expect(TOOLS.map((t) => `${t.id}:${t.key}`).join(" ")).toBe(
-      "select:v arrow:a rect:r ellipse:e line:l pen:p highlighter:h text:t blur:b counter:n",
+      "select:v arrow:a rect:r ellipse:e line:l pen:p highlighter:h text:t blur:b redact:k counter:n",
     );
     expect(toolForKey("A")?.label).toBe("Panah");
     expect(toolForKey("x")).toBeUndefined();

@@ -10,6 +10,7 @@ import {
   relativeTime,
   reuseItems,
   selectionAfterLoad,
+  shownPreview,
   sizeText,
   thumbRatio,
 } from "../../src/popup/logic";
@@ -116,14 +117,19 @@ describe("keyAction", () => {
     ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
     ["Tab", {}, { kind: "stay" }, true],
     ["Tab", { shiftKey: true }, { kind: "stay" }, true],
+    ["r", { ctrlKey: true }, { kind: "reveal" }, true],
+    ["R", { ctrlKey: true, shiftKey: true }, { kind: "reveal" }, true],
   ] as const)("%s %j", (k, mods, action, suppress) => {
     expect(key(k, mods)).toEqual({ action, suppress });
   });
 
-  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"]])("%s alone or with Ctrl+0 is left to the search box", (k) => {
-    expect(key(k)).toBeNull();
-    if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
-  });
+  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"], ["r"]])(
+    "%s alone or with Ctrl+0 is left to the search box",
+    (k) => {
+      expect(key(k)).toBeNull();
+      if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
+    },
+  );
 });
 
 describe("selection", () => {
@@ -238,5 +244,14 @@ describe("a copy left out for its size", () => {
     );
     expect(sizeOverLimit(1025, 1024)).toEqual(["1.025 byte", "1.024 byte"]);
     expect(sizeOverLimit(52428801, 52428800)).toEqual(["52.428.801 byte", "52.428.800 byte"]);
+  });
+});
+
+describe("shownPreview", () => {
+  const masked = { id: 7, preview: "token GitHub ••••a3f9" };
+  it("shows a secret's text only on its own row while it is revealed", () => {
+    expect(shownPreview(masked, null)).toBe("token GitHub ••••a3f9");
+    expect(shownPreview(masked, { id: 7, text: "ghp_abc" })).toBe("ghp_abc");
+    expect(shownPreview({ id: 8, preview: "lain" }, { id: 7, text: "ghp_abc" })).toBe("lain");
   });
 });

@@ -7,6 +7,7 @@ import { ellipseTool } from "./ellipse";
 import { highlighterTool } from "./highlighter";
 import { lineTool } from "./line";
 import { penTool } from "./pen";
+import { redactTool } from "./redact";
 import { rectTool } from "./rect";
 import { selectTool } from "./select";
 import { textTool } from "./text";
@@ -22,6 +23,7 @@ export const TOOLS: readonly Tool[] = [
   highlighterTool,
   textTool,
   blurTool,
+  redactTool,
   counterTool,
 ];
 

@@ -2,6 +2,7 @@ import { useEffect, useState } from "preact/hooks";
 import { ipc } from "../../shared/ipc";
 import type { Settings } from "../../shared/types";
 import { ClearButton } from "../clear_button";
+import { SecretRows } from "./secret_rows";
 import { Card, Row, SwitchRow, hintId } from "../layout";
 import { enterCommits } from "../enter";
 import { examplesFor, withAppLine } from "../examples";
@@ -70,6 +71,7 @@ export function HistoryTab({ settings, update, fields, os, onClear }: Props) {
           checked={h.pasteOnSelect}
           onToggle={(pasteOnSelect) => update({ history: { pasteOnSelect } })}
         />
+        <SecretRows settings={settings} update={update} />
         <Row label="Batas jumlah item" hint="50–5000. Item yang di-pin tidak dihitung." control="history-maxItems">
           <input
             id="history-maxItems"
