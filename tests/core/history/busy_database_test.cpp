@@ -3,7 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "fakes/history_fixture.hpp"
 #include "history/history_queries.hpp"
@@ -55,6 +57,12 @@ struct BusyDatabaseTest : HistoryFixture {
 // copy made meanwhile and a pin toggled meanwhile both arrive once the other program lets go.
 TEST_F(BusyDatabaseTest, CopiesAndPinsMadeWhileAnotherProgramHoldsTheLockAreKept) {
     auto earlier = record_text("pinned while locked");
+    std::mutex told_mutex;
+    std::vector<int> told;
+    store->on_busy_retry([&](int attempt) {
+        std::lock_guard lock(told_mutex);
+        told.push_back(attempt);
+    });
     bool retried = false;
     LockHolder holder(data_dir / "history.db", "BEGIN EXCLUSIVE;", [&] {
         retried = waits.wait_for_a_wait_after(std::chrono::milliseconds(HistoryStore::kBusyTimeoutMs), kDeadline);
@@ -71,6 +79,10 @@ TEST_F(BusyDatabaseTest, CopiesAndPinsMadeWhileAnotherProgramHoldsTheLockAreKept
     EXPECT_TRUE(recorded->inserted);
 
     EXPECT_TRUE(retried) << "no operation tried again after a whole busy timeout";
+    // Each run again was told before it started, as the second of its operation's runs.
+    ASSERT_FALSE(told.empty());
+    for (int attempt : told)
+        EXPECT_EQ(attempt, 2);
     EXPECT_EQ(scalar("SELECT count(*) FROM clips WHERE text = 'copied while locked'"), 1);
     EXPECT_EQ(scalar("SELECT pinned FROM clips WHERE id = " + std::to_string(earlier.id)), 1);
 }
