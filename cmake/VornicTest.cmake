@@ -22,7 +22,12 @@ function(vornic_add_core_test module)
   # No manifest for the core's tests in the Windows build: they run under the system's own code page, where
   # a file name handed to the system in its narrow form loses what the code page cannot spell.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600
+  # Under wine each of them takes seconds: one that hangs is ended soon instead of holding the run.
+  set(timeout 600)
+  if(CMAKE_CROSSCOMPILING)
+    set(timeout 120)
+  endif()
+  set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${timeout}
     ENVIRONMENT "VORNIC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if("unit" IN_LIST ARG_LABELS)
     add_dependencies(vornic_unit_tests ${target})

@@ -1,10 +1,12 @@
 #include "tray_icon.hpp"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "log/logger.hpp"
+#include "tray_convention.hpp"
 
 namespace vornic {
 
@@ -30,6 +32,12 @@ TrayIcon::TrayIcon(const TrayMenu& menu, std::function<void(const std::string&, 
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         log.warn(log_target::tray, "no system tray on this desktop yet; the icon appears when one starts");
     connect(icon_.get(), &QSystemTrayIcon::messageClicked, this, &TrayIcon::message_clicked);
+    // The system's convention for the other clicks (a left click opens the menu on Windows).
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        const auto click = tray_click_of(reason);
+        if (click && tray_click_action(system_tray_convention(), *click) == TrayClickAction::OpenMenu)
+            menu_->popup(QCursor::pos());
+    });
     icon_->show();
 }
 

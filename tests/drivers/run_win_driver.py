@@ -97,7 +97,7 @@ def main():
     log_path = os.path.join(work, "driver.log")
     started = time.monotonic()
     with open(log_path, "w") as log_file:
-        proc = subprocess.Popen([wine, driver, str(seconds), "--until-stdin-ends"], stdin=subprocess.PIPE,
+        proc = subprocess.Popen([wine, driver, str(seconds)], stdin=subprocess.PIPE,
                                 stdout=log_file, stderr=subprocess.STDOUT)
     log = Log(log_path)
     try:

@@ -7,8 +7,8 @@
 //   - a settings stream through settings_update,
 //   - a "page" that prints every history change the core announces (a runner waits on these lines).
 // Other applications (the clipboard owner tool, xdotool pressing the shortcuts) come from the caller.
-//   vornic_x11_core_driver <seconds> [--until-stdin-ends]
-// With --until-stdin-ends it ends as soon as its standard input ends, or after <seconds> at the latest.
+//   vornic_x11_core_driver <seconds>
+// It ends as soon as its standard input ends (the runner is done), or after <seconds> at the latest.
 // Prints one line of counts at the end and ends the process the way the program does (no teardown).
 #include <atomic>
 #include <chrono>
@@ -164,21 +164,17 @@ int main(int argc, char** argv) {
         }
     });
 
-    const bool until_stdin_ends = argc > 2 && std::string(argv[2]) == "--until-stdin-ends";
     std::promise<void> stdin_ended;
     auto ended = stdin_ended.get_future();
-    if (until_stdin_ends) {
-        // Detached: a read cannot be interrupted, and the process ends without teardown anyway.
-        std::thread([&stdin_ended] {
-            int c;
-            while ((c = std::getchar()) != EOF) {
-            }
-            stdin_ended.set_value();
-        }).detach();
-        (void)ended.wait_for(std::chrono::seconds(seconds));
-    } else {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    }
+    // Detached: a read cannot be interrupted, and the process ends without teardown anyway.
+    std::thread([&stdin_ended] {
+        int c;
+        while ((c = std::getchar()) != EOF) {
+        }
+        stdin_ended.set_value();
+    }).detach();
+    if (ended.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready)
+        say("deadline: standard input still open; ending");
     running = false;
     history_page.join();
     overlay_page.join();

@@ -27,16 +27,21 @@ test("a copy made while another program holds the database for seconds is record
     await copyByXclip(desktop, "before the lock");
     await waitForClip(home, (r) => r.text === "before the lock", "the first text");
 
-    // A database browser that keeps a write transaction open for 3.5 s (longer than one busy wait).
+    // A database browser that keeps a write transaction open until the program has waited for it longer
+    // than one busy wait and tries again (its log says so).
     const holder = spawn("sqlite3", [join(home.dataDir, "history.db")], { stdio: ["pipe", "pipe", "inherit"] });
     let said = "";
     holder.stdout.on("data", (d) => (said += d));
     const ended = new Promise((r) => holder.on("exit", r));
-    holder.stdin.end("BEGIN EXCLUSIVE;\n.print locked\n.shell sleep 3.5\nCOMMIT;\n");
-    await waitFor(() => said.includes("locked"), { what: "the other program to hold the lock" });
-
-    await pauseBetweenCopies();
-    await copyByXclip(desktop, "copied while locked");
+    holder.stdin.write("BEGIN EXCLUSIVE;\n.print locked\n");
+    try {
+      await waitFor(() => said.includes("locked"), { what: "the other program to hold the lock" });
+      await pauseBetweenCopies();
+      await copyByXclip(desktop, "copied while locked");
+      await waitForLog(home, /\[WARN\]\[vornic_lib\] history\.db is held by another program; trying again \(2 of 3\)/);
+    } finally {
+      holder.stdin.end("COMMIT;\n");
+    }
     await ended;
     await waitForClip(home, (r) => r.text === "copied while locked", "the text copied during the lock");
     assert.doesNotMatch(readLog(home), /not recorded/);

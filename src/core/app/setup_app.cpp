@@ -50,6 +50,10 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
             const DamageNotice notice = history_damage_notice(db, e.message());
             shell.notify(notice.title, notice.text, {});  // told whatever the settings say of news
         });
+    (*history)->on_busy_retry([&log = services.log](int attempt) {
+        log.warn(log_target::app, "history.db is held by another program; trying again ({} of {})", attempt,
+                 HistoryStore::kBusyAttempts);
+    });
     // A process that ended while writing a clip leaves an image row without its files or files without
     // a row; they are cleared before anything reads the history.
     if (auto swept = sweep_leftovers(**history); !swept) {

@@ -63,14 +63,23 @@ public:
     }
 
     // The same, run again when it fails because another program holds the database's lock for longer
-    // than the busy timeout; kBusyAttempts runs in all. The mutex is let go between runs. fn must be
-    // safe to run again after a failure.
+    // than the busy timeout; kBusyAttempts runs in all. The mutex is let go between runs, and the retry
+    // handler is told of each run again before it starts. fn must be safe to run again after a failure.
     template <typename Fn>
     auto with_db_retrying(Fn&& fn) {
         for (int attempt = 1;; ++attempt) {
             auto result = with_db(fn);
             if (result || attempt == kBusyAttempts || !is_busy_error(result.error())) return result;
+            note_busy_retry(attempt + 1);
         }
+    }
+
+    // Called (outside the connection mutex) with the number of the run about to start when an operation
+    // is run again because another program held the database for a whole busy timeout: the only sign,
+    // while the program waits, that someone else has the history locked.
+    void on_busy_retry(std::function<void(int attempt)> handler) {
+        std::lock_guard lock(mutex_);
+        busy_retry_handler_ = std::move(handler);
     }
 
     // How long each statement waits for another program's lock, and how many times an operation is
@@ -83,10 +92,19 @@ private:
     const std::filesystem::path thumbs_dir_;
     const std::optional<std::string> kept_folder_;
     void note_damage(const AppError& error);
+    void note_busy_retry(int attempt) {
+        std::function<void(int)> handler;
+        {
+            std::lock_guard lock(mutex_);
+            handler = busy_retry_handler_;
+        }
+        if (handler) handler(attempt);
+    }
 
     std::mutex mutex_;
     SqliteDb db_;
     std::function<void(const AppError&)> damage_handler_;
+    std::function<void(int)> busy_retry_handler_;
     bool damage_reported_ = false;
 };
 

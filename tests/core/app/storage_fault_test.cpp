@@ -131,11 +131,12 @@ TEST(StorageFault, TheDamagedMessageNamesBothPlaces) {
     const fs::path data = "/home/u/.local/share/com.vornic-app.desktop";
     const StorageFault fault = classify_storage_fault(AppError::db(SQLITE_NOTADB, "file is not a database"), data);
     const StorageFaultMessage m = storage_fault_message(fault, data / "history.db.broken-20270102-090507");
-    EXPECT_EQ(m.text,
-              "Berkas riwayat /home/u/.local/share/com.vornic-app.desktop/history.db rusak atau bukan basis data "
-              "Vornic. Vornic dapat memindahkannya ke "
-              "/home/u/.local/share/com.vornic-app.desktop/history.db.broken-20270102-090507 (tidak ada yang "
-              "dihapus) dan memulai riwayat baru.\n\nRincian teknis: database error: file is not a database");
+    // The paths as this system joins them (a backslash before the file name on Windows).
+    EXPECT_EQ(m.text, "Berkas riwayat " + path_to_utf8(data / "history.db") +
+                          " rusak atau bukan basis data Vornic. Vornic dapat memindahkannya ke " +
+                          path_to_utf8(data / "history.db.broken-20270102-090507") +
+                          " (tidak ada yang dihapus) dan memulai riwayat baru.\n\nRincian teknis: database error: "
+                          "file is not a database");
     EXPECT_EQ(m.move_button, "Pindahkan dan mulai baru");
     EXPECT_EQ(m.quit_button, "Keluar");
 }

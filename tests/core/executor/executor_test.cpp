@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <future>
-#include <latch>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -67,11 +66,12 @@ TEST(ThreadPool, OneThreadRunsTasksInOrderAndDestructionFinishesTheQueue) {
     std::vector<int> order;
     {
         ThreadPool pool("ordered", 1, {}, {});
-        std::latch hold(1);
-        pool.post([&hold] { hold.wait(); });  // everything below queues up behind it
+        std::promise<void> hold;
+        std::shared_future<void> held = hold.get_future().share();
+        pool.post([held] { held.wait(); });  // everything below queues up behind it
         for (int i = 0; i < 50; ++i)
             pool.post([&order, i] { order.push_back(i); });
-        hold.count_down();
+        hold.set_value();
     }
     std::vector<int> expected(50);
     for (int i = 0; i < 50; ++i)

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "fakes/history_fixture.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_schema.hpp"
+#include "lock_waits.hpp"
 
 namespace vornic {
 namespace {
@@ -16,13 +20,13 @@ using testing::HistoryFixture;
 using testing::TempDir;
 
 // Another program (a backup tool, a database browser) that opens history.db and holds its write lock
-// for a while: the lock is taken when the holder starts and given back after `held`.
+// until `until` returns: the lock is taken when the holder starts.
 class LockHolder {
 public:
-    LockHolder(const fs::path& db_path, const char* begin, std::chrono::milliseconds held) {
+    LockHolder(const fs::path& db_path, const char* begin, std::function<void()> until) {
         std::promise<std::string> locked;
         auto ready = locked.get_future();
-        thread_ = std::thread([db_path, begin, held, locked = std::move(locked)]() mutable {
+        thread_ = std::thread([db_path, begin, until = std::move(until), locked = std::move(locked)]() mutable {
             auto db = SqliteDb::open(db_path);
             if (!db) return locked.set_value(db.error().message());
             if (auto ok = db->exec(begin); !ok) return locked.set_value(ok.error().message());
@@ -31,7 +35,7 @@ public:
             const std::string write = "PRAGMA user_version = " + std::to_string(history_schema_version()) + ";";
             if (auto ok = db->exec(write.c_str()); !ok) return locked.set_value(ok.error().message());
             locked.set_value("");
-            std::this_thread::sleep_for(held);
+            until();
             (void)db->exec("COMMIT;");
         });
         error_ = ready.get();
@@ -44,13 +48,28 @@ private:
     std::string error_;
 };
 
-using BusyDatabaseTest = HistoryFixture;
+constexpr auto kDeadline = std::chrono::seconds(60);
 
-// Held for longer than one busy timeout: the copy made meanwhile and a pin toggled meanwhile both
-// arrive once the other program lets go.
+// The store's connection is opened while the waits are watched, and closed before they stop being.
+struct BusyDatabaseTest : HistoryFixture {
+    testing::LockWaits waits;
+    void TearDown() override { store.reset(); }
+};
+
+// Held for longer than one busy timeout (until an operation has given up once and is trying again): the
+// copy made meanwhile and a pin toggled meanwhile both arrive once the other program lets go.
 TEST_F(BusyDatabaseTest, CopiesAndPinsMadeWhileAnotherProgramHoldsTheLockAreKept) {
     auto earlier = record_text("pinned while locked");
-    LockHolder holder(data_dir / "history.db", "BEGIN EXCLUSIVE;", std::chrono::milliseconds(3000));
+    std::mutex told_mutex;
+    std::vector<int> told;
+    store->on_busy_retry([&](int attempt) {
+        std::lock_guard lock(told_mutex);
+        told.push_back(attempt);
+    });
+    bool retried = false;
+    LockHolder holder(data_dir / "history.db", "BEGIN EXCLUSIVE;", [&] {
+        retried = waits.wait_for_a_wait_after(std::chrono::milliseconds(HistoryStore::kBusyTimeoutMs), kDeadline);
+    });
     ASSERT_EQ(holder.error(), "");
 
     auto copy = std::async(std::launch::async, [&] {
@@ -62,6 +81,11 @@ TEST_F(BusyDatabaseTest, CopiesAndPinsMadeWhileAnotherProgramHoldsTheLockAreKept
     ASSERT_TRUE(recorded) << recorded.error().message();
     EXPECT_TRUE(recorded->inserted);
 
+    EXPECT_TRUE(retried) << "no operation tried again after a whole busy timeout";
+    // Each run again was told before it started, as the second of its operation's runs.
+    ASSERT_FALSE(told.empty());
+    for (int attempt : told)
+        EXPECT_EQ(attempt, 2);
     EXPECT_EQ(scalar("SELECT count(*) FROM clips WHERE text = 'copied while locked'"), 1);
     EXPECT_EQ(scalar("SELECT pinned FROM clips WHERE id = " + std::to_string(earlier.id)), 1);
 }
@@ -80,12 +104,16 @@ TEST(BusyDatabaseOpen, StartWaitsForALockOnARollbackJournalDatabase) {
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->exec("PRAGMA journal_mode = DELETE;"));
     }
-    LockHolder holder(data_dir / "history.db", "BEGIN EXCLUSIVE;", std::chrono::milliseconds(800));
+    testing::LockWaits waits;
+    bool waited = false;
+    LockHolder holder(data_dir / "history.db", "BEGIN EXCLUSIVE;", [&] { waited = waits.wait_for_a_wait(kDeadline); });
     ASSERT_EQ(holder.error(), "");
     auto store = open_history_store(data_dir);
     ASSERT_TRUE(store) << store.error().message();
+    EXPECT_TRUE(waited) << "the start did not wait for the lock";
     testing::FakeClock clock;
     EXPECT_TRUE(record_clip(**store, clock, ClipText{"after the wait"}, std::nullopt, 100));
+    store->reset();
 }
 
 }  // namespace

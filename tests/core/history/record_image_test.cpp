@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
 #include "fakes/history_fixture.hpp"
 #include "history/clip_hash.hpp"
 #include "image/png.hpp"
@@ -131,10 +135,15 @@ TEST_F(RecordImageTest, ARowLeftByAFailedUndoIsReportedAndReplacedByTheNextCopy)
     fs::create_directory(clip_image_path(*store, next_id));
     exec("CREATE TRIGGER disk_full BEFORE DELETE ON clips BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;");
 
+    // How this system refuses a file opened for writing over a folder ("Is a directory" on Linux).
+    errno = 0;
+    { std::ofstream probe(clip_image_path(*store, next_id), std::ios::binary | std::ios::trunc); }
+    const std::string refused = std::generic_category().message(errno);
+
     auto failed = record_clip(*store, clock, image, std::nullopt, 100);
     ASSERT_FALSE(failed);
     const std::string message = failed.error().message();
-    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_NE(message.find(refused), std::string::npos) << message;
     EXPECT_NE(message.find("could not remove"), std::string::npos) << message;
     EXPECT_NE(message.find("database or disk is full"), std::string::npos) << message;
 

@@ -202,7 +202,9 @@ TEST(LoadSettingsFile, UnreadableFileIsMovedToTheBackup) {
     TempDir dir;
     const auto path = dir / "settings.json";
     const fs::path target = dir / "unmounted" / "settings.json";
-    fs::create_symlink(target, path);
+    std::error_code no_links;
+    fs::create_symlink(target, path, no_links);
+    if (no_links) GTEST_SKIP() << "symbolic links cannot be made here: " << no_links.message();
     const LoadedSettings loaded = load_settings(path);
     EXPECT_EQ(loaded.settings, default_settings());
     ASSERT_TRUE(loaded.invalid.has_value());

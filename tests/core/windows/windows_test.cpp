@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <future>
-#include <latch>
+#include <mutex>
 
 #include "capture/capture_overlay.hpp"
 #include "capture/capture_session.hpp"
@@ -21,16 +22,24 @@ using testing::FakeShell;
 using testing::FakeWorld;
 
 // Waits until every task handed to the executor's workers before this call has finished: both
-// workers must be free at once to pass the latch.
+// workers must be free at once to pass the meeting point. A mutex and a condition variable rather than
+// std::latch: MinGW's std::latch (no futex there) has lost its wake-up under wine, and the test hung.
 void drain_workers(Executor& executor) {
-    std::latch both(2);
-    std::latch done(2);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    int done = 0;
     for (int i = 0; i < 2; ++i)
         executor.spawn([&] {
-            both.arrive_and_wait();
-            done.count_down();
+            std::unique_lock lock(mutex);
+            ++arrived;
+            changed.notify_all();
+            changed.wait(lock, [&] { return arrived == 2; });
+            ++done;
+            changed.notify_all();
         });
-    done.wait();
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return done == 2; });
 }
 
 class Windows : public ::testing::Test {
