@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <type_traits>
 
 #include "commands/dispatcher.hpp"
 #include "commands/folder_pick_command.hpp"
 #include "fakes/fake_folder_picker.hpp"
 #include "fakes/test_app.hpp"
+#include "text/utf8_path.hpp"
 
 namespace vornic {
 namespace {
@@ -36,7 +38,8 @@ TEST_F(FolderPickTest, AnswersTheChosenFolderOrNullAndChangesNoSetting) {
     EXPECT_EQ(call(), R"({"ok":null})");  // cancelled
     std::filesystem::create_directories(world.dir / "Gambar saya");
     picker.answer = std::optional(world.dir / "Gambar saya");
-    EXPECT_EQ(call(), R"({"ok":")" + (world.dir / "Gambar saya").string() + R"("})");
+    const Json chosen = {{"ok", path_to_valid_utf8(world.dir / "Gambar saya")}};
+    EXPECT_EQ(call(), chosen.dump());
     // Saving the choice is the page's edit, as for a typed folder.
     EXPECT_EQ(state->settings.snapshot(), before);
     EXPECT_FALSE(std::filesystem::exists(state->settings_path));
@@ -44,6 +47,9 @@ TEST_F(FolderPickTest, AnswersTheChosenFolderOrNullAndChangesNoSetting) {
 }
 
 TEST_F(FolderPickTest, AFolderWhoseNameIsNoUtf8IsRefusedNotKeptAsAnotherName) {
+    // Windows names are UTF-16: a narrow name goes through the code page and always reads back.
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>)
+        GTEST_SKIP() << "file names are not bytes here";
     // Latin-1 "Bilder-\xe4": kept as text, it would name a folder that does not exist.
     const auto legacy = world.dir / std::string("Bilder-\xe4");
     std::filesystem::create_directories(legacy);
