@@ -5,6 +5,7 @@
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
+#include "capture/edit_parts.hpp"
 #include "capture/save_failure_notice.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/clip_hash.hpp"
@@ -17,11 +18,6 @@
 
 namespace vornic {
 namespace {
-
-bool is_current_session(AppState& state, std::string_view id) {
-    const auto session = state.capture_session.current();
-    return session && session->id == id;
-}
 
 // The PNG header names the size before anything is decoded; a picture past the memory limit is refused
 // without allocating it.
@@ -58,8 +54,11 @@ Result<std::optional<std::string>> save_picture(AppState& state, const CaptureSe
 }  // namespace
 
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
-                                    std::span<const uint8_t> png) {
-    if (!is_current_session(state, session_id)) return fail(AppError::no_session());
+                                    std::span<const uint8_t> png, std::optional<std::string_view> document) {
+    const auto session = state.capture_session.current();
+    if (!session || session->id != session_id) return fail(AppError::no_session());
+    // The frame is held past the session's end only when the picture's parts are to be kept from it.
+    std::shared_ptr<const RgbaImage> frame = document ? session->frame : nullptr;
     cancel_capture(state);
 
     const Settings settings = state.settings.snapshot();
@@ -89,8 +88,11 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
 
     std::optional<AppError> record_error;
     if (settings.capture.add_to_history || (save_error && !settings.capture.copy_to_clipboard)) {
+        const uint32_t width = image->width;
+        const uint32_t height = image->height;
         auto recorded = record_clip(*state.history, state.services.clock, ClipContent{std::move(*image)},
                                     std::string(kCaptureSourceApp), settings.history.max_items, png);
+        if (recorded && frame && document) keep_edit_parts(state, recorded->id, *frame, width, height, *document);
         if (recorded) {
             // A refreshed identical clip is announced as added too: it is the picture just taken.
             (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));
