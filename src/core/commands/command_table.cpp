@@ -3,6 +3,7 @@
 #include "commands/app_commands.hpp"
 #include "commands/capture_commands.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/edit_commands.hpp"
 #include "commands/history_commands.hpp"
 #include "commands/settings_commands.hpp"
 #include "commands/window_commands.hpp"
@@ -13,6 +14,7 @@ void register_all_commands(Dispatcher& dispatcher, AppState& state) {
     register_app_commands(dispatcher, state);
     register_history_commands(dispatcher, state);
     register_capture_commands(dispatcher, state);
+    register_edit_commands(dispatcher, state);
     register_window_commands(dispatcher, state);
     register_settings_commands(dispatcher, state);
 }

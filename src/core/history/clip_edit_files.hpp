@@ -30,6 +30,7 @@ Status store_clip_edit(HistoryStore& store, int64_t id, std::span<const uint8_t>
 struct ClipEditFiles {
     std::vector<uint8_t> source_png;
     std::string document;
+    friend bool operator==(const ClipEditFiles&, const ClipEditFiles&) = default;
 };
 
 // Both files of the clip, or none when either is missing. Io when one exists and cannot be read.

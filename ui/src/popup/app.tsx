@@ -7,7 +7,7 @@ import { rowId } from "./clip_row";
 import { keyAction, moveSelection } from "./logic";
 import { useHistory } from "./use_history";
 
-function Footer() {
+function Footer({ image }: { image: boolean }) {
   return (
     <footer class="footer">
       <span class="hint">
@@ -22,6 +22,11 @@ function Footer() {
       <span class="hint">
         <Kbd>Del</Kbd>hapus
       </span>
+      {image && (
+        <span class="hint">
+          <Kbd>Ctrl E</Kbd>sunting
+        </span>
+      )}
     </footer>
   );
 }
@@ -57,6 +62,9 @@ export function App() {
           break;
         case "pin":
           void ops.togglePin(s.items[s.selected]);
+          break;
+        case "edit":
+          ops.edit(s.items[s.selected]);
           break;
         case "stay":
           break;
@@ -119,7 +127,7 @@ export function App() {
         onPick={ops.select}
         onActivate={ops.paste}
       />
-      <Footer />
+      <Footer image={active?.kind === "image"} />
     </div>
   );
 }

@@ -103,6 +103,7 @@ export type KeyAction =
   | { kind: "escape" }
   | { kind: "delete" }
   | { kind: "pin" }
+  | { kind: "edit" }
   | { kind: "stay" };
 
 type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
@@ -119,6 +120,7 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   if (e.key === "Escape") return { action: { kind: "escape" }, suppress: false };
   if (e.key === "Delete") return { action: { kind: "delete" }, suppress: false };
   if (ctrl && e.key.toLowerCase() === "p") return { action: { kind: "pin" }, suppress: true };
+  if (ctrl && e.key.toLowerCase() === "e") return { action: { kind: "edit" }, suppress: true };
   if (ctrl && /^[1-9]$/.test(e.key)) {
     return { action: { kind: "activate", mode: "paste", row: Number(e.key) - 1 }, suppress: true };
   }

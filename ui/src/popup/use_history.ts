@@ -92,6 +92,10 @@ export function useHistory() {
       }
       await load();
     },
+    /** Opens an image clip in the overlay to edit it again; the popup closes. */
+    edit(item: ClipItem | undefined) {
+      if (item?.kind === "image") ipc.historyEdit(item.id).catch(fail);
+    },
     close() {
       ipc.popupClose().catch(fail);
     },

@@ -1,3 +1,5 @@
+import type { EditDocument } from "../annotate/document";
+
 /** The error value of a failed command: normally {code, message}, sometimes a plain string. */
 export type ErrorPayload = { code: string; message: string };
 
@@ -74,6 +76,16 @@ export interface FrameInfo {
   width: number;
   height: number;
   scaleFactor: number;
+  /** A screenshot opened again from its clip. */
+  edit?: FrameEdit;
+}
+
+/** Where a reopened screenshot's picture lies in the frame (frame pixels), its document, and why it opens plain. */
+export interface FrameEdit {
+  clipId: number;
+  placed: { x: number; y: number; w: number; h: number };
+  document: EditDocument | null;
+  notice: "newer" | "unreadable" | null;
 }
 
 export interface AppInfo {

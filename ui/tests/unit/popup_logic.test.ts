@@ -110,6 +110,8 @@ describe("keyAction", () => {
     ["p", { ctrlKey: true }, { kind: "pin" }, true],
     ["P", { ctrlKey: true, shiftKey: true }, { kind: "pin" }, true],
     ["p", { metaKey: true }, { kind: "pin" }, true],
+    ["e", { ctrlKey: true }, { kind: "edit" }, true],
+    ["E", { metaKey: true }, { kind: "edit" }, true],
     ["1", { ctrlKey: true }, { kind: "activate", mode: "paste", row: 0 }, true],
     ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
     ["Tab", {}, { kind: "stay" }, true],
@@ -118,10 +120,13 @@ describe("keyAction", () => {
     expect(key(k, mods)).toEqual({ action, suppress });
   });
 
-  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"]])("%s alone or with Ctrl+0 is left to the search box", (k) => {
-    expect(key(k)).toBeNull();
-    if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
-  });
+  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"], ["e"]])(
+    "%s alone or with Ctrl+0 is left to the search box",
+    (k) => {
+      expect(key(k)).toBeNull();
+      if (k === "0") expect(key(k, { ctrlKey: true })).toBeNull();
+    },
+  );
 });
 
 describe("selection", () => {
