@@ -87,7 +87,8 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     }
 
     std::optional<AppError> record_error;
-    if (settings.capture.add_to_history || (save_error && !settings.capture.copy_to_clipboard)) {
+    // A pinned picture is shown from its clip, so "pin" always records one.
+    if (settings.capture.add_to_history || action == "pin" || (save_error && !settings.capture.copy_to_clipboard)) {
         const uint32_t width = image->width;
         const uint32_t height = image->height;
         auto recorded = record_clip(*state.history, state.services.clock, ClipContent{std::move(*image)},

@@ -23,8 +23,8 @@ struct CommitResult {
 };
 
 // Ends the session the picture belongs to, then copies, saves and records the picture as the capture
-// settings say. The action "save" forces the file. With the annotations' document, a recorded clip also
-// keeps what it was made of (capture/edit_parts.hpp).
+// settings say. The action "save" forces the file, "pin" the clip (the caller shows it as a pin). With the annotations'
+// document, a recorded clip also keeps what it was made of (capture/edit_parts.hpp).
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
                                     std::span<const uint8_t> png,
                                     std::optional<std::string_view> document = std::nullopt);

@@ -15,7 +15,7 @@ export type KeyInput = {
 
 export type KeyActions = {
   cancel(): void;
-  commit(action: "copy" | "save"): void;
+  commit(action: "copy" | "save" | "pin"): void;
 };
 
 type Ctx = { e: KeyInput; k: string; ctrl: boolean; st: EditorState; win: Size; act: KeyActions };
@@ -47,6 +47,7 @@ const KEYMAP: readonly Line[] = [
     suppress: true,
   },
   { when: (c) => c.ctrl && c.k === "s", run: (c) => c.act.commit("save"), suppress: true },
+  { when: (c) => c.ctrl && c.k === "t", run: (c) => c.act.commit("pin"), suppress: true },
   {
     when: (c) => c.ctrl && c.k === "z",
     run: (c) => {

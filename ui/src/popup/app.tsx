@@ -27,6 +27,11 @@ function Footer({ image }: { image: boolean }) {
           <Kbd>Ctrl E</Kbd>sunting
         </span>
       )}
+      {image && (
+        <span class="hint">
+          <Kbd>Ctrl T</Kbd>tempel
+        </span>
+      )}
     </footer>
   );
 }
@@ -65,6 +70,9 @@ export function App() {
           break;
         case "edit":
           ops.edit(s.items[s.selected]);
+          break;
+        case "pinToScreen":
+          ops.pinToScreen(s.items[s.selected]);
           break;
         case "stay":
           break;

@@ -104,6 +104,7 @@ export type KeyAction =
   | { kind: "delete" }
   | { kind: "pin" }
   | { kind: "edit" }
+  | { kind: "pinToScreen" }
   | { kind: "stay" };
 
 type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
@@ -121,6 +122,7 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   if (e.key === "Delete") return { action: { kind: "delete" }, suppress: false };
   if (ctrl && e.key.toLowerCase() === "p") return { action: { kind: "pin" }, suppress: true };
   if (ctrl && e.key.toLowerCase() === "e") return { action: { kind: "edit" }, suppress: true };
+  if (ctrl && e.key.toLowerCase() === "t") return { action: { kind: "pinToScreen" }, suppress: true };
   if (ctrl && /^[1-9]$/.test(e.key)) {
     return { action: { kind: "activate", mode: "paste", row: Number(e.key) - 1 }, suppress: true };
   }

@@ -96,6 +96,10 @@ export function useHistory() {
     edit(item: ClipItem | undefined) {
       if (item?.kind === "image") ipc.historyEdit(item.id).catch(fail);
     },
+    /** Pins an image clip on the screen next to the pointer; the popup closes. */
+    pinToScreen(item: ClipItem | undefined) {
+      if (item?.kind === "image") ipc.historyPin(item.id).catch(fail);
+    },
     close() {
       ipc.popupClose().catch(fail);
     },

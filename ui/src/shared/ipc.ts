@@ -25,6 +25,7 @@ export interface Commands {
   history_delete: { args: { id: number }; result: null };
   history_clear: { args: { keepPinned: boolean }; result: null };
   history_edit: { args: { id: number }; result: null };
+  history_pin: { args: { id: number }; result: null };
   capture_frame_info: { args: NoArgs; result: FrameInfo };
   capture_cancel: { args: NoArgs; result: null };
   /**
@@ -135,6 +136,7 @@ export const ipc = {
   historyDelete: (id: number) => invoke("history_delete", { id }),
   historyClear: (keepPinned: boolean) => invoke("history_clear", { keepPinned }),
   historyEdit: (id: number) => invoke("history_edit", { id }),
+  historyPin: (id: number) => invoke("history_pin", { id }),
   captureFrameInfo: () => invoke("capture_frame_info", none),
   captureCancel: () => invoke("capture_cancel", none),
   /**

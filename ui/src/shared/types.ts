@@ -53,6 +53,8 @@ export interface Settings {
     saveDir: string | null;
     fileNamePattern: string;
   };
+  /** Pins on the screen; absent while restoring them after a restart is on. */
+  pins?: { restore: boolean };
 }
 
 type SectionPatch<T> = { [K in keyof T]?: T[K] };
@@ -95,7 +97,7 @@ export interface AppInfo {
 }
 
 export type ActivateMode = "paste" | "copy";
-export type CaptureAction = "copy" | "save";
+export type CaptureAction = "copy" | "save" | "pin";
 
 /** What became of one global shortcut the last time the core registered it. */
 export type ShortcutLive = "active" | "held" | "invalid" | "notTried" | "off";

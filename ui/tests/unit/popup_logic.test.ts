@@ -112,6 +112,7 @@ describe("keyAction", () => {
     ["p", { metaKey: true }, { kind: "pin" }, true],
     ["e", { ctrlKey: true }, { kind: "edit" }, true],
     ["E", { metaKey: true }, { kind: "edit" }, true],
+    ["t", { ctrlKey: true }, { kind: "pinToScreen" }, true],
     ["1", { ctrlKey: true }, { kind: "activate", mode: "paste", row: 0 }, true],
     ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
     ["Tab", {}, { kind: "stay" }, true],

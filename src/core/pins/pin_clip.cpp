@@ -1,0 +1,141 @@
+#include "pins/pin_clip.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "capture/capture_output.hpp"
+#include "capture/edit_again.hpp"
+#include "executor/executor.hpp"
+#include "history/history_store.hpp"
+#include "image/png.hpp"
+#include "paste/history_activate.hpp"
+#include "pins/pins_file.hpp"
+#include "runtime/app_state.hpp"
+#include "text/utf8_path.hpp"
+#include "util/file_io.hpp"
+
+namespace vornic {
+namespace {
+
+// The images of pins are bounded like a screenshot's.
+constexpr uint64_t kPinDecodeLimitBytes = 512ull * 1024 * 1024;
+
+Result<std::shared_ptr<const RgbaImage>> clip_picture(AppState& state, int64_t clip) {
+    if (!state.history) return fail(AppError::not_found());
+    auto stored = get_clip(*state.history, clip);
+    if (!stored) return fail(stored.error());
+    if (stored->kind != ClipKind::Image) return fail(AppError::not_found());
+    auto bytes = read_file(clip_image_path(*state.history, clip));
+    if (!bytes) return fail(bytes.error());
+    auto image = decode_png(*bytes, kPinDecodeLimitBytes);
+    if (!image) return fail(AppError::internal(image.error().detail()));
+    return std::make_shared<const RgbaImage>(std::move(*image));
+}
+
+void keep_list(AppState& state) {
+    std::vector<KeptPin> kept;
+    for (const PinnedClip& p : state.pins.all())
+        kept.push_back(KeptPin{p.clip, p.place});
+    if (auto written = write_pins_file(state.data_dir, kept); !written)
+        state.services.log.warn(log_target::app, "could not keep the list of pins: {}", written.error().message());
+}
+
+Status save_clip_picture(AppState& state, int64_t clip) {
+    const Settings settings = state.settings.snapshot();
+    auto pictures = state.services.folders.pictures();
+    auto folder = capture_save_folder(settings.capture.save_dir, pictures ? std::optional(*pictures) : std::nullopt);
+    if (!folder) return fail(AppError::internal("no folder to save the picture in"));
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    if (ec) return fail(AppError::io(ec, path_to_valid_utf8(*folder)));
+    auto bytes = read_file(clip_image_path(*state.history, clip));
+    if (!bytes) return fail(bytes.error());
+    const auto path = unused_capture_path(
+        *folder, expand_file_name_pattern(settings.capture.file_name_pattern, state.services.clock.local_now()));
+    if (auto written = write_file(path, *bytes); !written) return written;
+    state.services.log.info(log_target::capture, "saved the pinned picture to {}", path_to_valid_utf8(path));
+    return {};
+}
+
+Status show(AppState& state, int64_t pin, int64_t clip, const PinPlace& place) {
+    auto picture = clip_picture(state, clip);
+    if (!picture) return fail(picture.error());
+    if (auto shown = state.services.pins->show_pin(pin, std::move(*picture), place); !shown)
+        return fail(AppError::internal(shown.error()));
+    return {};
+}
+
+}  // namespace
+
+Result<int64_t> open_pin(AppState& state, int64_t clip, std::optional<PinPlace> place) {
+    if (state.services.pins == nullptr) return fail(AppError::internal("pins are not shown on this system"));
+    if (!place) {
+        auto pointer = state.services.screens.pointer_position();
+        if (!pointer) return fail(AppError::internal(pointer.error()));
+        place = PinPlace{pointer->x + kPinPointerGap, pointer->y + kPinPointerGap, 1.0};
+    }
+    // Checked before the pin is listed: a clip that cannot be shown leaves no pin behind.
+    auto picture = clip_picture(state, clip);
+    if (!picture) return fail(picture.error());
+    const int64_t pin = state.pins.add(clip, *place);
+    if (auto shown = state.services.pins->show_pin(pin, std::move(*picture), *place); !shown) {
+        state.pins.remove(pin);
+        return fail(AppError::internal(shown.error()));
+    }
+    keep_list(state);
+    return pin;
+}
+
+void handle_pin_event(AppState& state, const PinEvent& event) {
+    auto& log = state.services.log;
+    const auto pinned = state.pins.get(event.pin);
+    if (!pinned) return;
+    switch (event.request) {
+        case PinRequest::Moved:
+            if (state.pins.move(event.pin, event.place)) keep_list(state);
+            return;
+        case PinRequest::Closed:
+            if (state.pins.remove(event.pin)) keep_list(state);
+            return;
+        case PinRequest::Copy:
+            if (auto copied = history_activate(state, pinned->clip, "copy"); !copied)
+                log.warn(log_target::app, "could not copy the pinned picture: {}", copied.error().message());
+            return;
+        case PinRequest::Save:
+            if (auto saved = save_clip_picture(state, pinned->clip); !saved)
+                log.warn(log_target::capture, "could not save the pinned picture: {}", saved.error().message());
+            return;
+        case PinRequest::EditAgain:
+            if (auto opened = edit_clip_again(state, pinned->clip); !opened)
+                log.warn(log_target::capture, "could not open the pinned picture: {}", opened.error().message());
+            return;
+    }
+}
+
+void start_pins(AppState& state, bool restore) {
+    if (state.services.pins == nullptr) return;
+    state.services.pins->on_pin_event([&state](const PinEvent& event) {
+        state.services.executor.spawn_blocking([&state, event] { handle_pin_event(state, event); });
+    });
+    if (!restore) return;
+    auto text = read_file<std::string>(pins_file_path(state.data_dir));
+    if (!text) return;  // no list yet
+    auto kept = read_pins_text(*text);
+    if (!kept) {
+        state.services.log.warn(log_target::app, "the list of pins is not read: {}", kept.error());
+        return;
+    }
+    for (const KeptPin& k : *kept) {
+        const int64_t pin = state.pins.add(k.clip, k.place);
+        if (auto shown = show(state, pin, k.clip, k.place); !shown) {
+            // A clip deleted since is no pin any more.
+            state.pins.remove(pin);
+        }
+    }
+    keep_list(state);
+}
+
+}  // namespace vornic

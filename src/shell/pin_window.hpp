@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include "ports/pins.hpp"
+
+namespace vornic {
+
+// One pinned image: a frameless window above the others, showing the image pixel for pixel (times its
+// zoom) inside a thin border. It is shown without taking the keyboard focus; a click gives it the
+// focus as any window. Dragging moves it, the wheel zooms it; Escape or a double-click closes it,
+// Ctrl+C asks for a copy, the right button offers copy, save, edit again and close. What the user asks
+// goes to `tell` with the pin's place in physical pixels.
+class PinWindow : public QWidget {
+public:
+    using Tell = std::function<void(PinRequest, PinPlace)>;
+    PinWindow(QImage image, PinPlace place, Tell tell);
+
+    PinPlace place() const;
+    // The thin border, in physical pixels, on each side of the image.
+    static constexpr int kBorder = 1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void fit_size();
+    void close_by_user();
+
+    QImage image_;
+    double zoom_;
+    Tell tell_;
+    bool dragging_ = false;
+    bool moved_ = false;
+    QPoint grab_offset_;
+};
+
+}  // namespace vornic
