@@ -112,6 +112,8 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
   const closeBox = (id: number, keep: boolean) => {
     if (!m.box || m.box.id !== id) return;
     if (keep) commitText(st, m.box);
+    // A text changed in its box is let go, as a new one is.
+    if (m.box.replaces !== undefined) st.picked = null;
     m.box = null;
     rerender();
   };

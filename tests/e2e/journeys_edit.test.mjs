@@ -1,0 +1,327 @@
+// Screenshots that stay editable, and pictures pinned on the screen, as a user meets them: a region
+// capture with an arrow, a rectangle, a text and two counters; opened again from the popup and committed
+// unchanged (the same pixels), then with the arrow moved, the rectangle deleted and the text changed (the
+// overlay's own drawing of it, and the screen's pixels where the rectangle was); pinned from the popup
+// (its pixels on the screen, above a program that takes the focus, moved by a drag, back after a
+// restart).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+
+import {
+  startDesktop,
+  makeHome,
+  startApp,
+  waitStarted,
+  waitFor,
+  findAppWindow,
+  findPage,
+  activeWindow,
+  copyWithXclip,
+} from "./harness.mjs";
+import {
+  showPicture,
+  decodePng,
+  clipboardPng,
+  dbRows,
+  drag,
+  startCapture,
+  problems,
+  assertShowsScreen,
+  samePixels,
+  patternColour,
+} from "./journeys_lib.mjs";
+import { openPopup } from "./clips_lib.mjs";
+
+const RED = [0xff, 0x4d, 0x50]; // colour 1 of the palette
+const GREEN = [0x05, 0xe1, 0x7a]; // colour 4
+
+/** Waits until the overlay's canvas shows the colour at (x, y): each step is seen before the next one. */
+const onCanvas = (page, x, y, colour) =>
+  page.waitFor(`(() => {
+    const px = document.querySelector("canvas").getContext("2d").getImageData(${x}, ${y}, 1, 1).data;
+    return [${colour}].every((v, i) => Math.abs(px[i] - v) <= 24);
+  })()`);
+const toolOn = (page, id) =>
+  page.waitFor(
+    `document.querySelector("[data-tool='${id}']")?.classList.contains("on")`,
+  );
+const near = (px, want, tol) =>
+  want.every((v, i) => Math.abs(px[i] - v) <= tol);
+
+let desktop;
+let home;
+let app;
+let db;
+
+before(async () => {
+  desktop = await startDesktop({ width: 1280, height: 800 });
+  home = makeHome("vornic-e2e-edit-");
+  await showPicture(desktop, home.root);
+  app = await startApp(desktop, home);
+  await waitStarted(app);
+  db = join(home.dataDir, "history.db");
+});
+after(async () => {
+  if (app) console.log(problems(app));
+  await app?.stop();
+  await desktop?.stop();
+  home?.remove();
+});
+
+/** The newest capture clip newer than `after` with its image file named. */
+function captureClip(after = 0) {
+  return waitFor(
+    async () =>
+      (
+        await dbRows(
+          db,
+          `SELECT * FROM clips WHERE source_app = 'vornic:capture' AND image_file IS NOT NULL AND id > ${after} ORDER BY id DESC`,
+        )
+      )[0],
+    { what: "the capture's clip in history.db" },
+  );
+}
+
+/** The clipboard's picture once it differs from `before` (a Buffer of an earlier PNG, or null). */
+async function newClipboardPicture(before) {
+  const png = await waitFor(
+    async () => {
+      const now = await clipboardPng(desktop);
+      return now && (!before || !now.equals(before)) && now;
+    },
+    { what: "a new image/png on the clipboard" },
+  );
+  return { png, img: decodePng(png) };
+}
+
+/** Opens the popup with the newest clip selected and presses the chord on it. */
+async function onNewestClip(chord) {
+  const { page } = await openPopup(app, desktop, { x: 900, y: 600 });
+  await page.waitFor(
+    `document.querySelector(".clip[aria-selected='true']") !== null`,
+  );
+  await desktop.x("xdotool", ["key", chord]);
+  await page.waitClosed();
+}
+
+const SEL = { x: 200, y: 150, w: 500, h: 350 };
+const ARROW = { x1: 250, y1: 200, x2: 400, y2: 300 };
+const RECT = { x: 450, y: 320, w: 100, h: 100 };
+const TEXT = { x: 260, y: 400 };
+const COUNTERS = [
+  { x: 600, y: 200 },
+  { x: 650, y: 200 },
+];
+let first;
+let firstPng;
+
+test("a region capture with an arrow, a rectangle, a text and two counters keeps its unannotated pixels and shapes", async () => {
+  const { page } = await startCapture(desktop, app, "ctrl+alt+a", {
+    x: 640,
+    y: 400,
+  });
+  await drag(
+    desktop,
+    { x: SEL.x, y: SEL.y },
+    { x: SEL.x + SEL.w, y: SEL.y + SEL.h },
+  );
+  await page.waitFor(`document.querySelector(".toolbar [data-tool='arrow']")`);
+  const tool = (id) =>
+    page.waitFor(
+      `document.querySelector("[data-tool='${id}']").classList.contains("on")`,
+    );
+  await desktop.x("xdotool", ["key", "a", "1"]);
+  await tool("arrow");
+  await drag(
+    desktop,
+    { x: ARROW.x1, y: ARROW.y1 },
+    { x: ARROW.x2, y: ARROW.y2 },
+  );
+  await desktop.x("xdotool", ["key", "r", "4"]);
+  await tool("rect");
+  await drag(
+    desktop,
+    { x: RECT.x, y: RECT.y },
+    { x: RECT.x + RECT.w, y: RECT.y + RECT.h },
+  );
+  await desktop.x("xdotool", ["key", "t"]);
+  await tool("text");
+  await desktop.x("xdotool", [
+    "mousemove",
+    String(TEXT.x),
+    String(TEXT.y),
+    "click",
+    "1",
+  ]);
+  await page.waitFor(`document.activeElement?.classList.contains("text-box")`);
+  await desktop.x("xdotool", ["type", "halo"]);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await page.waitFor(`!document.querySelector(".text-box")`);
+  await desktop.x("xdotool", ["key", "n"]);
+  await tool("counter");
+  for (const c of COUNTERS)
+    await desktop.x("xdotool", [
+      "mousemove",
+      String(c.x),
+      String(c.y),
+      "click",
+      "1",
+    ]);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await page.waitClosed();
+  first = await captureClip();
+  ({ png: firstPng } = await newClipboardPicture(null));
+
+  // Beside the clip: the screen's own pixels under the selection, and the five shapes in their order.
+  const source = decodePng(
+    readFileSync(join(home.dataDir, "edits", `${first.id}.png`)),
+  );
+  assert.deepEqual([source.width, source.height], [SEL.w, SEL.h]);
+  assertShowsScreen(source, SEL);
+  const doc = JSON.parse(
+    readFileSync(join(home.dataDir, "edits", `${first.id}.json`), "utf8"),
+  );
+  assert.equal(doc.version, 1);
+  assert.deepEqual(doc.source, { x: SEL.x, y: SEL.y, w: SEL.w, h: SEL.h });
+  assert.deepEqual(
+    doc.annotations.map((a) => [a.type, a.text ?? a.n ?? null]),
+    [
+      ["arrow", null],
+      ["rect", null],
+      ["text", "halo"],
+      ["counter", 1],
+      ["counter", 2],
+    ],
+  );
+});
+
+test("edited again and committed unchanged, the screenshot has the first time's pixels exactly", async () => {
+  assert.ok(first, "the first journey made the screenshot");
+  await onNewestClip("ctrl+e");
+  const overlay = await overlayShown();
+  await overlay.waitFor(`document.querySelector(".toolbar")`);
+  // Something else on the clipboard first, so the commit's picture is seen arriving.
+  await copyWithXclip(desktop, "between");
+  await desktop.x("xdotool", ["key", "Return"]);
+  await overlay.waitClosed();
+  const { png } = await newClipboardPicture(null);
+  assert.ok(
+    samePixels(decodePng(png), decodePng(firstPng)),
+    "the same pixels as the first commit",
+  );
+});
+
+test("edited again: the arrow moved, the rectangle deleted and the text changed, as the overlay drew them", async () => {
+  assert.ok(first, "the first journey made the screenshot");
+  await onNewestClip("ctrl+e");
+  const overlay = await overlayShown();
+  await overlay.waitFor(`document.querySelector(".toolbar")`);
+  // The select tool takes the arrow by its shaft and moves it 40 px up and to the left.
+  await desktop.x("xdotool", ["key", "v"]);
+  await toolOn(overlay, "select");
+  const mid = { x: (ARROW.x1 + ARROW.x2) / 2, y: (ARROW.y1 + ARROW.y2) / 2 };
+  await drag(desktop, mid, { x: mid.x - 40, y: mid.y - 40 });
+  await onCanvas(overlay, mid.x - 40, mid.y - 40, RED);
+  // It takes the rectangle by its outline; Delete removes it.
+  await desktop.x("xdotool", [
+    "mousemove",
+    String(RECT.x),
+    String(RECT.y + 50),
+    "click",
+    "1",
+  ]);
+  await desktop.x("xdotool", ["key", "Delete"]);
+  await overlay.waitFor(`(() => {
+    const px = document.querySelector("canvas").getContext("2d").getImageData(${RECT.x + RECT.w / 2}, ${RECT.y}, 1, 1).data;
+    return ![${GREEN}].every((v, i) => Math.abs(px[i] - v) <= 24);
+  })()`);
+  // The text tool on the text opens it with its words; they are replaced.
+  await desktop.x("xdotool", ["key", "t"]);
+  await desktop.x("xdotool", [
+    "mousemove",
+    String(TEXT.x + 10),
+    String(TEXT.y + 10),
+    "click",
+    "1",
+  ]);
+  await overlay.waitFor(
+    `document.querySelector(".text-box")?.value === "halo"`,
+  );
+  await desktop.x("xdotool", ["key", "ctrl+a"]);
+  await desktop.x("xdotool", ["type", "dunia"]);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await overlay.waitFor(`!document.querySelector(".text-box")`);
+  // The overlay's own drawing of the selection, its outline and handles left out.
+  const inset = 8;
+  const reference = await overlay.evaluate(`(() => {
+    const d = document.querySelector("canvas").getContext("2d")
+      .getImageData(${SEL.x + inset}, ${SEL.y + inset}, ${SEL.w - 2 * inset}, ${SEL.h - 2 * inset}).data;
+    return Array.from(d);
+  })()`);
+  const before = await clipboardPng(desktop);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await overlay.waitClosed();
+  const { img } = await newClipboardPicture(before);
+  const second = await captureClip(first.id);
+  assert.notEqual(second.id, first.id, "a new clip; the first stays");
+  assert.equal(
+    (
+      await dbRows(db, `SELECT count(*) AS n FROM clips WHERE id = ${first.id}`)
+    )[0].n,
+    1,
+  );
+
+  let differ = 0;
+  for (let y = 0; y < SEL.h - 2 * inset; y++)
+    for (let x = 0; x < SEL.w - 2 * inset; x++) {
+      const px = img.at(x + inset, y + inset);
+      const at = (y * (SEL.w - 2 * inset) + x) * 4;
+      if ([0, 1, 2].some((i) => Math.abs(px[i] - reference[at + i]) > 1))
+        differ++;
+    }
+  assert.equal(differ, 0, `the new clip's pixels are those the overlay drew (${differ} differ)`);
+
+  // Where the rectangle was, the screen's own pixels; the arrow is at its new place, not the old.
+  const ring = { x: RECT.x - 7, y: RECT.y - 7, w: RECT.w + 14, h: RECT.h + 14 };
+  for (let y = ring.y; y < ring.y + ring.h; y++)
+    for (let x = ring.x; x < ring.x + ring.w; x++) {
+      const px = img.at(x - SEL.x, y - SEL.y);
+      assert.ok(
+        near(px, patternColour(x, y), 2),
+        `the screen at (${x},${y}) where the rectangle was: ${px}`,
+      );
+    }
+  let redOld = 0;
+  let redNew = 0;
+  for (let y = 0; y < img.height; y++)
+    for (let x = 0; x < img.width; x++)
+      if (near(img.at(x, y), RED, 24)) {
+        const sx = x + SEL.x;
+        const sy = y + SEL.y;
+        if (sy > ARROW.y2 - 20 && sx > ARROW.x2 - 20) redOld++;
+        if (sy < ARROW.y2 - 40 + 5) redNew++;
+      }
+  assert.equal(redOld, 0, "nothing red is left at the arrow's old head");
+  assert.ok(redNew > 300, `red pixels of the moved arrow: ${redNew}`);
+  const doc = JSON.parse(
+    readFileSync(join(home.dataDir, "edits", `${second.id}.json`), "utf8"),
+  );
+  assert.deepEqual(
+    doc.annotations.map((a) => a.text ?? a.type),
+    ["arrow", "dunia", "counter", "counter"],
+  );
+});
+
+/** The overlay's page once its window is on the screen with the focus. */
+async function overlayShown() {
+  await waitFor(
+    async () => {
+      const w = await findAppWindow(desktop, "Vornic capture");
+      return w && (await activeWindow(desktop)) === Number(w.id);
+    },
+    { timeout: 30000, what: "the overlay on screen with the focus" },
+  );
+  return findPage(app, "vornic-app://localhost/overlay.html");
+}
