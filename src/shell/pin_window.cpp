@@ -22,11 +22,13 @@ int to_logical(double physical, qreal ratio) { return int(std::lround(physical /
 }  // namespace
 
 PinWindow::PinWindow(QImage image, PinPlace place, Tell tell)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       image_(std::move(image)),
       zoom_(std::clamp(place.zoom, kMinZoom, kMaxZoom)),
       tell_(std::move(tell)) {
-    // Shown over the program the user types in without taking its keyboard focus.
+    // Shown over the program the user types in without taking its keyboard focus: the window says it
+    // takes no input focus, so the window manager neither gives it the focus on showing nor falls back
+    // to it when another window closes.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,12 +63,21 @@ void PinWindow::paintEvent(QPaintEvent*) {
 }
 
 void PinWindow::mousePressEvent(QMouseEvent* event) {
+    // A click is the one way a pin takes the keyboard: it has it until the pointer leaves it.
+    if (!keyboard_) {
+        grabKeyboard();
+        keyboard_ = true;
+    }
     if (event->button() != Qt::LeftButton) return;
-    // A click is the one way a pin takes the keyboard focus.
-    activateWindow();
     dragging_ = true;
     moved_ = false;
     grab_offset_ = event->globalPosition().toPoint() - pos();
+}
+
+void PinWindow::leaveEvent(QEvent*) {
+    if (!keyboard_ || dragging_) return;
+    releaseKeyboard();
+    keyboard_ = false;
 }
 
 void PinWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -121,6 +132,8 @@ void PinWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void PinWindow::close_by_user() {
+    if (keyboard_) releaseKeyboard();
+    keyboard_ = false;
     tell_(PinRequest::Closed, place());
     close();
 }

@@ -11,8 +11,8 @@
 namespace vornic {
 
 // One pinned image: a frameless window above the others, showing the image pixel for pixel (times its
-// zoom) inside a thin border. It is shown without taking the keyboard focus; a click gives it the
-// focus as any window. Dragging moves it, the wheel zooms it; Escape or a double-click closes it,
+// zoom) inside a thin border. It never takes the keyboard focus from the program the user types in; a
+// click on it gives it the keyboard until the pointer leaves it. Dragging moves it, the wheel zooms it; Escape or a double-click closes it,
 // Ctrl+C asks for a copy, the right button offers copy, save, edit again and close. What the user asks
 // goes to `tell` with the pin's place in physical pixels.
 class PinWindow : public QWidget {
@@ -28,6 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -43,6 +44,7 @@ private:
     Tell tell_;
     bool dragging_ = false;
     bool moved_ = false;
+    bool keyboard_ = false;  // the keys go to the pin since a click on it
     QPoint grab_offset_;
 };
 

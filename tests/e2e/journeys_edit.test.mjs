@@ -32,7 +32,7 @@ import {
   samePixels,
   patternColour,
 } from "./journeys_lib.mjs";
-import { openPopup } from "./clips_lib.mjs";
+import { openPopup, startEditor } from "./clips_lib.mjs";
 
 const RED = [0xff, 0x4d, 0x50]; // colour 1 of the palette
 const GREEN = [0x05, 0xe1, 0x7a]; // colour 4
@@ -43,12 +43,10 @@ const onCanvas = (page, x, y, colour) =>
     const px = document.querySelector("canvas").getContext("2d").getImageData(${x}, ${y}, 1, 1).data;
     return [${colour}].every((v, i) => Math.abs(px[i] - v) <= 24);
   })()`);
-const toolOn = (page, id) =>
-  page.waitFor(
-    `document.querySelector("[data-tool='${id}']")?.classList.contains("on")`,
-  );
-const near = (px, want, tol) =>
-  want.every((v, i) => Math.abs(px[i] - v) <= tol);
+/** Waits until the overlay holds n shapes: the drag or click that made one has ended. */
+const shapes = (page, n) => page.waitFor(`document.querySelector(".overlay")?.dataset.shapes === "${n}"`);
+const toolOn = (page, id) => page.waitFor(`document.querySelector("[data-tool='${id}']")?.classList.contains("on")`);
+const near = (px, want, tol) => want.every((v, i) => Math.abs(px[i] - v) <= tol);
 
 let desktop;
 let home;
@@ -99,9 +97,7 @@ async function newClipboardPicture(before) {
 /** Opens the popup with the newest clip selected and presses the chord on it. */
 async function onNewestClip(chord) {
   const { page } = await openPopup(app, desktop, { x: 900, y: 600 });
-  await page.waitFor(
-    `document.querySelector(".clip[aria-selected='true']") !== null`,
-  );
+  await page.waitFor(`document.querySelector(".clip[aria-selected='true']") !== null`);
   await desktop.x("xdotool", ["key", chord]);
   await page.waitClosed();
 }
@@ -122,67 +118,41 @@ test("a region capture with an arrow, a rectangle, a text and two counters keeps
     x: 640,
     y: 400,
   });
-  await drag(
-    desktop,
-    { x: SEL.x, y: SEL.y },
-    { x: SEL.x + SEL.w, y: SEL.y + SEL.h },
-  );
+  await drag(desktop, { x: SEL.x, y: SEL.y }, { x: SEL.x + SEL.w, y: SEL.y + SEL.h });
   await page.waitFor(`document.querySelector(".toolbar [data-tool='arrow']")`);
-  const tool = (id) =>
-    page.waitFor(
-      `document.querySelector("[data-tool='${id}']").classList.contains("on")`,
-    );
+  const tool = (id) => page.waitFor(`document.querySelector("[data-tool='${id}']").classList.contains("on")`);
   await desktop.x("xdotool", ["key", "a", "1"]);
   await tool("arrow");
-  await drag(
-    desktop,
-    { x: ARROW.x1, y: ARROW.y1 },
-    { x: ARROW.x2, y: ARROW.y2 },
-  );
+  await drag(desktop, { x: ARROW.x1, y: ARROW.y1 }, { x: ARROW.x2, y: ARROW.y2 });
+  await onCanvas(page, (ARROW.x1 + ARROW.x2) / 2, (ARROW.y1 + ARROW.y2) / 2, RED);
+  await shapes(page, 1);
   await desktop.x("xdotool", ["key", "r", "4"]);
   await tool("rect");
-  await drag(
-    desktop,
-    { x: RECT.x, y: RECT.y },
-    { x: RECT.x + RECT.w, y: RECT.y + RECT.h },
-  );
+  await drag(desktop, { x: RECT.x, y: RECT.y }, { x: RECT.x + RECT.w, y: RECT.y + RECT.h });
+  await onCanvas(page, RECT.x + RECT.w / 2, RECT.y, GREEN);
+  await shapes(page, 2);
   await desktop.x("xdotool", ["key", "t"]);
   await tool("text");
-  await desktop.x("xdotool", [
-    "mousemove",
-    String(TEXT.x),
-    String(TEXT.y),
-    "click",
-    "1",
-  ]);
+  await desktop.x("xdotool", ["mousemove", String(TEXT.x), String(TEXT.y), "click", "1"]);
   await page.waitFor(`document.activeElement?.classList.contains("text-box")`);
   await desktop.x("xdotool", ["type", "halo"]);
   await desktop.x("xdotool", ["key", "Return"]);
   await page.waitFor(`!document.querySelector(".text-box")`);
+  await shapes(page, 3);
   await desktop.x("xdotool", ["key", "n"]);
   await tool("counter");
-  for (const c of COUNTERS)
-    await desktop.x("xdotool", [
-      "mousemove",
-      String(c.x),
-      String(c.y),
-      "click",
-      "1",
-    ]);
+  for (const c of COUNTERS) await desktop.x("xdotool", ["mousemove", String(c.x), String(c.y), "click", "1"]);
+  await shapes(page, 5);
   await desktop.x("xdotool", ["key", "Return"]);
   await page.waitClosed();
   first = await captureClip();
   ({ png: firstPng } = await newClipboardPicture(null));
 
   // Beside the clip: the screen's own pixels under the selection, and the five shapes in their order.
-  const source = decodePng(
-    readFileSync(join(home.dataDir, "edits", `${first.id}.png`)),
-  );
+  const source = decodePng(readFileSync(join(home.dataDir, "edits", `${first.id}.png`)));
   assert.deepEqual([source.width, source.height], [SEL.w, SEL.h]);
   assertShowsScreen(source, SEL);
-  const doc = JSON.parse(
-    readFileSync(join(home.dataDir, "edits", `${first.id}.json`), "utf8"),
-  );
+  const doc = JSON.parse(readFileSync(join(home.dataDir, "edits", `${first.id}.json`), "utf8"));
   assert.equal(doc.version, 1);
   assert.deepEqual(doc.source, { x: SEL.x, y: SEL.y, w: SEL.w, h: SEL.h });
   assert.deepEqual(
@@ -207,10 +177,7 @@ test("edited again and committed unchanged, the screenshot has the first time's 
   await desktop.x("xdotool", ["key", "Return"]);
   await overlay.waitClosed();
   const { png } = await newClipboardPicture(null);
-  assert.ok(
-    samePixels(decodePng(png), decodePng(firstPng)),
-    "the same pixels as the first commit",
-  );
+  assert.ok(samePixels(decodePng(png), decodePng(firstPng)), "the same pixels as the first commit");
 });
 
 test("edited again: the arrow moved, the rectangle deleted and the text changed, as the overlay drew them", async () => {
@@ -225,30 +192,17 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
   await drag(desktop, mid, { x: mid.x - 40, y: mid.y - 40 });
   await onCanvas(overlay, mid.x - 40, mid.y - 40, RED);
   // It takes the rectangle by its outline; Delete removes it.
-  await desktop.x("xdotool", [
-    "mousemove",
-    String(RECT.x),
-    String(RECT.y + 50),
-    "click",
-    "1",
-  ]);
+  await desktop.x("xdotool", ["mousemove", String(RECT.x), String(RECT.y + 50), "click", "1"]);
   await desktop.x("xdotool", ["key", "Delete"]);
+  await shapes(overlay, 4);
   await overlay.waitFor(`(() => {
     const px = document.querySelector("canvas").getContext("2d").getImageData(${RECT.x + RECT.w / 2}, ${RECT.y}, 1, 1).data;
     return ![${GREEN}].every((v, i) => Math.abs(px[i] - v) <= 24);
   })()`);
   // The text tool on the text opens it with its words; they are replaced.
   await desktop.x("xdotool", ["key", "t"]);
-  await desktop.x("xdotool", [
-    "mousemove",
-    String(TEXT.x + 10),
-    String(TEXT.y + 10),
-    "click",
-    "1",
-  ]);
-  await overlay.waitFor(
-    `document.querySelector(".text-box")?.value === "halo"`,
-  );
+  await desktop.x("xdotool", ["mousemove", String(TEXT.x + 10), String(TEXT.y + 10), "click", "1"]);
+  await overlay.waitFor(`document.querySelector(".text-box")?.value === "halo"`);
   await desktop.x("xdotool", ["key", "ctrl+a"]);
   await desktop.x("xdotool", ["type", "dunia"]);
   await desktop.x("xdotool", ["key", "Return"]);
@@ -266,20 +220,14 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
   const { img } = await newClipboardPicture(before);
   const second = await captureClip(first.id);
   assert.notEqual(second.id, first.id, "a new clip; the first stays");
-  assert.equal(
-    (
-      await dbRows(db, `SELECT count(*) AS n FROM clips WHERE id = ${first.id}`)
-    )[0].n,
-    1,
-  );
+  assert.equal((await dbRows(db, `SELECT count(*) AS n FROM clips WHERE id = ${first.id}`))[0].n, 1);
 
   let differ = 0;
   for (let y = 0; y < SEL.h - 2 * inset; y++)
     for (let x = 0; x < SEL.w - 2 * inset; x++) {
       const px = img.at(x + inset, y + inset);
       const at = (y * (SEL.w - 2 * inset) + x) * 4;
-      if ([0, 1, 2].some((i) => Math.abs(px[i] - reference[at + i]) > 1))
-        differ++;
+      if ([0, 1, 2].some((i) => Math.abs(px[i] - reference[at + i]) > 1)) differ++;
     }
   assert.equal(differ, 0, `the new clip's pixels are those the overlay drew (${differ} differ)`);
 
@@ -288,10 +236,7 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
   for (let y = ring.y; y < ring.y + ring.h; y++)
     for (let x = ring.x; x < ring.x + ring.w; x++) {
       const px = img.at(x - SEL.x, y - SEL.y);
-      assert.ok(
-        near(px, patternColour(x, y), 2),
-        `the screen at (${x},${y}) where the rectangle was: ${px}`,
-      );
+      assert.ok(near(px, patternColour(x, y), 2), `the screen at (${x},${y}) where the rectangle was: ${px}`);
     }
   let redOld = 0;
   let redNew = 0;
@@ -305,9 +250,7 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
       }
   assert.equal(redOld, 0, "nothing red is left at the arrow's old head");
   assert.ok(redNew > 300, `red pixels of the moved arrow: ${redNew}`);
-  const doc = JSON.parse(
-    readFileSync(join(home.dataDir, "edits", `${second.id}.json`), "utf8"),
-  );
+  const doc = JSON.parse(readFileSync(join(home.dataDir, "edits", `${second.id}.json`), "utf8"));
   assert.deepEqual(
     doc.annotations.map((a) => a.text ?? a.type),
     ["arrow", "dunia", "counter", "counter"],
@@ -325,3 +268,84 @@ async function overlayShown() {
   );
   return findPage(app, "vornic-app://localhost/overlay.html");
 }
+
+test("a pin from the popup shows the picture pixel for pixel above a program that has the focus, moves by a drag and comes back after a restart", async () => {
+  const clip = await captureClip(first.id);
+  const picture = decodePng(readFileSync(join(home.dataDir, "images", clip.image_file)));
+  const editor = await startEditor(desktop, "Editor di bawah pin");
+  await editor.activate();
+
+  // Ctrl+T on the newest clip: the pin opens next to the pointer without taking the focus.
+  const { page } = await openPopup(app, desktop, { x: 100, y: 100 });
+  await page.waitFor(`document.querySelector(".clip[aria-selected='true']") !== null`);
+  await desktop.x("xdotool", ["key", "ctrl+t"]);
+  await page.waitClosed();
+  const pin = await waitFor(() => findAppWindow(desktop, "Vornic pin"), {
+    what: "the pin on the screen",
+  });
+  assert.deepEqual([pin.x, pin.y, pin.width, pin.height], [116, 116, picture.width + 2, picture.height + 2]);
+  assert.notEqual(await activeWindow(desktop), Number(pin.id), "the pin did not take the focus");
+
+  // The editor, brought over the pin with the focus, stays beneath it.
+  await desktop.x("xdotool", ["windowmove", "--sync", String(editor.id), "60", "60"]);
+  await desktop.x("xdotool", ["windowsize", "--sync", String(editor.id), "900", "600"]);
+  await editor.activate();
+  const stacking = (await desktop.x("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"])).toString();
+  const order = stacking
+    .split("#")[1]
+    .split(",")
+    .map((s) => Number(s.trim()));
+  assert.ok(order.indexOf(Number(pin.id)) > order.indexOf(editor.id), `the pin above the editor: ${stacking}`);
+  assert.notEqual(await activeWindow(desktop), Number(pin.id), "the pin never took the focus");
+
+  // What the screen shows there: the full-screen capture of it, the picture pixel for pixel.
+  const shot = await startCapture(desktop, app, "ctrl+alt+f", {
+    x: 1200,
+    y: 780,
+  });
+  await shot.page.waitFor(`document.querySelector(".toolbar")`);
+  const before = await clipboardPng(desktop);
+  await desktop.x("xdotool", ["key", "Return"]);
+  await shot.page.waitClosed();
+  const { img: screen } = await newClipboardPicture(before);
+  let wrong = 0;
+  for (let y = 0; y < picture.height; y++)
+    for (let x = 0; x < picture.width; x++) {
+      const a = screen.at(pin.x + 1 + x, pin.y + 1 + y);
+      const b = picture.at(x, y);
+      if ([0, 1, 2].some((i) => a[i] !== b[i])) wrong++;
+    }
+  assert.equal(wrong, 0, "the pin shows the picture's pixels exactly");
+
+  // A drag moves it, and the list kept for the next start says where.
+  await drag(desktop, { x: pin.x + 100, y: pin.y + 100 }, { x: pin.x + 200, y: pin.y + 150 });
+  const moved = { x: pin.x + 100, y: pin.y + 50 };
+  await waitFor(
+    async () => {
+      const w = await findAppWindow(desktop, "Vornic pin");
+      return w && w.x === moved.x && w.y === moved.y;
+    },
+    { what: "the pin at its new place" },
+  );
+  const kept = () => JSON.parse(readFileSync(join(home.dataDir, "pins.json"), "utf8")).pins;
+  await waitFor(() => kept()[0]?.x === moved.x && kept()[0]?.y === moved.y, {
+    what: "pins.json with the new place",
+  });
+  assert.equal(kept()[0].clipId, clip.id);
+
+  // After a restart the pin is there again, where it was, still without the focus.
+  await editor.activate();
+  await app.stop();
+  await waitFor(async () => !(await findAppWindow(desktop, "Vornic pin")), {
+    what: "the pin gone with the program",
+  });
+  app = await startApp(desktop, home);
+  await waitStarted(app);
+  const again = await waitFor(() => findAppWindow(desktop, "Vornic pin"), {
+    what: "the pin after the restart",
+  });
+  assert.deepEqual([again.x, again.y, again.width, again.height], [moved.x, moved.y, pin.width, pin.height]);
+  // Shown while the editor has the focus, the pin leaves it there.
+  assert.equal(await activeWindow(desktop), editor.id, "the editor keeps the focus");
+  await editor.stop();
+});

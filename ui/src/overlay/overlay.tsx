@@ -155,7 +155,7 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
   const box = m.box;
 
   return (
-    <div class="overlay">
+    <div class="overlay" data-shapes={st.anns.length}>
       <canvas ref={canvasRef} class="overlay-canvas" {...pointer} />
       {m.noFrame && (
         <div class="card no-frame">
