@@ -12,9 +12,9 @@ namespace vornic {
 
 // One pinned image: a frameless window above the others, showing the image pixel for pixel (times its
 // zoom) inside a thin border. It never takes the keyboard focus from the program the user types in; a
-// click on it gives it the keyboard until the pointer leaves it. Dragging moves it, the wheel zooms it; Escape or a double-click closes it,
-// Ctrl+C asks for a copy, the right button offers copy, save, edit again and close. What the user asks
-// goes to `tell` with the pin's place in physical pixels.
+// click on it gives it the keyboard until the pointer leaves it. Dragging moves it, the wheel zooms it; Escape or a
+// double-click closes it, Ctrl+C asks for a copy, the right button offers copy, save, edit again and close. What the
+// user asks goes to `tell` with the pin's place in physical pixels.
 class PinWindow : public QWidget {
 public:
     using Tell = std::function<void(PinRequest, PinPlace)>;
