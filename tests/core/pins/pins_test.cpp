@@ -5,10 +5,16 @@
 #include <fstream>
 #include <thread>
 
+#include <future>
+
+#include "capture/capture_session.hpp"
+#include "commands/command_table.hpp"
+#include "commands/dispatcher.hpp"
 #include "fakes/fake_pins.hpp"
 #include "fakes/history_fixture.hpp"
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
+#include "image/png.hpp"
 #include "pins/pin_clip.hpp"
 #include "pins/pins_file.hpp"
 #include "runtime/app_state.hpp"
@@ -164,6 +170,45 @@ TEST_F(Pins, ThePinsComeBackAtTheNextStartWhereTheyWereUnlessTheirClipIsGone) {
     start_pins(*state, true);
     EXPECT_TRUE(board.shown.empty());
     EXPECT_FALSE(world.log.sink->matching("the list of pins is not read").empty());
+}
+
+}  // namespace
+}  // namespace vornic
+
+namespace vornic {
+namespace {
+
+// The overlay's pin: the commit records the clip (whatever the history setting says) and pins it where
+// the selection lay on the screen.
+TEST_F(Pins, TheOverlaysPinCommitsAClipAndPinsItWhereTheSelectionLay) {
+    state->settings.update([](Settings& s) { s.capture.add_to_history = false; });
+    Dispatcher d(world.executor);
+    register_all_commands(d, *state);
+    auto session = std::make_shared<CaptureSession>();
+    session->id = "6f1c2b9e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
+    session->x = 1920;  // the second monitor
+    session->y = 0;
+    session->frame = std::make_shared<const RgbaImage>(test_image(64, 48, 9));
+    state->capture_session.replace(session);
+
+    const RgbaImage composed = test_image(20, 10, 7);
+    const std::string doc =
+        R"({"version":1,"scale":1,"source":{"x":30,"y":12,"w":20,"h":10},"selection":{"x":30,"y":12,"w":20,"h":10},"annotations":[]})";
+    std::vector<uint8_t> body = *encode_png(composed);
+    body.insert(body.end(), doc.begin(), doc.end());
+    std::promise<Reply> reply;
+    d.dispatch(Call{"capture_commit",
+                    body,
+                    {{"X-Session-Id", session->id}, {"X-Action", "pin"}, {"X-Edit-Length", std::to_string(doc.size())}},
+                    "overlay"},
+               [&reply](Reply r) { reply.set_value(std::move(r)); });
+    const Json answer = Json::parse(reply.get_future().get().to_wire());
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+    const int64_t clip = answer["ok"]["clipId"];
+    ASSERT_EQ(board.shown.size(), 1u);
+    EXPECT_EQ(board.shown.begin()->second.place, (PinPlace{1950, 12, 1.0}));
+    EXPECT_EQ(*board.shown.begin()->second.image, composed);
+    EXPECT_EQ(kept(), (std::vector<KeptPin>{{clip, {1950, 12, 1.0}}}));
 }
 
 }  // namespace
