@@ -347,5 +347,15 @@ test("a pin from the popup shows the picture pixel for pixel above a program tha
   assert.deepEqual([again.x, again.y, again.width, again.height], [moved.x, moved.y, pin.width, pin.height]);
   // Shown while the editor has the focus, the pin leaves it there.
   assert.equal(await activeWindow(desktop), editor.id, "the editor keeps the focus");
+
+  // Clicked, the pin has the keys: Ctrl+C copies its picture, Escape closes it and the list is empty.
+  await copyWithXclip(desktop, "before the pin's copy");
+  await desktop.x("xdotool", ["mousemove", String(again.x + 50), String(again.y + 50), "click", "1"]);
+  await desktop.x("xdotool", ["key", "ctrl+c"]);
+  const { img: copied } = await newClipboardPicture(null);
+  assert.ok(samePixels(copied, picture), "Ctrl+C on the pin copies its picture");
+  await desktop.x("xdotool", ["key", "Escape"]);
+  await waitFor(async () => !(await findAppWindow(desktop, "Vornic pin")), { what: "the pin closed by Escape" });
+  await waitFor(() => kept().length === 0, { what: "pins.json without the pin" });
   await editor.stop();
 });
