@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "image/png.hpp"
+
 namespace vornic {
 namespace {
 
@@ -21,9 +23,11 @@ int to_logical(double physical, qreal ratio) { return int(std::lround(physical /
 
 }  // namespace
 
-PinWindow::PinWindow(QImage image, PinPlace place, Tell tell)
+PinWindow::PinWindow(std::vector<uint8_t> png, int width, int height, PinPlace place, Tell tell)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      image_(std::move(image)),
+      png_(std::move(png)),
+      width_(width),
+      height_(height),
       zoom_(std::clamp(place.zoom, kMinZoom, kMaxZoom)),
       tell_(std::move(tell)) {
     // Shown over the program the user types in without taking its keyboard focus: the window says it
@@ -46,8 +50,8 @@ PinPlace PinWindow::place() const {
 
 void PinWindow::fit_size() {
     const qreal ratio = devicePixelRatioF();
-    const double w = std::max(1.0, image_.width() * zoom_) + 2 * kBorder;
-    const double h = std::max(1.0, image_.height() * zoom_) + 2 * kBorder;
+    const double w = std::max(1.0, width_ * zoom_) + 2 * kBorder;
+    const double h = std::max(1.0, height_ * zoom_) + 2 * kBorder;
     setFixedSize(int(std::ceil(w / ratio)), int(std::ceil(h / ratio)));
 }
 
@@ -56,10 +60,15 @@ void PinWindow::paintEvent(QPaintEvent*) {
     // Drawn in physical pixels: at zoom 1 each image pixel is one pixel of the screen.
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);
-    const QRectF inside(kBorder, kBorder, image_.width() * zoom_, image_.height() * zoom_);
+    const QRectF inside(kBorder, kBorder, width_ * zoom_, height_ * zoom_);
     painter.fillRect(QRectF(0, 0, width() * ratio, height() * ratio), QColor(0x52, 0x94, 0xff));
+    // Decoded for this paint only; the pixels stay in the window's backing store.
+    auto pixels = decode_png(png_);
+    if (!pixels) return;
+    const QImage image(pixels->pixels.data(), int(pixels->width), int(pixels->height), int(pixels->width) * 4,
+                       QImage::Format_RGBA8888);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1);
-    painter.drawImage(inside, image_);
+    painter.drawImage(inside, image);
 }
 
 void PinWindow::mousePressEvent(QMouseEvent* event) {

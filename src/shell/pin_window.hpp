@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -18,7 +19,9 @@ namespace vornic {
 class PinWindow : public QWidget {
 public:
     using Tell = std::function<void(PinRequest, PinPlace)>;
-    PinWindow(QImage image, PinPlace place, Tell tell);
+    // The picture as a PNG of width x height pixels: at rest the pin keeps only that and the pixels the
+    // window system shows, and decodes it again when it has to draw anew (a zoom, a new screen).
+    PinWindow(std::vector<uint8_t> png, int width, int height, PinPlace place, Tell tell);
 
     PinPlace place() const;
     // The thin border, in physical pixels, on each side of the image.
@@ -39,7 +42,9 @@ private:
     void fit_size();
     void close_by_user();
 
-    QImage image_;
+    std::vector<uint8_t> png_;
+    int width_;
+    int height_;
     double zoom_;
     Tell tell_;
     bool dragging_ = false;

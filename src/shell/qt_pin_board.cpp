@@ -1,5 +1,7 @@
 #include "qt_pin_board.hpp"
 
+#include "image/png.hpp"
+
 namespace vornic {
 
 QtPinBoard::~QtPinBoard() {
@@ -17,11 +19,12 @@ OsStatus QtPinBoard::show_pin(int64_t pin, std::shared_ptr<const RgbaImage> imag
     if (!image || image->width == 0 || image->height == 0 ||
         image->pixels.size() < size_t(image->width) * image->height * 4)
         return std::unexpected(std::string("the pin's image is empty"));
+    // Kept compressed, losslessly: a pin at rest holds a PNG instead of a second copy of its pixels.
+    auto png = encode_png(*image, PngEncoding::Fast);
+    if (!png) return std::unexpected(png.error().message());
     auto shown = ui_.call([&]() -> OsStatus {
-        QImage picture(image->pixels.data(), int(image->width), int(image->height), int(image->width) * 4,
-                       QImage::Format_RGBA8888);
         if (auto old = windows_.find(pin); old != windows_.end() && old->second) delete old->second.data();
-        auto* window = new PinWindow(picture.copy(), place,
+        auto* window = new PinWindow(std::move(*png), int(image->width), int(image->height), place,
                                      [this, pin](PinRequest request, PinPlace at) { tell(pin, request, at); });
         windows_[pin] = window;
         QObject::connect(window, &QObject::destroyed, [this, pin] { windows_.erase(pin); });
