@@ -10,6 +10,7 @@
 #include "capture/capture_session.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/settings_update.hpp"
 #include "fakes/fake_pins.hpp"
 #include "fakes/history_fixture.hpp"
 #include "fakes/test_app.hpp"
@@ -209,6 +210,25 @@ TEST_F(Pins, TheOverlaysPinCommitsAClipAndPinsItWhereTheSelectionLay) {
     EXPECT_EQ(board.shown.begin()->second.place, (PinPlace{1950, 12, 1.0}));
     EXPECT_EQ(*board.shown.begin()->second.image, composed);
     EXPECT_EQ(kept(), (std::vector<KeptPin>{{clip, {1950, 12, 1.0}}}));
+}
+
+}  // namespace
+}  // namespace vornic
+
+namespace vornic {
+namespace {
+
+// The settings page's switch: its patch turns restoring off and on again, and the file says so.
+TEST_F(Pins, TheRestoreSwitchIsAPatchLikeAnyOther) {
+    auto off = settings_update(*state, Json::parse(R"({"pins": {"restore": false}})"));
+    ASSERT_TRUE(off) << off.error().message();
+    EXPECT_EQ((*off)["pins"], Json::parse(R"({"restore": false})"));
+    EXPECT_FALSE(state->settings.snapshot().pins.restore);
+    auto on = settings_update(*state, Json::parse(R"({"pins": {"restore": true}})"));
+    ASSERT_TRUE(on);
+    EXPECT_TRUE(state->settings.snapshot().pins.restore);
+    EXPECT_FALSE(on->contains("pins"));
+    EXPECT_FALSE(settings_update(*state, Json::parse(R"({"pins": {"restore": 1}})")));
 }
 
 }  // namespace

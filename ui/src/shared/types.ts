@@ -67,6 +67,7 @@ export type SettingsPatch = {
   shortcuts?: SectionPatch<Settings["shortcuts"]>;
   history?: SectionPatch<Omit<Settings["history"], "maxItems">> & { maxItems?: number | null };
   capture?: SectionPatch<Settings["capture"]>;
+  pins?: { restore?: boolean };
 };
 
 export type CaptureMode = "region" | "fullscreen";
