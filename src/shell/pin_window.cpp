@@ -127,6 +127,9 @@ void PinWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void PinWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu takes the keys while it is open.
+    if (keyboard_) releaseKeyboard();
+    keyboard_ = false;
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Salin"));
     QAction* save = menu.addAction(QStringLiteral("Simpan"));

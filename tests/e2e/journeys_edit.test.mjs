@@ -19,6 +19,7 @@ import {
   findPage,
   activeWindow,
   copyWithXclip,
+  windowInfo,
 } from "./harness.mjs";
 import {
   showPicture,
@@ -257,6 +258,19 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
   );
 });
 
+/** Whether a menu of the program is on the screen (a window that bypasses the window manager). */
+async function menuShown() {
+  const ids = (await desktop.x("xdotool", ["search", "--onlyvisible", "--class", "vornic"]).catch(() => ""))
+    .toString()
+    .split("\n")
+    .filter(Boolean);
+  for (const dec of ids) {
+    const info = await windowInfo(desktop, "0x" + Number(dec).toString(16)).catch(() => null);
+    if (info?.viewable && info.overrideRedirect) return true;
+  }
+  return false;
+}
+
 /** The overlay's page once its window is on the screen with the focus. */
 async function overlayShown() {
   await waitFor(
@@ -347,6 +361,31 @@ test("a pin from the popup shows the picture pixel for pixel above a program tha
   assert.deepEqual([again.x, again.y, again.width, again.height], [moved.x, moved.y, pin.width, pin.height]);
   // Shown while the editor has the focus, the pin leaves it there.
   assert.equal(await activeWindow(desktop), editor.id, "the editor keeps the focus");
+
+  // The wheel zooms it by a quarter and back.
+  await desktop.x("xdotool", ["mousemove", String(again.x + 50), String(again.y + 50), "click", "4"]);
+  const zoomed = await waitFor(
+    async () => {
+      const w = await findAppWindow(desktop, "Vornic pin");
+      return w && w.width !== again.width && w;
+    },
+    { what: "the pin zoomed" },
+  );
+  assert.deepEqual([zoomed.width, zoomed.height], [picture.width * 1.25 + 2, Math.ceil(picture.height * 1.25) + 2]);
+  await desktop.x("xdotool", ["click", "5"]);
+  await waitFor(async () => (await findAppWindow(desktop, "Vornic pin"))?.width === again.width, {
+    what: "the pin back at its size",
+  });
+
+  // Its menu's "Sunting lagi" opens the picture in the capture screen with its shapes.
+  await desktop.x("xdotool", ["click", "3"]);
+  await waitFor(menuShown, { what: "the pin's menu" });
+  await desktop.x("xdotool", ["key", "Down", "Down", "Down", "Return"]);
+  const overlay = await overlayShown();
+  await overlay.waitFor(`document.querySelector(".overlay")?.dataset.shapes === "4"`);
+  await desktop.x("xdotool", ["key", "Escape"]);
+  await overlay.waitClosed();
+  await editor.activate();
 
   // Clicked, the pin has the keys: Ctrl+C copies its picture, Escape closes it and the list is empty.
   await copyWithXclip(desktop, "before the pin's copy");
