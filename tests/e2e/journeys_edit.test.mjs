@@ -1,5 +1,5 @@
 // Screenshots that stay editable, and pictures pinned on the screen, as a user meets them: a region
-// capture with an arrow, a rectangle, a text and two counters; opened again from the popup and committed
+// capture with an arrow, a rectangle, a text, two counters and a blur; opened again from the popup and committed
 // unchanged (the same pixels), then with the arrow moved, the rectangle deleted and the text changed (the
 // overlay's own drawing of it, and the screen's pixels where the rectangle was); pinned from the popup
 // (its pixels on the screen, above a program that takes the focus, moved by a drag, back after a
@@ -107,6 +107,7 @@ const SEL = { x: 200, y: 150, w: 500, h: 350 };
 const ARROW = { x1: 250, y1: 200, x2: 400, y2: 300 };
 const RECT = { x: 450, y: 320, w: 100, h: 100 };
 const TEXT = { x: 260, y: 400 };
+const BLUR = { x: 645, y: 447, w: 120, h: 100 };
 const COUNTERS = [
   { x: 600, y: 200 },
   { x: 650, y: 200 },
@@ -114,7 +115,7 @@ const COUNTERS = [
 let first;
 let firstPng;
 
-test("a region capture with an arrow, a rectangle, a text and two counters keeps its unannotated pixels and shapes", async () => {
+test("a region capture with an arrow, a rectangle, a text, two counters and a blur past its corner keeps its unannotated pixels and shapes", async () => {
   const { page } = await startCapture(desktop, app, "ctrl+alt+a", {
     x: 640,
     y: 400,
@@ -144,16 +145,24 @@ test("a region capture with an arrow, a rectangle, a text and two counters keeps
   await tool("counter");
   for (const c of COUNTERS) await desktop.x("xdotool", ["mousemove", String(c.x), String(c.y), "click", "1"]);
   await shapes(page, 5);
+  // A blur that runs past the selection's corner: its blocks at the edge are made of pixels on both sides.
+  await desktop.x("xdotool", ["key", "b"]);
+  await tool("blur");
+  await drag(desktop, { x: BLUR.x, y: BLUR.y }, { x: BLUR.x + BLUR.w, y: BLUR.y + BLUR.h });
+  await shapes(page, 6);
   await desktop.x("xdotool", ["key", "Return"]);
   await page.waitClosed();
   first = await captureClip();
   ({ png: firstPng } = await newClipboardPicture(null));
 
-  // Beside the clip: the screen's own pixels under the selection, and the five shapes in their order.
-  const source = decodePng(readFileSync(join(home.dataDir, "edits", `${first.id}.png`)));
-  assert.deepEqual([source.width, source.height], [SEL.w, SEL.h]);
-  assertShowsScreen(source, SEL);
+  // Beside the clip: the screen's own pixels under the selection and 48 px around it, and the shapes in
+  // their order.
   const doc = JSON.parse(readFileSync(join(home.dataDir, "edits", `${first.id}.json`), "utf8"));
+  const context = { x: doc.context.x, y: doc.context.y, w: doc.context.w, h: doc.context.h };
+  assert.deepEqual(context, { x: SEL.x - 48, y: SEL.y - 48, w: SEL.w + 96, h: SEL.h + 96 });
+  const source = decodePng(readFileSync(join(home.dataDir, "edits", `${first.id}.png`)));
+  assert.deepEqual([source.width, source.height], [context.w, context.h]);
+  assertShowsScreen(source, context);
   assert.equal(doc.version, 1);
   assert.deepEqual(doc.source, { x: SEL.x, y: SEL.y, w: SEL.w, h: SEL.h });
   assert.deepEqual(
@@ -164,6 +173,7 @@ test("a region capture with an arrow, a rectangle, a text and two counters keeps
       ["text", "halo"],
       ["counter", 1],
       ["counter", 2],
+      ["blur", null],
     ],
   );
 });
@@ -195,7 +205,7 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
   // It takes the rectangle by its outline; Delete removes it.
   await desktop.x("xdotool", ["mousemove", String(RECT.x), String(RECT.y + 50), "click", "1"]);
   await desktop.x("xdotool", ["key", "Delete"]);
-  await shapes(overlay, 4);
+  await shapes(overlay, 5);
   await overlay.waitFor(`(() => {
     const px = document.querySelector("canvas").getContext("2d").getImageData(${RECT.x + RECT.w / 2}, ${RECT.y}, 1, 1).data;
     return ![${GREEN}].every((v, i) => Math.abs(px[i] - v) <= 24);
@@ -254,7 +264,7 @@ test("edited again: the arrow moved, the rectangle deleted and the text changed,
   const doc = JSON.parse(readFileSync(join(home.dataDir, "edits", `${second.id}.json`), "utf8"));
   assert.deepEqual(
     doc.annotations.map((a) => a.text ?? a.type),
-    ["arrow", "dunia", "counter", "counter"],
+    ["arrow", "dunia", "counter", "counter", "blur"],
   );
 });
 
@@ -382,7 +392,7 @@ test("a pin from the popup shows the picture pixel for pixel above a program tha
   await waitFor(menuShown, { what: "the pin's menu" });
   await desktop.x("xdotool", ["key", "Down", "Down", "Down", "Return"]);
   const overlay = await overlayShown();
-  await overlay.waitFor(`document.querySelector(".overlay")?.dataset.shapes === "4"`);
+  await overlay.waitFor(`document.querySelector(".overlay")?.dataset.shapes === "5"`);
   await desktop.x("xdotool", ["key", "Escape"]);
   await overlay.waitClosed();
   await editor.activate();

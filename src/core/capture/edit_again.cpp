@@ -54,7 +54,8 @@ Result<EditOpening> read_edit_opening(AppState& state, int64_t clip_id) {
             opening.notice = doc.error().newer ? "newer" : "unreadable";
         } else {
             auto source = decode_picture((*parts)->source_png);
-            if (source && source->width == doc->source.width && source->height == doc->source.height) {
+            const EditSource kept = doc->context.value_or(doc->source);
+            if (source && source->width == kept.width && source->height == kept.height) {
                 opening.pixels = std::move(*source);
                 opening.document = edit_document_json(*doc);
                 return opening;
@@ -105,12 +106,25 @@ Status edit_clip_again(AppState& state, int64_t clip_id) {
     const uint32_t height = uint32_t(monitor->rect.height);
     RgbaImage frame{width, height, state.spare_frame_pixels->take(size_t(width) * height * 4)};
     frame.pixels.resize(size_t(width) * height * 4);
-    uint32_t at_x = 0, at_y = 0;
+    // The kept pixels go where they were taken; the picture's own rectangle lies inside them.
+    uint32_t at_x = 0, at_y = 0, inner_x = 0, inner_y = 0;
+    uint32_t inner_w = opening->pixels.width, inner_h = opening->pixels.height;
     if (opening->document.is_object()) {
-        at_x = opening->document["source"]["x"].get<uint32_t>();
-        at_y = opening->document["source"]["y"].get<uint32_t>();
+        const Json& source = opening->document["source"];
+        const Json& kept = opening->document.contains("context") ? opening->document["context"] : source;
+        at_x = kept["x"].get<uint32_t>();
+        at_y = kept["y"].get<uint32_t>();
+        inner_x = source["x"].get<uint32_t>() - at_x;
+        inner_y = source["y"].get<uint32_t>() - at_y;
+        inner_w = source["w"].get<uint32_t>();
+        inner_h = source["h"].get<uint32_t>();
     }
-    const Placed placed = place_on_frame(frame, opening->pixels, at_x, at_y);
+    const Placed laid = place_on_frame(frame, opening->pixels, at_x, at_y);
+    Placed placed;
+    placed.x = std::min(laid.x + inner_x, width - 1);
+    placed.y = std::min(laid.y + inner_y, height - 1);
+    placed.width = std::min(inner_w, width - placed.x);
+    placed.height = std::min(inner_h, height - placed.y);
 
     auto session = std::make_shared<CaptureSession>();
     session->id = new_uuid(state.services.random);

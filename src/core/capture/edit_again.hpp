@@ -16,7 +16,8 @@ struct AppState;
 inline constexpr uint8_t kEditBackdrop = 0x20;
 
 // What the overlay needs to open a screenshot again, read from its clip: the pixels to edit (the
-// unannotated ones, or the composed picture when the clip keeps no parts it can read) and the document
+// unannotated ones with their margin, or the composed picture when the clip keeps no parts it can read)
+// and the document
 // (null without one). `notice` says why a screenshot with parts opens as a plain image: "newer" (its
 // document comes from a later version) or "unreadable".
 struct EditOpening {

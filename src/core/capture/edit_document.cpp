@@ -162,19 +162,25 @@ std::optional<uint32_t> whole(const Json& v, uint32_t max) {
     return uint32_t(n);
 }
 
-Check read_source(const Json& v, EditSource& out) {
+Check read_rect(std::string_view name, const Json& v, EditSource& out) {
     constexpr uint32_t kMaxSide = 1u << 16;
-    if (!v.is_object() || v.size() != 4) return wrong("source", "an object with x, y, w and h");
+    if (!v.is_object() || v.size() != 4) return wrong(name, "an object with x, y, w and h");
     const std::array<std::pair<const char*, uint32_t*>, 4> parts = {
         {{"x", &out.x}, {"y", &out.y}, {"w", &out.width}, {"h", &out.height}}};
-    for (const auto& [name, slot] : parts) {
-        const auto it = v.find(name);
+    for (const auto& [part, slot] : parts) {
+        const auto it = v.find(part);
         const auto n = it == v.end() ? std::nullopt : whole(*it, kMaxSide);
-        if (!n) return wrong(fmt::format("source.{}", name), fmt::format("a whole number from 0 to {}", kMaxSide));
+        if (!n) return wrong(fmt::format("{}.{}", name, part), fmt::format("a whole number from 0 to {}", kMaxSide));
         *slot = *n;
     }
-    if (out.width == 0 || out.height == 0) return wrong("source", "a rectangle of at least one pixel");
+    if (out.width == 0 || out.height == 0) return wrong(name, "a rectangle of at least one pixel");
     return {};
+}
+
+bool contains(const EditSource& outer, const EditSource& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           uint64_t{inner.x} + inner.width <= uint64_t{outer.x} + outer.width &&
+           uint64_t{inner.y} + inner.height <= uint64_t{outer.y} + outer.height;
 }
 
 Check read_selection(const Json& v) {
@@ -212,7 +218,7 @@ std::expected<EditDocument, EditDocumentRefusal> read_edit_document(std::string_
 
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "version" && it.key() != "scale" && it.key() != "source" && it.key() != "selection" &&
-            it.key() != "annotations")
+            it.key() != "annotations" && it.key() != "context")
             return std::unexpected(refused(fmt::format("document: unknown member \"{}\"", it.key())));
 
     EditDocument doc;
@@ -223,7 +229,14 @@ std::expected<EditDocument, EditDocumentRefusal> read_edit_document(std::string_
 
     const auto source = v.find("source");
     if (source == v.end()) return std::unexpected(refused("source: the member is missing"));
-    if (auto ok = read_source(*source, doc.source); !ok) return std::unexpected(refused(ok.error()));
+    if (auto ok = read_rect("source", *source, doc.source); !ok) return std::unexpected(refused(ok.error()));
+    if (const auto context = v.find("context"); context != v.end()) {
+        EditSource c;
+        if (auto ok = read_rect("context", *context, c); !ok) return std::unexpected(refused(ok.error()));
+        if (!contains(c, doc.source))
+            return std::unexpected(refused("context: expected a rectangle around the source"));
+        doc.context = c;
+    }
 
     const auto selection = v.find("selection");
     if (selection == v.end()) return std::unexpected(refused("selection: the member is missing"));
@@ -243,10 +256,12 @@ std::expected<EditDocument, EditDocumentRefusal> read_edit_document(std::string_
 }
 
 Json edit_document_json(const EditDocument& doc) {
+    auto rect = [](const EditSource& r) { return Json{{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}; };
     Json out = Json::object();
     out["version"] = kEditDocumentVersion;
     out["scale"] = doc.scale;
-    out["source"] = Json{{"x", doc.source.x}, {"y", doc.source.y}, {"w", doc.source.width}, {"h", doc.source.height}};
+    out["source"] = rect(doc.source);
+    if (doc.context) out["context"] = rect(*doc.context);
     out["selection"] = doc.selection;
     out["annotations"] = doc.annotations.is_array() ? doc.annotations : Json::array();
     return out;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,16 @@ struct EditSource {
     uint32_t height = 0;
 };
 
+// How far around the selection the kept pixels reach, in frame pixels: a blur that runs past the
+// selection's edge makes its edge blocks of pixels on both sides, and opened again it must find them.
+inline constexpr uint32_t kEditContextMargin = 48;
+
 struct EditDocument {
     double scale = 1.0;
     EditSource source;
+    // The rectangle of the frame the kept pixels cover: the source and a margin around it, inside the
+    // frame. Absent in a document as the overlay sends it; the kept pixels are then the source's.
+    std::optional<EditSource> context;
     Json selection;    // {"x", "y", "w", "h"} in CSS pixels
     Json annotations;  // array of shapes, each checked member by member
 };

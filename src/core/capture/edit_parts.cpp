@@ -1,5 +1,6 @@
 #include "capture/edit_parts.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -49,7 +50,17 @@ void keep_edit_parts(AppState& state, int64_t clip_id, const RgbaImage& frame, u
                  picture_width, picture_height);
         return;
     }
-    auto source = crop_image(frame, s.x, s.y, s.width, s.height);
+    if (uint64_t{s.x} + s.width > frame.width || uint64_t{s.y} + s.height > frame.height) {
+        log.warn(log_target::capture, "the screenshot's annotations are not kept: the source lies outside the frame");
+        return;
+    }
+    // The pixels kept reach a margin past the source, as far as the frame goes.
+    const uint32_t left = s.x - std::min(s.x, kEditContextMargin);
+    const uint32_t top = s.y - std::min(s.y, kEditContextMargin);
+    const uint32_t right = uint32_t(std::min<uint64_t>(frame.width, uint64_t{s.x} + s.width + kEditContextMargin));
+    const uint32_t bottom = uint32_t(std::min<uint64_t>(frame.height, uint64_t{s.y} + s.height + kEditContextMargin));
+    doc->context = EditSource{left, top, right - left, bottom - top};
+    auto source = crop_image(frame, left, top, right - left, bottom - top);
     if (!source) {
         log.warn(log_target::capture, "the screenshot's annotations are not kept: the source lies outside the frame");
         return;

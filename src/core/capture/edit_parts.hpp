@@ -22,7 +22,8 @@ struct CommitBody {
 Result<CommitBody> split_commit_body(std::span<const uint8_t> body, std::string_view document_length);
 
 // Keeps what the screenshot was made of beside its clip: the frame's pixels under the document's source
-// rectangle, as a PNG, and the document as the reader rewrites it. Nothing is kept (and the reason is
+// rectangle and a margin around it (kEditContextMargin, within the frame), as a PNG, and the document as
+// the reader rewrites it, naming that rectangle as its context. Nothing is kept (and the reason is
 // logged as a warning) when the document is refused, when its source does not lie inside the frame or
 // does not have the composed picture's size; the clip itself stays as it is.
 void keep_edit_parts(AppState& state, int64_t clip_id, const RgbaImage& frame, uint32_t picture_width,

@@ -17,11 +17,12 @@
 namespace vornic {
 namespace {
 
-// A commit from the overlay, over the wire: the composed picture with the document after it.
+// A commit from the overlay, over the wire: the composed picture with the document after it; the frame is
+// 160 x 120, the selection 20 x 10 at (30, 12).
 struct CommitEditParts : ::testing::Test {
     ::vornic::testing::FakeWorld world;
     std::unique_ptr<AppState> state;
-    RgbaImage frame = ::vornic::testing::test_image(64, 48, 9);
+    RgbaImage frame = ::vornic::testing::test_image(160, 120, 9);
     // The composed picture of a 20 x 10 selection at (30, 12): other pixels than the frame's there.
     RgbaImage picture{20, 10, std::vector<uint8_t>(20 * 10 * 4, 0x77)};
 
@@ -67,13 +68,16 @@ TEST_F(CommitEditParts, AScreenshotKeepsTheFramesPixelsUnderItsSelectionAndItsDo
     const int64_t id = answer["ok"]["clipId"];
     auto parts = load_clip_edit(*state->history, id);
     ASSERT_TRUE(parts && *parts);
-    auto source = decode_png((*parts)->source_png);
-    ASSERT_TRUE(source);
-    EXPECT_EQ(*source, *crop_image(frame, 30, 12, 20, 10));
-    EXPECT_NE(*source, picture);
+    // The pixels under the selection and 48 px around it, as far as the frame goes.
     auto doc = read_edit_document((*parts)->document);
     ASSERT_TRUE(doc) << doc.error().message;
     EXPECT_EQ(doc->annotations[0]["type"], "rect");
+    ASSERT_TRUE(doc->context);
+    EXPECT_EQ(edit_document_json(*doc)["context"], Json::parse(R"({"x":0,"y":0,"w":98,"h":70})"));
+    auto source = decode_png((*parts)->source_png);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(*source, *crop_image(frame, 0, 0, 98, 70));
+    EXPECT_EQ(*crop_image(*source, 30, 12, 20, 10), *crop_image(frame, 30, 12, 20, 10));
     // The clip itself is the composed picture.
     EXPECT_EQ(*decode_png(::vornic::testing::read_bytes(clip_image_path(*state->history, id))), picture);
 }
@@ -88,7 +92,7 @@ TEST_F(CommitEditParts, ADocumentThatDoesNotFitThePictureKeepsAPlainClip) {
         {"not a document", "{\"version\":1", "not kept"},
         {"newer", R"({"version":2})", "newer version"},
         {"other size", document(30, 12, 21, 10), "the source is 21x10, the picture 20x10"},
-        {"outside the frame", document(50, 40, 20, 10), "outside the frame"},
+        {"outside the frame", document(150, 115, 20, 10), "outside the frame"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

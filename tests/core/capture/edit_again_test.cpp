@@ -4,6 +4,7 @@
 
 #include "capture/capture_session.hpp"
 #include "capture/edit_again.hpp"
+#include "capture/edit_document.hpp"
 #include "capture/edit_parts.hpp"
 #include "capture/frame_info.hpp"
 #include "commands/command_table.hpp"
@@ -87,7 +88,9 @@ TEST_F(EditAgain, AScreenshotOpensWithItsUnannotatedPixelsWhereTheyWereAndItsSha
     // The frame's pixels under the placed rectangle are the screen's from the first time, not the composed
     // picture's; around them is the backdrop.
     EXPECT_EQ(*frame_region(e["placed"]), *crop_image(frame, 30, 12, 20, 10));
-    EXPECT_EQ(state->capture_session.current()->frame->pixels[0], kEditBackdrop);
+    // The kept margin lies around it (the whole 64 x 48 frame here), the backdrop beyond.
+    EXPECT_EQ(*crop_image(*state->capture_session.current()->frame, 0, 0, 64, 48), frame);
+    EXPECT_EQ(state->capture_session.current()->frame->pixels[64 * 4], kEditBackdrop);
 
     // Committed again from this session, the parts come from the reopened frame, the same as before.
     const std::string again = document();
@@ -104,7 +107,13 @@ TEST_F(EditAgain, AScreenshotOpensWithItsUnannotatedPixelsWhereTheyWereAndItsSha
     const int64_t second = answer["ok"]["clipId"];
     EXPECT_NE(second, id) << "a new clip; the old one stays";
     EXPECT_TRUE(get_clip(*state->history, id));
-    EXPECT_EQ(*load_clip_edit(*state->history, second).value(), *load_clip_edit(*state->history, id).value());
+    // The new clip keeps the same shapes and the same pixels under its selection.
+    const auto first_parts = *load_clip_edit(*state->history, id).value();
+    const auto second_parts = *load_clip_edit(*state->history, second).value();
+    EXPECT_EQ(read_edit_document(second_parts.document)->annotations,
+              read_edit_document(first_parts.document)->annotations);
+    EXPECT_EQ(*crop_image(*decode_png(second_parts.source_png), 30, 12, 20, 10),
+              *crop_image(*decode_png(first_parts.source_png), 30, 12, 20, 10));
 }
 
 TEST_F(EditAgain, PicturesWithoutReadablePartsOpenPlainAndSaySo) {

@@ -43,6 +43,12 @@ TEST(EditDocument, ATypicalDocumentIsReadWholeAndWrittenBackTheSame) {
     EXPECT_EQ(doc->source.height, 150u);
     EXPECT_EQ(doc->annotations, typical()["annotations"]);
     EXPECT_EQ(edit_document_json(*doc), typical());
+    // The core adds the kept pixels' rectangle; it is read back with the rest.
+    Json kept = typical();
+    kept["context"] = {{"x", 102}, {"y", 27}, {"w", 396}, {"h", 246}};
+    auto with_context = read_edit_document(kept.dump());
+    ASSERT_TRUE(with_context) << with_context.error().message;
+    EXPECT_EQ(edit_document_json(*with_context)["context"], kept["context"]);
     // Ten shapes and two texts stay well within ten kilobytes.
     EXPECT_LT(edit_document_text(*doc).size(), 10u * 1024);
 }
@@ -97,6 +103,8 @@ TEST(EditDocument, InvalidDocumentsAreRefusedWithWhereTheyAreWrong) {
         {"counter not whole", with("/annotations/9/n", 1.5), "annotations[9].n"},
         {"counter zero", with("/annotations/9/n", 0), "annotations[9].n"},
         {"shapes not a list", with("/annotations", Json::object()), "annotations"},
+        {"context not around the source", with("/context", Json{{"x", 0}, {"y", 0}, {"w", 10}, {"h", 10}}),
+         "context: expected a rectangle around the source"},
     };
     for (const Case& c : cases) {
         auto doc = read_edit_document(c.text);

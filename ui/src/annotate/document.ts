@@ -8,6 +8,8 @@ export type EditDocument = {
   scale: number;
   /** The unannotated pixels' rectangle in the frame. */
   source: { x: number; y: number; w: number; h: number };
+  /** The kept pixels' rectangle in the frame, the source and a margin around it; the core adds it. */
+  context?: { x: number; y: number; w: number; h: number };
   selection: Rect;
   annotations: Annotation[];
 };
