@@ -36,11 +36,13 @@ Result<std::shared_ptr<const RgbaImage>> clip_picture(AppState& state, int64_t c
 }
 
 void keep_list(AppState& state) {
-    std::vector<KeptPin> kept;
-    for (const PinnedClip& p : state.pins.all())
-        kept.push_back(KeptPin{p.clip, p.place});
-    if (auto written = write_pins_file(state.data_dir, kept); !written)
-        state.services.log.warn(log_target::app, "could not keep the list of pins: {}", written.error().message());
+    state.pins.keep([&state](const std::vector<PinnedClip>& pins) {
+        std::vector<KeptPin> kept;
+        for (const PinnedClip& p : pins)
+            kept.push_back(KeptPin{p.clip, p.place});
+        if (auto written = write_pins_file(state.data_dir, kept); !written)
+            state.services.log.warn(log_target::app, "could not keep the list of pins: {}", written.error().message());
+    });
 }
 
 Status save_clip_picture(AppState& state, int64_t clip) {
@@ -58,6 +60,36 @@ Status save_clip_picture(AppState& state, int64_t clip) {
     if (auto written = write_file(path, *bytes); !written) return written;
     state.services.log.info(log_target::capture, "saved the pinned picture to {}", path_to_valid_utf8(path));
     return {};
+}
+
+// Notes a move or a close in the list; the pin as it was before, none when it is not listed (closed).
+std::optional<PinnedClip> note_pin_event(AppState& state, const PinEvent& event) {
+    auto pinned = state.pins.get(event.pin);
+    if (!pinned) return std::nullopt;
+    if (event.request == PinRequest::Moved) state.pins.move(event.pin, event.place);
+    if (event.request == PinRequest::Closed) state.pins.remove(event.pin);
+    return pinned;
+}
+
+// What the request asks beyond the list: its file written again, the clip copied, saved or opened.
+void carry_out_pin_event(AppState& state, const PinEvent& event, const PinnedClip& pinned) {
+    auto& log = state.services.log;
+    switch (event.request) {
+        case PinRequest::Moved:
+        case PinRequest::Closed: keep_list(state); return;
+        case PinRequest::Copy:
+            if (auto copied = history_activate(state, pinned.clip, "copy"); !copied)
+                log.warn(log_target::app, "could not copy the pinned picture: {}", copied.error().message());
+            return;
+        case PinRequest::Save:
+            if (auto saved = save_clip_picture(state, pinned.clip); !saved)
+                log.warn(log_target::capture, "could not save the pinned picture: {}", saved.error().message());
+            return;
+        case PinRequest::EditAgain:
+            if (auto opened = edit_clip_again(state, pinned.clip); !opened)
+                log.warn(log_target::capture, "could not open the pinned picture: {}", opened.error().message());
+            return;
+    }
 }
 
 Status show(AppState& state, int64_t pin, int64_t clip, const PinPlace& place) {
@@ -90,35 +122,17 @@ Result<int64_t> open_pin(AppState& state, int64_t clip, std::optional<PinPlace> 
 }
 
 void handle_pin_event(AppState& state, const PinEvent& event) {
-    auto& log = state.services.log;
-    const auto pinned = state.pins.get(event.pin);
-    if (!pinned) return;
-    switch (event.request) {
-        case PinRequest::Moved:
-            if (state.pins.move(event.pin, event.place)) keep_list(state);
-            return;
-        case PinRequest::Closed:
-            if (state.pins.remove(event.pin)) keep_list(state);
-            return;
-        case PinRequest::Copy:
-            if (auto copied = history_activate(state, pinned->clip, "copy"); !copied)
-                log.warn(log_target::app, "could not copy the pinned picture: {}", copied.error().message());
-            return;
-        case PinRequest::Save:
-            if (auto saved = save_clip_picture(state, pinned->clip); !saved)
-                log.warn(log_target::capture, "could not save the pinned picture: {}", saved.error().message());
-            return;
-        case PinRequest::EditAgain:
-            if (auto opened = edit_clip_again(state, pinned->clip); !opened)
-                log.warn(log_target::capture, "could not open the pinned picture: {}", opened.error().message());
-            return;
-    }
+    if (const auto pinned = note_pin_event(state, event)) carry_out_pin_event(state, event, *pinned);
 }
 
 void start_pins(AppState& state, bool restore) {
     if (state.services.pins == nullptr) return;
+    // The list follows the windows' events in their order, at once; the rest waits for the pool.
     state.services.pins->on_pin_event([&state](const PinEvent& event) {
-        state.services.executor.spawn_blocking([&state, event] { handle_pin_event(state, event); });
+        const auto pinned = note_pin_event(state, event);
+        if (!pinned) return;
+        state.services.executor.spawn_blocking(
+            [&state, event, clip = *pinned] { carry_out_pin_event(state, event, clip); });
     });
     if (!restore) return;
     auto text = read_file<std::string>(pins_file_path(state.data_dir));

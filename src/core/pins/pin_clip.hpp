@@ -22,7 +22,8 @@ Result<int64_t> open_pin(AppState& state, int64_t clip, std::optional<PinPlace> 
 // Runs on the blocking pool.
 void handle_pin_event(AppState& state, const PinEvent& event);
 
-// Takes the pins' events (each handled on the blocking pool) and, when restore is on, shows again the
+// Takes the pins' events (the list follows them at once, in their order; the rest of each is handled on
+// the blocking pool) and, when restore is on, shows again the
 // pins the list kept whose clips still exist. Without pins on this shell it does nothing.
 void start_pins(AppState& state, bool restore);
 

@@ -55,7 +55,16 @@ public:
         return out;
     }
 
+    // Runs write with the list as it is now, one writer at a time: of two changes kept at once, the list
+    // written last is the newer one, and no two writes of its file interleave.
+    template <typename Write>
+    void keep(Write write) {
+        std::lock_guard writing(write_mutex_);
+        write(all());
+    }
+
 private:
+    std::mutex write_mutex_;
     mutable std::mutex mutex_;
     std::map<int64_t, PinnedClip> pins_;
     int64_t next_ = 1;

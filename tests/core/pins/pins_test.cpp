@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <future>
+#include <latch>
 
 #include "capture/capture_session.hpp"
 #include "commands/command_table.hpp"
@@ -75,6 +76,18 @@ struct Pins : ::testing::Test {
         fs::create_directories(state->data_dir);  // where the program keeps its history
         image = record_clip(*state->history, world.clock, ClipContent{picture}, std::string("gimp"), 100)->id;
         text = record_clip(*state->history, world.clock, ClipText{"teks"}, std::nullopt, 100)->id;
+    }
+    // The state goes before the pool: every task still queued has to be done first. Once each of the
+    // pool's two threads holds one of two tasks that wait for each other, all that came before is done.
+    void TearDown() override {
+        std::latch both(2);
+        std::latch done(2);
+        for (int i = 0; i < 2; ++i)
+            world.executor.spawn_blocking([&] {
+                both.arrive_and_wait();
+                done.count_down();
+            });
+        done.wait();
     }
     std::vector<KeptPin> kept() {
         auto text = read_file<std::string>(pins_file_path(state->data_dir));
@@ -229,6 +242,30 @@ TEST_F(Pins, TheRestoreSwitchIsAPatchLikeAnyOther) {
     EXPECT_TRUE(state->settings.snapshot().pins.restore);
     EXPECT_FALSE(on->contains("pins"));
     EXPECT_FALSE(settings_update(*state, Json::parse(R"({"pins": {"restore": 1}})")));
+}
+
+}  // namespace
+}  // namespace vornic
+
+namespace vornic {
+namespace {
+
+// Moves of several pins reach the list from the blocking pool at once: the file is always a whole list,
+// and the last one written has every pin's last place.
+TEST_F(Pins, ChangesKeptAtOnceLeaveAWholeNewestList) {
+    std::vector<int64_t> pins;
+    for (int i = 0; i < 4; ++i)
+        pins.push_back(*open_pin(*state, image, PinPlace{i, i, 1.0}));
+    start_pins(*state, false);
+    for (int round = 1; round <= 25; ++round)
+        for (size_t i = 0; i < pins.size(); ++i)
+            board.user({pins[i], PinRequest::Moved, {round * 10, int32_t(i), 1.0}});
+    EXPECT_TRUE(eventually([&] {
+        const auto list = kept();
+        return list.size() == 4 &&
+               std::all_of(list.begin(), list.end(), [](const KeptPin& k) { return k.place.x == 250; });
+    }));
+    EXPECT_TRUE(world.log.sink->matching("could not keep the list of pins").empty());
 }
 
 }  // namespace
