@@ -79,9 +79,15 @@ Placed place_on_frame(RgbaImage& frame, const RgbaImage& picture, uint32_t at_x,
     p.height = std::min(picture.height, frame.height);
     p.x = std::min(at_x, frame.width - p.width);
     p.y = std::min(at_y, frame.height - p.height);
-    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4) {
-        frame.pixels[i] = frame.pixels[i + 1] = frame.pixels[i + 2] = kEditBackdrop;
-        frame.pixels[i + 3] = 255;
+    // One row of backdrop, copied into every row: a 4K frame is 33 MB.
+    const size_t stride = size_t(frame.width) * 4;
+    if (frame.height > 0 && frame.pixels.size() >= stride * frame.height) {
+        for (size_t i = 0; i < stride; i += 4) {
+            frame.pixels[i] = frame.pixels[i + 1] = frame.pixels[i + 2] = kEditBackdrop;
+            frame.pixels[i + 3] = 255;
+        }
+        for (uint32_t row = 1; row < frame.height; ++row)
+            std::memcpy(frame.pixels.data() + row * stride, frame.pixels.data(), stride);
     }
     for (uint32_t row = 0; row < p.height; ++row)
         std::memcpy(frame.pixels.data() + (size_t(p.y + row) * frame.width + p.x) * 4,
