@@ -41,7 +41,7 @@ Result<EditOpening> read_edit_opening(AppState& state, int64_t clip_id) {
 
     EditOpening opening;
     opening.document = nullptr;
-    auto parts = load_clip_edit(store, clip_id);
+    auto parts = load_clip_edit(store, clip_id, kEditDocumentMaxBytes);
     if (!parts) {
         state.services.log.warn(log_target::capture, "the parts of clip {} cannot be read: {}", clip_id,
                                 parts.error().message());

@@ -80,11 +80,15 @@ Status store_clip_edit(HistoryStore& store, int64_t id, std::span<const uint8_t>
     });
 }
 
-Result<std::optional<ClipEditFiles>> load_clip_edit(const HistoryStore& store, int64_t id) {
+Result<std::optional<ClipEditFiles>> load_clip_edit(const HistoryStore& store, int64_t id,
+                                                    uint64_t max_document_bytes) {
     std::error_code ec;
     const fs::path source = clip_source_path(store, id);
     const fs::path document = clip_edit_document_path(store, id);
     if (!fs::is_regular_file(source, ec) || !fs::is_regular_file(document, ec)) return std::optional<ClipEditFiles>();
+    if (const auto size = fs::file_size(document, ec); !ec && size > max_document_bytes)
+        return fail(AppError::internal("the annotations' document has " + std::to_string(size) + " bytes, more than " +
+                                       std::to_string(max_document_bytes)));
     auto png = read_file(source);
     if (!png) return fail(png.error());
     auto text = read_file<std::string>(document);

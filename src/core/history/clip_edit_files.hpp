@@ -33,8 +33,10 @@ struct ClipEditFiles {
     friend bool operator==(const ClipEditFiles&, const ClipEditFiles&) = default;
 };
 
-// Both files of the clip, or none when either is missing. Io when one exists and cannot be read.
-Result<std::optional<ClipEditFiles>> load_clip_edit(const HistoryStore& store, int64_t id);
+// Both files of the clip, or none when either is missing. Io when one exists and cannot be read;
+// Internal, without reading it, for a document larger than max_document_bytes.
+Result<std::optional<ClipEditFiles>> load_clip_edit(const HistoryStore& store, int64_t id,
+                                                    uint64_t max_document_bytes = UINT64_MAX);
 
 // Removes both files (and a document left half-written); a missing file is ignored.
 void remove_clip_edit(const HistoryStore& store, int64_t id);

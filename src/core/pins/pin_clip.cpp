@@ -135,8 +135,16 @@ void start_pins(AppState& state, bool restore) {
             [&state, event, clip = *pinned] { carry_out_pin_event(state, event, clip); });
     });
     if (!restore) return;
-    auto text = read_file<std::string>(pins_file_path(state.data_dir));
-    if (!text) return;  // no list yet
+    const auto path = pins_file_path(state.data_dir);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;  // no list yet
+    if (const auto size = std::filesystem::file_size(path, ec); ec || size > kPinsFileMaxBytes) {
+        state.services.log.warn(log_target::app, "the list of pins is not read: it has more than {} bytes",
+                                kPinsFileMaxBytes);
+        return;
+    }
+    auto text = read_file<std::string>(path);
+    if (!text) return;
     auto kept = read_pins_text(*text);
     if (!kept) {
         state.services.log.warn(log_target::app, "the list of pins is not read: {}", kept.error());

@@ -126,6 +126,7 @@ TEST_F(EditAgain, PicturesWithoutReadablePartsOpenPlainAndSaySo) {
         {"plain image", std::nullopt, nullptr},
         {"newer document", document(2), "newer"},
         {"damaged document", document(), "unreadable"},
+        {"huge document", document(), "unreadable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +137,9 @@ TEST_F(EditAgain, PicturesWithoutReadablePartsOpenPlainAndSaySo) {
         if (c.doc && c.notice == "newer") {
             // A later version wrote its parts: an unreadable document of its own format.
             ASSERT_TRUE(store_clip_edit(*state->history, id, *encode_png(frame), *c.doc));
+        } else if (std::string_view(c.name) == "huge document") {
+            // Refused by its size, before it is read.
+            std::ofstream(clip_edit_document_path(*state->history, id)) << std::string(kEditDocumentMaxBytes + 1, ' ');
         } else if (c.doc) {
             std::ofstream(clip_edit_document_path(*state->history, id)) << "{\"version\":1,";
         }

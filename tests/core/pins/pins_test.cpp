@@ -183,7 +183,11 @@ TEST_F(Pins, ThePinsComeBackAtTheNextStartWhereTheyWereUnlessTheirClipIsGone) {
     std::ofstream(pins_file_path(state->data_dir)) << "{\"version\":1,\"pins\":[{}]}";
     start_pins(*state, true);
     EXPECT_TRUE(board.shown.empty());
-    EXPECT_FALSE(world.log.sink->matching("the list of pins is not read").empty());
+    EXPECT_FALSE(world.log.sink->matching("the list of pins is not read: pins[0]").empty());
+    std::ofstream(pins_file_path(state->data_dir)) << std::string(kPinsFileMaxBytes + 1, ' ');
+    start_pins(*state, true);
+    EXPECT_TRUE(board.shown.empty());
+    EXPECT_FALSE(world.log.sink->matching("the list of pins is not read: it has more than").empty());
 }
 
 }  // namespace
