@@ -26,6 +26,8 @@
 #include "instance_place.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
+#include "pins/pin_clip.hpp"
+#include "qt_pin_board.hpp"
 #include "qt_shell.hpp"
 #include "quit_signals.hpp"
 #include "resource_scheme.hpp"
@@ -142,6 +144,8 @@ int run_app(int argc, char** argv) {
 
     PooledThreads pooled(threads, executor);
     Services services = platform_services(*platform, shell, log, executor, pooled);
+    QtPinBoard pin_board(shell.ui());
+    services.pins = &pin_board;
 
     auto state = setup_app(services);
     // The user is told what went wrong and where; a damaged database may be moved aside (nothing is
@@ -165,6 +169,7 @@ int run_app(int argc, char** argv) {
     shell.set_dispatcher(&dispatcher);
     shell.prepare_windows();
     profile->installUrlSchemeHandler(kResourceScheme, new ResourceSchemeHandler(app_state, shell.ui(), profile));
+    start_pins(app_state, app_state.settings.snapshot().pins.restore);
 
     // A second copy was started: show the settings; a failure to do so is of no use to anyone.
     QObject::connect(&guard, &SingleInstance::another_started, &app,

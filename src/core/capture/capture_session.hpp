@@ -6,6 +6,7 @@
 
 #include "capture/capture_mode.hpp"
 #include "image/image.hpp"
+#include "text/json.hpp"
 
 namespace vornic {
 
@@ -21,6 +22,9 @@ struct CaptureSession {
     int32_t y = 0;
     uint32_t width = 0;  // the frame's size, which is the monitor's full physical size
     uint32_t height = 0;
+    // A screenshot opened again from its clip (capture/edit_again.hpp): the clip, where its picture lies
+    // in the frame, its annotations' document and why it opens plain; null for a fresh capture.
+    Json edit;
 };
 
 }  // namespace vornic

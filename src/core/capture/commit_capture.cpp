@@ -5,6 +5,7 @@
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
+#include "capture/edit_parts.hpp"
 #include "capture/save_failure_notice.hpp"
 #include "clipboard/self_write.hpp"
 #include "executor/executor.hpp"
@@ -18,11 +19,6 @@
 
 namespace vornic {
 namespace {
-
-bool is_current_session(AppState& state, std::string_view id) {
-    const auto session = state.capture_session.current();
-    return session && session->id == id;
-}
 
 // The PNG header names the size before anything is decoded; a picture past the memory limit is refused
 // without allocating it.
@@ -59,14 +55,18 @@ Result<std::optional<std::string>> save_picture(AppState& state, const CaptureSe
 }  // namespace
 
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
-                                    std::span<const uint8_t> png) {
+                                    std::span<const uint8_t> png, std::optional<std::string_view> document) {
     return commit_capture(state, session_id, action,
-                          std::make_shared<const std::vector<uint8_t>>(png.begin(), png.end()));
+                          std::make_shared<const std::vector<uint8_t>>(png.begin(), png.end()), document);
 }
 
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
-                                    std::shared_ptr<const std::vector<uint8_t>> png_body) {
-    if (!is_current_session(state, session_id)) return fail(AppError::no_session());
+                                    std::shared_ptr<const std::vector<uint8_t>> png_body,
+                                    std::optional<std::string_view> document) {
+    const auto session = state.capture_session.current();
+    if (!session || session->id != session_id) return fail(AppError::no_session());
+    // The frame is held past the session's end only when the picture's parts are to be kept from it.
+    std::shared_ptr<const RgbaImage> frame = document ? session->frame : nullptr;
     cancel_capture(state);
 
     const Settings settings = state.settings.snapshot();
@@ -97,10 +97,14 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     }
 
     std::optional<AppError> record_error;
-    if (settings.capture.add_to_history || (save_error && !settings.capture.copy_to_clipboard)) {
+    // A pinned picture is shown from its clip, so "pin" always records one.
+    if (settings.capture.add_to_history || action == "pin" || (save_error && !settings.capture.copy_to_clipboard)) {
+        const uint32_t width = image->width;
+        const uint32_t height = image->height;
         auto recorded = record_clip(*state.history, state.services.clock, ClipContent{std::move(*image)},
                                     std::string(kCaptureSourceApp), settings.history.max_items, png, PngEncoding::Fast,
                                     RecordHelp{.hash = hash, .jobs = &state.services.executor.jobs()});
+        if (recorded && frame && document) keep_edit_parts(state, recorded->id, *frame, width, height, *document);
         if (recorded) {
             // A refreshed identical clip is announced as added too: it is the picture just taken.
             (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));

@@ -14,6 +14,7 @@ Result<Json> capture_frame_info(AppState& state) {
     info["width"] = session->width;
     info["height"] = session->height;
     info["scaleFactor"] = session->scale_factor;
+    if (!session->edit.is_null()) info["edit"] = session->edit;
     return info;
 }
 

@@ -7,7 +7,8 @@ namespace vornic {
 
 struct AppState;
 
-// {"sessionId", "mode", "width", "height", "scaleFactor"} of the current session, or NoSession.
+// {"sessionId", "mode", "width", "height", "scaleFactor"} of the current session, or NoSession; a
+// screenshot opened again adds "edit" (capture/edit_again.hpp).
 Result<Json> capture_frame_info(AppState& state);
 
 }  // namespace vornic

@@ -3,6 +3,7 @@
 #include "commands/app_commands.hpp"
 #include "commands/capture_commands.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/edit_commands.hpp"
 #include "commands/history_commands.hpp"
 #include "commands/key_panel_command.hpp"
 #include "commands/settings_commands.hpp"
@@ -15,6 +16,7 @@ void register_all_commands(Dispatcher& dispatcher, AppState& state) {
     register_app_commands(dispatcher, state);
     register_history_commands(dispatcher, state);
     register_capture_commands(dispatcher, state);
+    register_edit_commands(dispatcher, state);
     register_window_commands(dispatcher, state);
     register_settings_commands(dispatcher, state);
     register_skipped_copy_command(dispatcher, state);

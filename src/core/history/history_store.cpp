@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "db/sqlite_like.hpp"
+#include "history/clip_edit_files.hpp"
 #include "history/clip_kind.hpp"
 #include "history/history_schema.hpp"
 #include "history/unknown_files.hpp"
@@ -156,6 +157,7 @@ void remove_clip_files(const HistoryStore& store, int64_t id) {
     std::error_code ec;
     fs::remove(clip_image_path(store, id), ec);
     fs::remove(clip_thumb_path(store, id), ec);
+    remove_clip_edit(store, id);
 }
 
 }  // namespace vornic

@@ -129,7 +129,8 @@ Result<StoredClip> get_clip(HistoryStore& store, int64_t id);
 // when it fails or another connection keeps it from completing.
 Status checkpoint_history(HistoryStore& store);
 
-// Deletes the clip's file in "images" and in "thumbs"; a missing or undeletable file is ignored.
+// Deletes the clip's file in "images" and in "thumbs" and the parts it was made of
+// (history/clip_edit_files.hpp); a missing or undeletable file is ignored.
 void remove_clip_files(const HistoryStore& store, int64_t id);
 
 }  // namespace vornic

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "history/clip_edit_files.hpp"
 #include "history/clip_rows.hpp"
 #include "history/clip_thumbnail.hpp"
 #include "image/png.hpp"
@@ -33,13 +34,15 @@ Result<std::vector<int64_t>> unfinished_image_rows(SqliteDb& db) {
 }
 
 struct NamedImage {
+    int64_t id = 0;
     std::string image;
     std::string thumb;
 };
 
 Result<std::vector<NamedImage>> named_images(SqliteDb& db) {
     auto stmt = db.prepare(
-        "SELECT image_file, thumb_file FROM clips WHERE kind = 'image' AND image_file IS NOT NULL AND thumb_file IS "
+        "SELECT id, image_file, thumb_file FROM clips WHERE kind = 'image' AND image_file IS NOT NULL AND thumb_file "
+        "IS "
         "NOT NULL");
     if (!stmt) return fail(stmt.error());
     std::vector<NamedImage> named;
@@ -47,11 +50,13 @@ Result<std::vector<NamedImage>> named_images(SqliteDb& db) {
         auto row = (*stmt)->step();
         if (!row) return fail(row.error());
         if (!*row) break;
-        auto image = (*stmt)->column_text(0);
+        auto id = (*stmt)->column_int(0);
+        if (!id) return fail(id.error());
+        auto image = (*stmt)->column_text(1);
         if (!image) return fail(image.error());
-        auto thumb = (*stmt)->column_text(1);
+        auto thumb = (*stmt)->column_text(2);
         if (!thumb) return fail(thumb.error());
-        named.push_back({std::move(*image), std::move(*thumb)});
+        named.push_back({*id, std::move(*image), std::move(*thumb)});
     }
     return named;
 }
@@ -129,6 +134,10 @@ Result<SweptLeftovers> sweep_leftovers(HistoryStore& store) {
             if (!names) return fail(names.error());
             swept.files += remove_unnamed(*dir, *names);
         }
+        std::set<int64_t> image_ids;
+        for (const NamedImage& clip : *named)
+            image_ids.insert(clip.id);
+        swept.files += sweep_clip_edits(store, image_ids);
         return swept;
     });
 }

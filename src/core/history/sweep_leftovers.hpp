@@ -17,7 +17,7 @@ namespace vornic {
 
 struct SweptLeftovers {
     int64_t rows = 0;         // image rows removed because their files were never named
-    int64_t files = 0;        // files removed from "images" and "thumbs" because no row names them
+    int64_t files = 0;        // files removed from "images", "thumbs" and "edits" because no row names them
     int64_t thumbs_made = 0;  // thumbnails made again from the full-size image
 
     bool any() const { return rows > 0 || files > 0 || thumbs_made > 0; }

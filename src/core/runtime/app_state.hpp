@@ -9,6 +9,7 @@
 #include "image/spare_memory.hpp"
 #include "runtime/capture_slot.hpp"
 #include "runtime/key_panel_turns.hpp"
+#include "runtime/pin_list.hpp"
 #include "runtime/paste_target.hpp"
 #include "runtime/self_write_mark.hpp"
 #include "runtime/services.hpp"
@@ -48,6 +49,9 @@ struct AppState {
 
     // The one screenshot in progress.
     CaptureSlot capture_session;
+
+    // The images pinned on the screen.
+    PinList pins;
 
     // The memory of the last freed frame and of the last frame BMP the web engine let go of, for the
     // next screenshot of the same monitor. Shared: a frame or a body may be freed after the state.

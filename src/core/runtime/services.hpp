@@ -9,6 +9,7 @@
 #include "ports/folders.hpp"
 #include "ports/hotkeys.hpp"
 #include "ports/input.hpp"
+#include "ports/pins.hpp"
 #include "ports/random.hpp"
 #include "ports/screens.hpp"
 #include "ports/shell.hpp"
@@ -40,6 +41,8 @@ struct Services {
     Executor& executor;
     // "windows" or "linux": the platform the program was built for, as app_info reports it.
     std::string_view os_name;
+    // The pins' windows; none where the shell shows no pins.
+    PinBoard* pins = nullptr;
 };
 
 }  // namespace vornic

@@ -50,6 +50,12 @@ struct CaptureSettings {
     friend bool operator==(const CaptureSettings&, const CaptureSettings&) = default;
 };
 
+// Pins on the screen: shown again after a restart where they were.
+struct PinsSettings {
+    bool restore = true;
+    friend bool operator==(const PinsSettings&, const PinsSettings&) = default;
+};
+
 // The user's preferences: one document, one JSON form for the file, the commands, the event and the page.
 struct Settings {
     uint32_t version = 1;
@@ -57,6 +63,7 @@ struct Settings {
     Shortcuts shortcuts;
     HistorySettings history;
     CaptureSettings capture;
+    PinsSettings pins;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -55,6 +55,8 @@ Json settings_to_json(const Settings& s) {
     doc["shortcuts"] = std::move(shortcuts);
     doc["history"] = std::move(history);
     doc["capture"] = std::move(capture);
+    // Written only when it is not the default, so documents that never changed it keep their old form.
+    if (!s.pins.restore) doc["pins"] = Json{{"restore", false}};
     return doc;
 }
 

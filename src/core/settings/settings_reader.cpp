@@ -272,9 +272,17 @@ Check read_document(size_t i, const Where& w, const Json& v, Settings& s) {
     }
 }
 
+// The pins' section is read by name only (an array document keeps its five places).
+constexpr std::array<std::string_view, 1> kPins{"restore"};
+Check read_pins(size_t, const Where& w, const Json& v, PinsSettings& p) { return read_bool(w, v, p.restore); }
+
 std::expected<Settings, std::string> read_with(const Json& value, const TextSpots* spots) {
     Settings s = default_settings();
     if (auto r = read_members(Where(spots), value, kDocument, s, read_document); !r) return std::unexpected(r.error());
+    if (const auto pins = value.is_object() ? value.find("pins") : value.end();
+        value.is_object() && pins != value.end())
+        if (auto r = read_members(Where(spots).member("pins", "pins"), *pins, kPins, s.pins, read_pins); !r)
+            return std::unexpected(r.error());
     return s;
 }
 

@@ -64,10 +64,17 @@ export type AnnotationLayer = {
   // Undone records, the most recently undone last.
   redo: Annotation[];
   draft: Annotation | null;
+  // Changes to shapes already drawn (moved, restyled, deleted) that undo can take back, and those it
+  // took back; a change is the whole list before and after it.
+  edits?: ShapeEdit[];
+  redoEdits?: ShapeEdit[];
 };
 
+export type ShapeEdit = { before: Annotation[]; after: Annotation[] };
+
 // An open text box: where it is, what was typed, and the width its lines wrap at.
-export type TextBox = { id: number; x: number; y: number; value: string; wrap: number };
+// A box opened on a text already drawn replaces that text (by its place in the list) when it commits.
+export type TextBox = { id: number; x: number; y: number; value: string; wrap: number; replaces?: number };
 
 // What a frozen frame must offer to be drawn from.
 export type FrameImage = CanvasImageSource & { naturalWidth: number; naturalHeight: number };

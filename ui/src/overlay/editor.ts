@@ -1,17 +1,21 @@
 import { clamp, rectContains } from "../annotate/geometry";
-import { begin, finish, newLayer, update } from "../annotate/layer";
-import type { AnnotationLayer, Point, Rect } from "../annotate/types";
+import { begin, changeShapes, finish, newLayer, update } from "../annotate/layer";
+import { moved, restyled, shapeAt, type Measure } from "../annotate/shapes";
+import type { Annotation, AnnotationLayer, Point, Rect } from "../annotate/types";
 import { handleAt, handleCursor, resizeRect, type HandleName } from "./handles";
 import type { Size } from "./placement";
 
 export type Phase = "select" | "edit";
 
 export type Drag = {
-  kind: "newsel" | "resize" | "move" | "draw";
+  kind: "newsel" | "resize" | "move" | "draw" | "shape";
   start: Point;
   handle?: HandleName;
   // The selection when the drag began ("resize" and "move").
   orig?: Rect;
+  // The shapes when a shape's drag began, and the one dragged ("shape").
+  before?: Annotation[];
+  shape?: Annotation;
 };
 
 // One mutable record; every change is followed by a repaint.
@@ -19,10 +23,42 @@ export type EditorState = AnnotationLayer & {
   phase: Phase;
   sel: Rect | null;
   drag: Drag | null;
+  // The shape the select tool took, by its place in the list: moved by a drag, restyled by the colour
+  // and width controls, deleted with Delete.
+  picked?: number | null;
 };
 
 export function newEditor(): EditorState {
-  return { ...newLayer(), phase: "select", sel: null, drag: null };
+  return { ...newLayer(), phase: "select", sel: null, drag: null, picked: null };
+}
+
+/** The picked shape, when it is still in the list. */
+export function pickedShape(st: EditorState): Annotation | null {
+  const i = st.picked;
+  return i !== null && i !== undefined && i >= 0 && i < st.anns.length ? st.anns[i] : null;
+}
+
+/** Gives the picked shape the current colour and width; true when that changed it. */
+export function restylePicked(st: EditorState): boolean {
+  const a = pickedShape(st);
+  if (!a) return false;
+  const b = restyled(a, st.color, st.widthIdx);
+  if (b === a) return false;
+  const after = [...st.anns];
+  after[st.picked!] = b;
+  changeShapes(st, after);
+  return true;
+}
+
+/** Deletes the picked shape; true when there was one. */
+export function deletePicked(st: EditorState): boolean {
+  if (!pickedShape(st)) return false;
+  changeShapes(
+    st,
+    st.anns.filter((_, i) => i !== st.picked),
+  );
+  st.picked = null;
+  return true;
 }
 
 export function hasArea(sel: Rect | null): sel is Rect {
@@ -30,8 +66,8 @@ export function hasArea(sel: Rect | null): sel is Rect {
 }
 
 // What the page must do after a pointer event: nothing, repaint only the
-// canvas, re-render the whole page, or open a text box at the point.
-export type Effect = "none" | "canvas" | "page" | "text";
+// canvas, re-render the whole page, open a text box at the point, or open one on the picked text.
+export type Effect = "none" | "canvas" | "page" | "text" | "retext";
 
 function startSelection(st: EditorState, p: Point): Effect {
   st.phase = "select";
@@ -41,7 +77,7 @@ function startSelection(st: EditorState, p: Point): Effect {
 }
 
 // A primary press at p (already clamped; an open text box already committed).
-export function pointerDown(st: EditorState, p: Point): Effect {
+export function pointerDown(st: EditorState, p: Point, measure?: Measure): Effect {
   if (st.phase === "select" || !st.sel) return startSelection(st, p);
   const handle = handleAt(st.sel, p);
   if (handle) {
@@ -49,8 +85,16 @@ export function pointerDown(st: EditorState, p: Point): Effect {
     st.drag = { kind: "resize", start: p, handle, orig: { ...st.sel } };
     return "page";
   }
+  if (st.tool !== "select" && st.tool !== "text") st.picked = null;
   if (rectContains(st.sel, p)) {
     if (st.tool === "select") {
+      // A shape under the press is taken and dragged; elsewhere the selection moves.
+      const i = shapeAt(st.anns, p, measure);
+      st.picked = i;
+      if (i !== null) {
+        st.drag = { kind: "shape", start: p, before: [...st.anns], shape: st.anns[i] };
+        return "page";
+      }
       st.drag = { kind: "move", start: p, orig: { ...st.sel } };
       return "page";
     }
@@ -58,8 +102,15 @@ export function pointerDown(st: EditorState, p: Point): Effect {
       case "draw":
         st.drag = { kind: "draw", start: p };
         return "canvas";
-      case "text":
+      case "text": {
+        // On a text already drawn the box opens with its words, to change them.
+        const i = shapeAt(st.anns, p, measure);
+        if (i !== null && st.anns[i].type === "text") {
+          st.picked = i;
+          return "retext";
+        }
         return "text";
+      }
       case "placed":
         return "page";
       default:
@@ -98,6 +149,13 @@ export function pointerMove(st: EditorState, p: Point, shift: boolean, win: Size
     case "draw":
       update(st, d.start, p, shift);
       return "canvas";
+    case "shape": {
+      const i = st.picked;
+      if (i === null || i === undefined || !d.shape || !d.before) return "none";
+      st.anns = [...d.before];
+      st.anns[i] = moved(d.shape, p.x - d.start.x, p.y - d.start.y);
+      return "page";
+    }
   }
 }
 
@@ -114,6 +172,11 @@ export function pointerUp(st: EditorState): void {
     }
   } else if (d.kind === "draw") {
     finish(st);
+  } else if (d.kind === "shape" && d.before) {
+    // One undo step for the whole drag; a press without a move changes nothing.
+    const after = st.anns;
+    st.anns = d.before;
+    changeShapes(st, after);
   }
 }
 
@@ -123,7 +186,7 @@ export function cursorAt(st: EditorState, p: Point): string {
   const h = handleAt(st.sel, p);
   if (h) return handleCursor(h);
   if (rectContains(st.sel, p)) {
-    if (st.tool === "select") return "move";
+    if (st.tool === "select") return shapeAt(st.anns, p) !== null ? "grab" : "move";
     return st.tool === "text" ? "text" : "crosshair";
   }
   return st.tool === "select" ? "crosshair" : "default";

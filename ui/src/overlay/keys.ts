@@ -1,7 +1,7 @@
 import { PALETTE } from "../annotate/constants";
 import { redo, undo } from "../annotate/layer";
 import { toolForKey } from "../annotate/tools";
-import { nudge, type EditorState } from "./editor";
+import { deletePicked, nudge, pickedShape, restylePicked, type EditorState } from "./editor";
 import type { Size } from "./placement";
 
 export type KeyInput = {
@@ -15,7 +15,7 @@ export type KeyInput = {
 
 export type KeyActions = {
   cancel(): void;
-  commit(action: "copy" | "save"): void;
+  commit(action: "copy" | "save" | "pin"): void;
 };
 
 type Ctx = { e: KeyInput; k: string; ctrl: boolean; st: EditorState; win: Size; act: KeyActions };
@@ -47,12 +47,24 @@ const KEYMAP: readonly Line[] = [
     suppress: true,
   },
   { when: (c) => c.ctrl && c.k === "s", run: (c) => c.act.commit("save"), suppress: true },
+  { when: (c) => c.ctrl && c.k === "t", run: (c) => c.act.commit("pin"), suppress: true },
   {
     when: (c) => c.ctrl && c.k === "z",
-    run: (c) => (c.e.shiftKey ? redo(c.st) : undo(c.st)),
+    run: (c) => {
+      c.st.picked = null;
+      if (c.e.shiftKey) redo(c.st);
+      else undo(c.st);
+    },
     suppress: true,
   },
-  { when: (c) => c.ctrl && c.k === "y", run: (c) => redo(c.st), suppress: true },
+  {
+    when: (c) => c.ctrl && c.k === "y",
+    run: (c) => {
+      c.st.picked = null;
+      redo(c.st);
+    },
+    suppress: true,
+  },
   {
     when: (c) => editing(c) && !!toolForKey(c.k),
     run: (c) => {
@@ -63,13 +75,22 @@ const KEYMAP: readonly Line[] = [
     when: (c) => editing(c) && /^[1-8]$/.test(c.k),
     run: (c) => {
       c.st.color = PALETTE[Number(c.k) - 1];
+      restylePicked(c.st);
     },
   },
   {
     when: (c) => editing(c) && (c.k === "[" || c.k === "]"),
     run: (c) => {
       c.st.widthIdx = Math.min(2, Math.max(0, c.st.widthIdx + (c.k === "]" ? 1 : -1)));
+      restylePicked(c.st);
     },
+  },
+  {
+    when: (c) => editing(c) && (c.k === "delete" || c.k === "backspace") && !!pickedShape(c.st),
+    run: (c) => {
+      deletePicked(c.st);
+    },
+    suppress: true,
   },
   {
     when: (c) => editing(c) && c.k in ARROWS && !!c.st.sel,

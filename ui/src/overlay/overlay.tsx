@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { TEXT_SIZES } from "../annotate/constants";
+import { toDocument } from "../annotate/document";
 import { exportSelection } from "../annotate/export";
 import { commitText, redo, undo } from "../annotate/layer";
 import { TextBoxInput } from "../annotate/text_box";
@@ -7,7 +8,7 @@ import type { Point } from "../annotate/types";
 import { ErrorToast, Kbd } from "../shared/controls";
 import { errorText, ipc, onPhysicalPointer } from "../shared/ipc";
 import type { CaptureAction } from "../shared/types";
-import { hasArea, newEditor, type Effect } from "./editor";
+import { hasArea, newEditor, restylePicked, type Effect } from "./editor";
 import { newModel, winSize } from "./model";
 import { KeyHint } from "./key_hint";
 import { EditorPainter } from "./paint";
@@ -84,7 +85,7 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
     rerender();
     try {
       const bytes = await exportSelection(m.frame, { ...sel }, [...st.anns], frameScale());
-      await ipc.captureCommit(bytes, m.info.sessionId, action);
+      await ipc.captureCommit(bytes, m.info.sessionId, action, toDocument(sel, st.anns, frameScale()));
       // On success the core ends the session and removes the overlay.
     } catch (e) {
       m.error = errorText(e);
@@ -94,15 +95,25 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
   };
 
   // A text box wraps at the selection's right edge, where the picture ends.
-  const openBox = (p: Point) => {
-    const right = st.sel ? st.sel.x + st.sel.w : window.innerWidth;
-    m.box = { id: ++m.boxSeq, x: p.x, y: p.y, value: "", wrap: Math.max(1, right - p.x) };
+  const openBox = (p: Point, replaces?: number) => {
+    const old = replaces === undefined ? undefined : st.anns[replaces];
+    if (old?.type === "text") {
+      st.color = old.color;
+      const idx = TEXT_SIZES.indexOf(old.size as (typeof TEXT_SIZES)[number]);
+      if (idx >= 0) st.widthIdx = idx;
+      m.box = { id: ++m.boxSeq, x: old.x, y: old.y, value: old.text, wrap: old.wrap ?? 100000, replaces };
+    } else {
+      const right = st.sel ? st.sel.x + st.sel.w : window.innerWidth;
+      m.box = { id: ++m.boxSeq, x: p.x, y: p.y, value: "", wrap: Math.max(1, right - p.x) };
+    }
     m.boxOpenedAt = now();
   };
 
   const closeBox = (id: number, keep: boolean) => {
     if (!m.box || m.box.id !== id) return;
     if (keep) commitText(st, m.box);
+    // A text changed in its box is let go, as a new one is.
+    if (m.box.replaces !== undefined) st.picked = null;
     m.box = null;
     rerender();
   };
@@ -144,7 +155,7 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
   const box = m.box;
 
   return (
-    <div class="overlay">
+    <div class="overlay" data-shapes={st.anns.length}>
       <canvas ref={canvasRef} class="overlay-canvas" {...pointer} />
       {m.noFrame && (
         <div class="card no-frame">
@@ -181,12 +192,17 @@ export function Overlay({ now = () => performance.now() }: { now?: () => number 
           top={bar.top}
           stacked={stackToolbar(m.tbOneRow, win.w)}
           barRef={barRef}
-          onChange={rerender}
+          onChange={() => {
+            restylePicked(st);
+            rerender();
+          }}
           onUndo={() => {
+            st.picked = null;
             undo(st);
             rerender();
           }}
           onRedo={() => {
+            st.picked = null;
             redo(st);
             rerender();
           }}

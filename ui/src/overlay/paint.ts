@@ -1,6 +1,8 @@
 import { drawAnnotation } from "../annotate/draw";
 import type { FrameImage } from "../annotate/types";
-import { hasArea, type EditorState } from "./editor";
+import { ANNOTATION_FONT } from "../annotate/constants";
+import { shapeBounds } from "../annotate/shapes";
+import { hasArea, pickedShape, type EditorState } from "./editor";
 import { HANDLES, handlePoint } from "./handles";
 import type { Size } from "./placement";
 
@@ -98,6 +100,20 @@ export class EditorPainter {
     ctx.strokeStyle = "#000";
     ctx.strokeRect(s.x, s.y, s.w, s.h);
     if (p.st.phase !== "edit") return;
+    const picked = pickedShape(p.st);
+    if (picked && !p.st.drag) {
+      // The shape the select tool took: a dashed frame around it.
+      const b = shapeBounds(picked, (t, size) => {
+        ctx.font = `800 ${size}px ${ANNOTATION_FONT}`;
+        return ctx.measureText(t).width;
+      });
+      ctx.save();
+      ctx.setLineDash([4, 3]);
+      ctx.lineWidth = 1;
+      ctx.strokeStyle = "#fff";
+      ctx.strokeRect(b.x - 3, b.y - 3, b.w + 6, b.h + 6);
+      ctx.restore();
+    }
     ctx.fillStyle = "#fff";
     for (const h of HANDLES) {
       const q = handlePoint(s, h);

@@ -1,4 +1,6 @@
+import { ANNOTATION_FONT } from "../annotate/constants";
 import { clamp } from "../annotate/geometry";
+import { roughMeasure, type Measure } from "../annotate/shapes";
 import type { Point } from "../annotate/types";
 import { cursorAt, pointerDown, pointerMove, pointerUp, type EditorState, type Effect } from "./editor";
 import { winSize, type Model } from "./model";
@@ -7,11 +9,22 @@ import type { PhysicalPointer } from "./physical_pointer";
 type Page = {
   /** Closes the open text box, keeping its text or not. */
   closeBox(keep: boolean): void;
-  openBox(p: Point): void;
+  /** Opens a text box at p, or on the text at that place in the list to change its words. */
+  openBox(p: Point, replaces?: number): void;
   /** Does what a pointer event asks of the page: repaint the canvas or render again. */
   apply(effect: Effect): void;
   rerender(): void;
   canvas(): HTMLCanvasElement | null;
+};
+
+let measurer: CanvasRenderingContext2D | null = null;
+
+// The width of annotation text as the canvas draws it, for taking a text shape under the pointer.
+const measureText: Measure = (text, size) => {
+  measurer ??= document.createElement("canvas").getContext("2d");
+  if (!measurer) return roughMeasure(text, size);
+  measurer.font = `800 ${size}px ${ANNOTATION_FONT}`;
+  return measurer.measureText(text).width;
 };
 
 // How long a press or a drag's move waits for the shell's word of its physical position.
@@ -55,8 +68,9 @@ export function usePointer(st: EditorState, m: Model, page: Page, physical: Phys
     later(e, (p) => {
       if (m.busy) return;
       if (m.box) page.closeBox(true);
-      const effect = pointerDown(st, p);
+      const effect = pointerDown(st, p, measureText);
       if (effect === "text") page.openBox(p);
+      if (effect === "retext") page.openBox(p, st.picked ?? undefined);
       page.apply(effect);
     });
   };

@@ -1,6 +1,7 @@
 import { useEffect } from "preact/hooks";
 import { errorText, ipc } from "../shared/ipc";
 import type { EditorState } from "./editor";
+import { reopen } from "./reopen";
 import { FRAME_LOAD_FAILED, fontsLoaded, loadFrame, winSize, type Model } from "./model";
 
 /**
@@ -24,7 +25,10 @@ export function useStartup(st: EditorState, m: Model, rendered: () => Promise<vo
         performance.mark("vornic:frame");
         if (!alive) return;
         m.frame = frame;
-        if (info.mode === "fullscreen") {
+        if (info.edit) {
+          const notice = reopen(st, info.edit, frame.naturalWidth / winSize().w);
+          if (notice) m.error = notice;
+        } else if (info.mode === "fullscreen") {
           const w = winSize();
           st.sel = { x: 0, y: 0, w: w.w, h: w.h };
           st.phase = "edit";

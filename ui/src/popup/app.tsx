@@ -8,7 +8,7 @@ import { keyAction, moveSelection } from "./logic";
 import { skippedText } from "./skipped";
 import { useHistory } from "./use_history";
 
-function Footer() {
+function Footer({ image }: { image: boolean }) {
   return (
     <footer class="footer">
       <span class="hint">
@@ -23,6 +23,16 @@ function Footer() {
       <span class="hint">
         <Kbd>Del</Kbd>hapus
       </span>
+      {image && (
+        <span class="hint">
+          <Kbd>Ctrl E</Kbd>sunting
+        </span>
+      )}
+      {image && (
+        <span class="hint">
+          <Kbd>Ctrl T</Kbd>tempel
+        </span>
+      )}
     </footer>
   );
 }
@@ -61,6 +71,12 @@ export function App() {
           break;
         case "reveal":
           void ops.reveal(s.items[s.selected]);
+          break;
+        case "edit":
+          ops.edit(s.items[s.selected]);
+          break;
+        case "pinToScreen":
+          ops.pinToScreen(s.items[s.selected]);
           break;
         case "stay":
           break;
@@ -129,7 +145,7 @@ export function App() {
           {skippedText(state.skipped)}
         </div>
       )}
-      <Footer />
+      <Footer image={active?.kind === "image"} />
     </div>
   );
 }

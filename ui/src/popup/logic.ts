@@ -104,6 +104,8 @@ export type KeyAction =
   | { kind: "delete" }
   | { kind: "pin" }
   | { kind: "reveal" }
+  | { kind: "edit" }
+  | { kind: "pinToScreen" }
   | { kind: "stay" };
 
 type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
@@ -122,6 +124,8 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   if (ctrl && e.key.toLowerCase() === "p") return { action: { kind: "pin" }, suppress: true };
   // A masked secret is shown for a moment.
   if (ctrl && e.key.toLowerCase() === "r") return { action: { kind: "reveal" }, suppress: true };
+  if (ctrl && e.key.toLowerCase() === "e") return { action: { kind: "edit" }, suppress: true };
+  if (ctrl && e.key.toLowerCase() === "t") return { action: { kind: "pinToScreen" }, suppress: true };
   if (ctrl && /^[1-9]$/.test(e.key)) {
     return { action: { kind: "activate", mode: "paste", row: Number(e.key) - 1 }, suppress: true };
   }

@@ -117,6 +117,14 @@ export function useHistory() {
       update((s) => ({ ...s, revealed }));
       setTimeout(() => update((s) => (s.revealed === revealed ? { ...s, revealed: null } : s)), REVEAL_MS);
     },
+    /** Opens an image clip in the overlay to edit it again; the popup closes. */
+    edit(item: ClipItem | undefined) {
+      if (item?.kind === "image") ipc.historyEdit(item.id).catch(fail);
+    },
+    /** Pins an image clip on the screen next to the pointer; the popup closes. */
+    pinToScreen(item: ClipItem | undefined) {
+      if (item?.kind === "image") ipc.historyPin(item.id).catch(fail);
+    },
     close() {
       ipc.popupClose().catch(fail);
     },

@@ -28,14 +28,19 @@ export interface Commands {
   history_clear: { args: { keepPinned: boolean }; result: null };
   /** The last copy left out for its size, once; null when there is none the user has not been told of. */
   history_skipped: { args: NoArgs; result: SkippedCopy | null };
+  history_edit: { args: { id: number }; result: null };
+  history_pin: { args: { id: number }; result: null };
   capture_frame_info: { args: NoArgs; result: FrameInfo };
   capture_cancel: { args: NoArgs; result: null };
   /** Whether this opening of the overlay shows the key panel; the core counts the openings that do. */
   overlay_key_panel: { args: NoArgs; result: boolean };
-  /** The PNG file travels as the raw body, the session and the action as headers. */
+  /**
+   * The PNG file travels as the raw body, the session and the action as headers; the annotations'
+   * document, when sent, follows the PNG in the body, its length in bytes in x-edit-length.
+   */
   capture_commit: {
     args: NoArgs;
-    headers: { "x-session-id": string; "x-action": CaptureAction };
+    headers: { "x-session-id": string; "x-action": CaptureAction; "x-edit-length"?: string };
     result: null;
   };
   settings_get: { args: NoArgs; result: Settings };
@@ -140,15 +145,28 @@ export const ipc = {
   historyDelete: (id: number) => invoke("history_delete", { id }),
   historyClear: (keepPinned: boolean) => invoke("history_clear", { keepPinned }),
   historySkipped: () => invoke("history_skipped", none),
+  historyEdit: (id: number) => invoke("history_edit", { id }),
+  historyPin: (id: number) => invoke("history_pin", { id }),
   captureFrameInfo: () => invoke("capture_frame_info", none),
   captureCancel: () => invoke("capture_cancel", none),
   overlayKeyPanel: () => invoke("overlay_key_panel", none),
-  /** Sends the PNG file itself as the body; the session and the action travel as headers. */
-  captureCommit: (bytes: Uint8Array | ArrayBuffer, sessionId: string, action: CaptureAction) =>
-    invoke("capture_commit", none, {
-      body: bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes),
-      headers: { "x-session-id": sessionId, "x-action": action },
-    }),
+  /**
+   * Sends the PNG file itself as the body; the session and the action travel as headers. The
+   * annotations' document, when given, is sent after the PNG.
+   */
+  captureCommit: (bytes: Uint8Array | ArrayBuffer, sessionId: string, action: CaptureAction, document?: unknown) => {
+    const png = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+    if (document === undefined)
+      return invoke("capture_commit", none, { body: png, headers: { "x-session-id": sessionId, "x-action": action } });
+    const doc = new TextEncoder().encode(JSON.stringify(document));
+    const body = new Uint8Array(png.length + doc.length);
+    body.set(png);
+    body.set(doc, png.length);
+    return invoke("capture_commit", none, {
+      body,
+      headers: { "x-session-id": sessionId, "x-action": action, "x-edit-length": String(doc.length) },
+    });
+  },
   settingsGet: () => invoke("settings_get", none),
   settingsUpdate: (patch: SettingsPatch) => invoke("settings_update", { patch }),
   dataOpenFolder: () => invoke("data_open_folder", none),

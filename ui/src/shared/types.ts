@@ -1,3 +1,5 @@
+import type { EditDocument } from "../annotate/document";
+
 /** The error value of a failed command: normally {code, message}, sometimes a plain string. */
 export type ErrorPayload = { code: string; message: string };
 
@@ -61,6 +63,8 @@ export interface Settings {
     saveDir: string | null;
     fileNamePattern: string;
   };
+  /** Pins on the screen; absent while restoring them after a restart is on. */
+  pins?: { restore: boolean };
 }
 
 type SectionPatch<T> = { [K in keyof T]?: T[K] };
@@ -78,6 +82,7 @@ export type SettingsPatch = {
     maxImageBytes?: number | null;
   };
   capture?: SectionPatch<Settings["capture"]>;
+  pins?: { restore?: boolean };
 };
 
 export type CaptureMode = "region" | "fullscreen";
@@ -89,6 +94,16 @@ export interface FrameInfo {
   width: number;
   height: number;
   scaleFactor: number;
+  /** A screenshot opened again from its clip. */
+  edit?: FrameEdit;
+}
+
+/** Where a reopened screenshot's picture lies in the frame (frame pixels), its document, and why it opens plain. */
+export interface FrameEdit {
+  clipId: number;
+  placed: { x: number; y: number; w: number; h: number };
+  document: EditDocument | null;
+  notice: "newer" | "unreadable" | null;
 }
 
 export interface AppInfo {
@@ -98,7 +113,7 @@ export interface AppInfo {
 }
 
 export type ActivateMode = "paste" | "copy";
-export type CaptureAction = "copy" | "save";
+export type CaptureAction = "copy" | "save" | "pin";
 
 /** What became of one global shortcut the last time the core registered it. */
 export type ShortcutLive = "active" | "held" | "invalid" | "notTried" | "off";

@@ -543,7 +543,7 @@ describe("toolbar on every screen", () => {
               };
             }),
           );
-          assert.equal(boxes.length, 27);
+          assert.equal(boxes.length, 28);
           for (const b of boxes)
             assert.ok(b.l >= 8 && b.t >= 8 && b.r <= W - 8 && b.b <= H - 8, `${b.name} at ${JSON.stringify(b)}`);
         };

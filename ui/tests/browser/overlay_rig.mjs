@@ -74,7 +74,9 @@ export async function drag(page, points) {
 export const click = (page, x, y) => drag(page, [[x, y]]);
 
 /**
- * Presses the key and returns what capture_commit received: PNG bytes and headers.
+ * Presses the key and returns what capture_commit received: the PNG bytes, the headers of the
+ * session and the action, and the annotations' document sent after the PNG (its length in
+ * x-edit-length), parsed.
  * @param {Awaited<ReturnType<typeof openOverlay>>} o
  */
 export async function commitAndRead(o, key = "Enter") {
@@ -83,5 +85,9 @@ export async function commitAndRead(o, key = "Enter") {
   await o.waitForCalls("capture_commit", before + 1);
   const last = o.callsOf("capture_commit").at(-1);
   if (!last?.body) throw new Error("capture_commit came without a body");
-  return { png: last.body, headers: last.headers };
+  const { "x-edit-length": length, ...headers } = last.headers;
+  const docBytes = length === undefined ? 0 : Number(length);
+  const png = last.body.subarray(0, last.body.length - docBytes);
+  const document = docBytes ? JSON.parse(new TextDecoder().decode(last.body.subarray(png.length))) : undefined;
+  return { png, headers, document };
 }

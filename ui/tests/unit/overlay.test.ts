@@ -130,6 +130,7 @@ describe("keyboard", () => {
     ["Ctrl+C", key("c", { ctrlKey: true }), "copy", true],
     ["Command+C", key("C", { metaKey: true }), "copy", true],
     ["Ctrl+S", key("s", { ctrlKey: true }), "save", true],
+    ["Ctrl+T", key("t", { ctrlKey: true }), "pin", true],
   ])("%s", (_n, e, action, suppress) => {
     expect(press(editing(), e)).toEqual({ r: { suppress }, done: [action] });
   });

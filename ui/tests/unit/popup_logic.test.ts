@@ -113,6 +113,9 @@ describe("keyAction", () => {
     ["p", { ctrlKey: true }, { kind: "pin" }, true],
     ["P", { ctrlKey: true, shiftKey: true }, { kind: "pin" }, true],
     ["p", { metaKey: true }, { kind: "pin" }, true],
+    ["e", { ctrlKey: true }, { kind: "edit" }, true],
+    ["E", { metaKey: true }, { kind: "edit" }, true],
+    ["t", { ctrlKey: true }, { kind: "pinToScreen" }, true],
     ["1", { ctrlKey: true }, { kind: "activate", mode: "paste", row: 0 }, true],
     ["9", { metaKey: true }, { kind: "activate", mode: "paste", row: 8 }, true],
     ["Tab", {}, { kind: "stay" }, true],
@@ -123,7 +126,7 @@ describe("keyAction", () => {
     expect(key(k, mods)).toEqual({ action, suppress });
   });
 
-  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"], ["r"]])(
+  it.each([["p"], ["1"], ["0"], ["Backspace"], ["a"], ["r"], ["e"]])(
     "%s alone or with Ctrl+0 is left to the search box",
     (k) => {
       expect(key(k)).toBeNull();

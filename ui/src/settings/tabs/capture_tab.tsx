@@ -85,6 +85,13 @@ export function CaptureTab({ settings, update, fields, os, onError }: Props) {
         onInput={(text) => setText("fileNamePattern", text)}
         onCommit={(text) => void commit("fileNamePattern", text)}
       />
+      <SwitchRow
+        id="pins-restore"
+        label="Pin kembali setelah mulai ulang"
+        hint="Gambar yang di-pin di layar muncul lagi di tempatnya saat Vornic dibuka."
+        checked={settings.pins?.restore ?? true}
+        onToggle={(restore) => update({ pins: { restore } })}
+      />
     </Card>
   );
 }
