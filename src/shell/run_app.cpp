@@ -17,6 +17,7 @@
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "engine_flags.hpp"
+#include "engine_graphics.hpp"
 #include "executor/executor.hpp"
 #include "executor/pooled_threads.hpp"
 #include "exit_checks.hpp"
@@ -93,12 +94,16 @@ int run_app(int argc, char** argv) {
     // The web engine's sandbox cannot start as root (containers, CI); everywhere else it stays on.
     if (running_as_root()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     set_engine_flags();
+    drop_zygotes_without_sandbox();
+    const bool software = set_engine_graphics();
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine's start-up chatter (some 25 lines of its context's settings) is of no use to the
     // user; its warnings and every other category's are kept. QT_LOGGING_RULES still overrides this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     QApplication app(argc, argv);
+    log.info(log_target::app, "the pages are drawn {}",
+             software ? "in software (no graphics device, or VORNIC_GRAPHICS=software)" : "on the graphics device");
     // A logout, `kill` or Ctrl+C ends the program the way its quit item does.
     QuitSignals quit_signals([&log](std::string_view signal) {
         log.info(log_target::app, "received {}, quitting", signal);
