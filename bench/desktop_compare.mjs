@@ -9,6 +9,7 @@
 // Usage: VORNIC_BIN=build/release-tests/src/vornic node --experimental-websocket bench/desktop_compare.mjs
 //   VORNIC_COMPARE_SIZES=1920x1080,3840x2160   the desktops
 //   VORNIC_COMPARE_OPENINGS=24                  openings of each kind per program in the interleaved run
+//                                               (0: the memory runs only)
 //   VORNIC_COMPARE_CYCLES=20                    popups and overlays between the two memory readings
 //   VORNIC_COMPARE_PEERS=copyq,flameshot        which peers to run (those not installed are said so)
 // A peer's shortcut: CopyQ is given a global shortcut (ctrl+alt+v) for its window, as a user sets one;
@@ -132,6 +133,9 @@ const PROGRAMS = {
       const app = await startApp(desktop, home);
       await waitStarted(app, 60000);
       await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
+      // At rest means with both pages prepared, as the program is a moment after its start.
+      await preparedLoaded(app, "popup.html");
+      await preparedLoaded(app, "overlay.html");
       return {
         pid: app.child.pid,
         how: (kind) => `key ${KEYS[kind]}`,
@@ -308,7 +312,7 @@ for (const [w, h] of SIZES) {
 load.push(loadavg());
 
 // The openings, interleaved: every program on its own desktop of the size at once, one opening at a time.
-for (const [w, h] of SIZES) {
+for (const [w, h] of OPENINGS > 0 ? SIZES : []) {
   const desktops = [];
   try {
     for (const name of names) {
@@ -370,7 +374,7 @@ function fmtFaults(name) {
 
 const ratio = (a, b) => (a && b ? `${(a / b).toFixed(2)}×` : "—");
 const rows = [];
-const peerCell = (n, f) => (names.includes(n) ? f() : "not installed");
+const peerCell = (n, f) => (names.includes(n) ? f() : PEERS.includes(n) ? "not installed" : "not run");
 for (const [w, h] of SIZES) {
   const s = sizeName(w, h);
   const pss = (n) => memory[n]?.[s]?.rest.pss;

@@ -43,7 +43,7 @@ void add_engine_flags(const QList<QByteArray>& flags) { qputenv(kVariable, with_
 void drop_zygotes_without_sandbox() {
     const bool no_sandbox = !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") ||
                             qgetenv(kVariable).split(' ').contains(QByteArray("--no-sandbox"));
-    if (no_sandbox) add_engine_flags({QByteArray("--no-zygote")});
+    if (no_sandbox && qgetenv("VORNIC_ENGINE_ZYGOTES") != "keep") add_engine_flags({QByteArray("--no-zygote")});
 }
 
 }  // namespace vornic

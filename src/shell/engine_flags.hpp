@@ -24,7 +24,8 @@ void add_engine_flags(const QList<QByteArray>& flags);
 
 // Without its sandbox (as root) the engine starts its renderers itself instead of from two zygote
 // processes that would otherwise wait, idle, for the whole session (--no-zygote, which the engine
-// accepts only without the sandbox). Call after the sandbox has been decided.
+// accepts only without the sandbox). VORNIC_ENGINE_ZYGOTES=keep keeps them, as under the sandbox. Call
+// after the sandbox has been decided.
 void drop_zygotes_without_sandbox();
 
 }  // namespace vornic

@@ -108,13 +108,7 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     if (style.min_size) setMinimumSize(style.min_size->first, style.min_size->second);
     if (style.centred) place_on_pointer_monitor(style);
 
-    // The overlay's page decodes the frozen frame before it says it is ready, which a page in a hidden
-    // view never gets to do: that window runs as if shown while it is still off the screen, until
-    // window_ready puts it on the screen (full screen, so its position is the monitor's).
-    if (kind == WindowKind::Overlay) {
-        setAttribute(Qt::WA_DontShowOnScreen, true);
-        QWidget::show();
-    }
+    if (!prepared) run_unseen();
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok) Q_EMIT page_loaded(this);
     });
@@ -129,9 +123,21 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     page->load(page_url(style.page, prepared));
 }
 
+void PageWindow::run_unseen() {
+    // The overlay's page decodes the frozen frame before it says it is ready, which a page in a hidden
+    // view never gets to do: that window runs as if shown while it is still off the screen, until
+    // window_ready puts it on the screen (full screen, so its position is the monitor's). A prepared
+    // overlay waits hidden instead: a full-screen view that runs costs several frames of memory (its
+    // window's image, the toolkit's and the engine's surfaces), which a hidden one gives back.
+    if (kind_ != WindowKind::Overlay || testAttribute(Qt::WA_DontShowOnScreen)) return;
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    QWidget::show();
+}
+
 void PageWindow::put_in_use() {
     if (!prepared_) return;
     prepared_ = false;
+    run_unseen();
     if (loaded_) drop_prepared_mark();
 }
 
