@@ -12,6 +12,8 @@
 //                                               (0: the memory runs only)
 //   VORNIC_COMPARE_CYCLES=20                    popups and overlays between the two memory readings
 //   VORNIC_COMPARE_PEERS=copyq,flameshot        which peers to run (those not installed are said so)
+//   VORNIC_COMPARE_OTHER=path/to/vornic         another build of the program, run beside VORNIC_BIN in the same
+//                                               runs (its figures are printed above the table)
 // A peer's shortcut: CopyQ is given a global shortcut (ctrl+alt+v) for its window, as a user sets one;
 // Flameshot takes no global shortcut of its own on X11, a desktop runs `flameshot gui` for it, so the
 // watcher runs that command and its time counts from the command's start.
@@ -124,29 +126,40 @@ function spawnPeer(cmd, args, env) {
   };
 }
 
-const PROGRAMS = {
-  vornic: {
-    label: "Vornic",
-    kinds: ["popup", "overlay"],
-    async start(desktop) {
-      const home = makeHome("vornic-compare-");
-      const app = await startApp(desktop, home);
-      await waitStarted(app, 60000);
-      await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
-      // At rest means with both pages prepared, as the program is a moment after its start.
-      await preparedLoaded(app, "popup.html");
-      await preparedLoaded(app, "overlay.html");
-      return {
-        pid: app.child.pid,
-        how: (kind) => `key ${KEYS[kind]}`,
-        before: (kind) => preparedLoaded(app, `${kind}.html`),
-        stop: async () => {
-          await app.stop();
-          home.remove();
-        },
-      };
-    },
+/** The program under test, or with bin another build of it. */
+const vornicProgram = (label, bin) => ({
+  label,
+  kinds: ["popup", "overlay"],
+  async start(desktop) {
+    const home = makeHome("vornic-compare-");
+    const saved = process.env.VORNIC_BIN;
+    if (bin) process.env.VORNIC_BIN = bin;
+    const app = await startApp(desktop, home);
+    process.env.VORNIC_BIN = saved;
+    return vornicStarted(desktop, app, home);
   },
+});
+
+async function vornicStarted(desktop, app, home) {
+  await waitStarted(app, 60000);
+  await waitFor(() => trayIcon(desktop), { interval: 5, timeout: 60000, what: "the tray icon" });
+  // At rest means with both pages prepared, as the program is a moment after its start.
+  await preparedLoaded(app, "popup.html");
+  await preparedLoaded(app, "overlay.html");
+  return {
+    pid: app.child.pid,
+    how: (kind) => `key ${KEYS[kind]}`,
+    before: (kind) => preparedLoaded(app, `${kind}.html`),
+    stop: async () => {
+      await app.stop();
+      home.remove();
+    },
+  };
+}
+
+const PROGRAMS = {
+  vornic: vornicProgram("Vornic"),
+  ...(process.env.VORNIC_COMPARE_OTHER ? { other: vornicProgram("Vornic (other build)", process.env.VORNIC_COMPARE_OTHER) } : {}),
   copyq: {
     label: "CopyQ",
     kinds: ["popup"],
@@ -281,8 +294,8 @@ async function onDesktop(width, height, work) {
   }
 }
 
-const names = ["vornic", ...PEERS].filter((n) => {
-  if (n === "vornic" || installed(n)) return true;
+const names = ["vornic", ...(PROGRAMS.other ? ["other"] : []), ...PEERS].filter((n) => {
+  if (n === "vornic" || n === "other" || installed(n)) return true;
   console.log(`${n}: not installed`);
   return false;
 });
@@ -399,6 +412,9 @@ rows.push(["black or white window before the content", fmtFaults("vornic"), peer
 const firsts = (n) => SIZES.map(([w, h]) => memory[n]?.[sizeName(w, h)]?.first?.onScreen).filter((x) => x != null);
 rows.push(["first popup after start (each memory run)", firsts("vornic").map((x) => `${x} ms`).join(", "), peerCell("copyq", () => firsts("copyq").map((x) => `${x} ms`).join(", ")), "—", "—"]);
 
+if (PROGRAMS.other)
+  for (const [key, list] of Object.entries(times.other ?? {}))
+    console.log(`other build ${process.env.VORNIC_COMPARE_OTHER}, ${key}: ${fmtOpening(openingFigure("other", key))}; at rest ${fmtMem(memory.other[key.split("@")[1]].rest)}`);
 console.log("\n| figure | Vornic | CopyQ | Flameshot | ratio |\n|---|---|---|---|---|");
 for (const r of rows) console.log(`| ${r.join(" | ")} |`);
 console.log(`\nload average (1, 5, 15 min) at the start ${load[0].map((x) => x.toFixed(2)).join(", ")}; after the memory runs ${load[1].map((x) => x.toFixed(2)).join(", ")}; at the end ${load[2].map((x) => x.toFixed(2)).join(", ")}`);

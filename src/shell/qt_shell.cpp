@@ -298,6 +298,7 @@ void QtShell::tidy_up_later() {
 }
 
 void QtShell::tidy_up() {
+    if (give_back_) give_back_();
     give_back_free_memory();
     // Any live page will do: they all run in the one renderer.
     for (auto& [kind, window] : prepared_)

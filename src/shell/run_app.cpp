@@ -14,6 +14,7 @@
 #include "app/storage_fault.hpp"
 #include "app_icon.hpp"
 #include "app_logger.hpp"
+#include "capture/frame_memory.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "engine_flags.hpp"
@@ -23,6 +24,7 @@
 #include "exit_checks.hpp"
 #include "history/history_store.hpp"
 #include "instance_place.hpp"
+#include "large_blocks.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "qt_shell.hpp"
@@ -96,6 +98,7 @@ int run_app(int argc, char** argv) {
     set_engine_flags();
     drop_zygotes_without_sandbox();
     const bool software = set_engine_graphics();
+    return_large_blocks_to_system();
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine's start-up chatter (some 25 lines of its context's settings) is of no use to the
@@ -163,6 +166,8 @@ int run_app(int argc, char** argv) {
     Dispatcher dispatcher(executor);
     register_all_commands(dispatcher, app_state);
     shell.set_dispatcher(&dispatcher);
+    // A closed overlay's frame memory goes back to the system with the rest at the tidy-up.
+    shell.on_tidy_up([&app_state] { (void)give_back_frame_memory(app_state); });
     shell.prepare_windows();
     profile->installUrlSchemeHandler(kResourceScheme, new ResourceSchemeHandler(app_state, shell.ui(), profile));
 
