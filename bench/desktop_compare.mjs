@@ -10,7 +10,9 @@
 //   VORNIC_COMPARE_SIZES=1920x1080,3840x2160   the desktops
 //   VORNIC_COMPARE_OPENINGS=24                  openings of each kind per program in the interleaved run
 //                                               (0: the memory runs only)
-//   VORNIC_COMPARE_CYCLES=20                    popups and overlays between the two memory readings
+//   VORNIC_COMPARE_CYCLES=20                    popups and overlays between the memory readings
+//   VORNIC_COMPARE_IDLE_S=40                    the last reading comes this long after the one right
+//                                               after the openings (memory a program gives back at rest)
 //   VORNIC_COMPARE_PEERS=copyq,flameshot        which peers to run (those not installed are said so)
 //   VORNIC_COMPARE_OTHER=path/to/vornic         another build of the program, run beside VORNIC_BIN in the same
 //                                               runs (its figures are printed above the table)
@@ -18,7 +20,7 @@
 // Flameshot takes no global shortcut of its own on X11, a desktop runs `flameshot gui` for it, so the
 // watcher runs that command and its time counts from the command's start.
 import { spawn, execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, renameSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, statSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
@@ -30,6 +32,7 @@ const root = join(dirname(new URL(import.meta.url).pathname), "..");
 const SIZES = (process.env.VORNIC_COMPARE_SIZES ?? "1920x1080,3840x2160").split(",").map((s) => s.split("x").map(Number));
 const OPENINGS = Number(process.env.VORNIC_COMPARE_OPENINGS ?? 24);
 const CYCLES = Number(process.env.VORNIC_COMPARE_CYCLES ?? 20);
+const IDLE_S = Number(process.env.VORNIC_COMPARE_IDLE_S ?? 40);
 const PEERS = (process.env.VORNIC_COMPARE_PEERS ?? "copyq,flameshot").split(",").filter(Boolean);
 const KEYS = { popup: "ffe3 ffe9 76", overlay: "ffe3 ffe9 61", escape: "ff1b" }; // ctrl+alt+v, ctrl+alt+a
 
@@ -256,12 +259,31 @@ function treeMemory(pid) {
   return total;
 }
 
+/**
+ * Processes of the web engine that are not in the tree: they share its libraries' pages, which lowers
+ * the tree's PSS and USS below what it is on a desktop with no other such program running.
+ */
+function otherEngineProcesses(pid) {
+  const ours = new Set(processTree(pid));
+  let count = 0;
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name) || ours.has(Number(name))) continue;
+    try {
+      if (readFileSync(`/proc/${name}/comm`, "utf8").startsWith("QtWebEngineProc")) count++;
+    } catch {
+      // gone
+    }
+  }
+  return count;
+}
+
 /** Memory at rest: readings a second apart until two agree within 1 % (20 s at most). */
 async function settled(pid) {
   let last = treeMemory(pid);
   for (let i = 0; i < 20; i++) {
     await new Promise((r) => setTimeout(r, 1000));
     const now = treeMemory(pid);
+    now.others = otherEngineProcesses(pid);
     if (Math.abs(now.pss - last.pss) <= last.pss * 0.01) return now;
     last = now;
   }
@@ -314,8 +336,12 @@ for (const [w, h] of SIZES) {
         const first = spec.kinds.includes("popup") ? await opening(watcher, program, "popup") : null;
         for (let i = 0; i < CYCLES; i++) for (const kind of spec.kinds) await opening(watcher, program, kind);
         const after = await settled(program.pid);
-        (memory[name] ??= {})[sizeName(w, h)] = { rest, after, first };
-        console.log(`${spec.label} ${sizeName(w, h)}: at rest ${fmtMem(rest)}; after ${CYCLES} × ${spec.kinds.join(" + ")} ${fmtMem(after)}`);
+        await new Promise((r) => setTimeout(r, IDLE_S * 1000));
+        const idle = await settled(program.pid);
+        (memory[name] ??= {})[sizeName(w, h)] = { rest, after, idle, first };
+        console.log(
+          `${spec.label} ${sizeName(w, h)}: at rest ${fmtMem(rest)}; after ${CYCLES} × ${spec.kinds.join(" + ")} ${fmtMem(after)}; ${IDLE_S} s later ${fmtMem(idle)}`,
+        );
       } finally {
         await program.stop();
       }
@@ -357,7 +383,8 @@ load.push(loadavg());
 
 function fmtMem(m) {
   const mib = (k) => (k / 1024).toFixed(0);
-  return `${mib(m.pss)} / ${mib(m.uss)} / ${mib(m.rss)} MiB (${m.processes} processes)`;
+  const others = m.others ? `; ${m.others} other web-engine processes were running, PSS and USS read low` : "";
+  return `${mib(m.pss)} / ${mib(m.uss)} / ${mib(m.rss)} MiB (${m.processes} processes${others})`;
 }
 
 function openingFigure(name, key) {
@@ -385,6 +412,12 @@ function fmtFaults(name) {
     .join("; ");
 }
 
+const growthOf = (n, s) => {
+  const m = memory[n]?.[s];
+  if (!m) return "—";
+  const one = (r) => `${((r.pss - m.rest.pss) / 1024).toFixed(1)} MiB (${(((r.pss - m.rest.pss) / m.rest.pss) * 100).toFixed(1)} %)`;
+  return `${one(m.after)}; ${IDLE_S} s later ${one(m.idle)}`;
+};
 const ratio = (a, b) => (a && b ? `${(a / b).toFixed(2)}×` : "—");
 const rows = [];
 const peerCell = (n, f) => (names.includes(n) ? f() : PEERS.includes(n) ? "not installed" : "not run");
@@ -393,10 +426,7 @@ for (const [w, h] of SIZES) {
   const pss = (n) => memory[n]?.[s]?.rest.pss;
   const peersPss = PEERS.filter((n) => names.includes(n)).reduce((sum, n) => sum + (pss(n) ?? 0), 0);
   rows.push([`process tree at rest, PSS / USS / RSS, ${s}`, fmtMem(memory.vornic[s].rest), peerCell("copyq", () => fmtMem(memory.copyq[s].rest)), peerCell("flameshot", () => fmtMem(memory.flameshot[s].rest)), `${ratio(pss("vornic"), peersPss)} both together (PSS)`]);
-  const growth = (n) => {
-    const m = memory[n]?.[s];
-    return m ? `${((m.after.pss - m.rest.pss) / 1024).toFixed(1)} MiB (${(((m.after.pss - m.rest.pss) / m.rest.pss) * 100).toFixed(1)} %)` : "—";
-  };
+  const growth = (n) => growthOf(n, s);
   rows.push([`PSS growth after ${CYCLES} popups and ${CYCLES} overlays, ${s}`, growth("vornic"), peerCell("copyq", () => growth("copyq")), peerCell("flameshot", () => growth("flameshot")), "—"]);
 }
 for (const [w, h] of SIZES) {
@@ -412,9 +442,15 @@ rows.push(["black or white window before the content", fmtFaults("vornic"), peer
 const firsts = (n) => SIZES.map(([w, h]) => memory[n]?.[sizeName(w, h)]?.first?.onScreen).filter((x) => x != null);
 rows.push(["first popup after start (each memory run)", firsts("vornic").map((x) => `${x} ms`).join(", "), peerCell("copyq", () => firsts("copyq").map((x) => `${x} ms`).join(", ")), "—", "—"]);
 
-if (PROGRAMS.other)
-  for (const [key, list] of Object.entries(times.other ?? {}))
-    console.log(`other build ${process.env.VORNIC_COMPARE_OTHER}, ${key}: ${fmtOpening(openingFigure("other", key))}; at rest ${fmtMem(memory.other[key.split("@")[1]].rest)}`);
+if (PROGRAMS.other) {
+  console.log(`\nthe other build, ${process.env.VORNIC_COMPARE_OTHER}, in the same runs:`);
+  for (const [w, h] of SIZES) {
+    const s = sizeName(w, h);
+    console.log(`  ${s}: at rest ${fmtMem(memory.other[s].rest)}; PSS growth ${growthOf("other", s)}; first popup ${memory.other[s].first?.onScreen} ms`);
+  }
+  for (const key of Object.keys(times.other ?? {})) console.log(`  ${key}: ${fmtOpening(openingFigure("other", key))}`);
+  console.log(`  black or white window before the content: ${fmtFaults("other")}`);
+}
 console.log("\n| figure | Vornic | CopyQ | Flameshot | ratio |\n|---|---|---|---|---|");
 for (const r of rows) console.log(`| ${r.join(" | ")} |`);
 console.log(`\nload average (1, 5, 15 min) at the start ${load[0].map((x) => x.toFixed(2)).join(", ")}; after the memory runs ${load[1].map((x) => x.toFixed(2)).join(", ")}; at the end ${load[2].map((x) => x.toFixed(2)).join(", ")}`);

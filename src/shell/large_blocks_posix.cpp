@@ -8,7 +8,7 @@
 namespace vornic {
 namespace {
 
-constexpr int kLargeBlockBytes = 128 * 1024;
+constexpr int kLargeBlockBytes = 4 * 1024 * 1024;
 constexpr char kTunables[] = "GLIBC_TUNABLES";
 
 }  // namespace

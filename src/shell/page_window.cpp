@@ -1,6 +1,7 @@
 #include "page_window.hpp"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QCursor>
 #include <QPointer>
 #include <QGuiApplication>
@@ -76,6 +77,11 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     if (pointer_) view_->installEventFilter(this);
 
     auto* page = new GuardedPage(profile, view_);
+    // What the view shows where the page has not drawn yet, as on the first frame after the window is
+    // shown: the pages' own background colour instead of the engine's white, so a window opens as a
+    // panel of its colour rather than a white flash. The overlay keeps the default: its first frame
+    // is the dimmed screenshot, never that colour.
+    if (kind != WindowKind::Overlay) page->setBackgroundColor(QColor(0xdc, 0xeb, 0xfe));
     auto* channel = new QWebChannel(page);
     bridge_ = new Bridge(
         label_, dispatcher, [page] { return GuardedPage::is_own_origin(page->url()); }, channel);

@@ -36,8 +36,9 @@ public:
 
     // Commands from pages go here; set before the first window is created.
     void set_dispatcher(const Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
-    // Runs on the UI thread at each tidy-up after a window closed, to give back what the core kept.
-    void on_tidy_up(std::function<void()> give_back) { give_back_ = std::move(give_back); }
+    // Runs on the UI thread a while after the last window closed (not after each one: a screenshot
+    // taken soon after the last one reuses its memory), to give back what the core kept for the next.
+    void on_idle_give_back(std::function<void()> give_back) { give_back_ = std::move(give_back); }
     UiThread& ui() { return ui_; }
 
     // Ends the shell's service: later calls from other threads return at once; windows are destroyed.
@@ -92,6 +93,7 @@ private:
     // they had not sent.
     std::vector<QPointer<PageWindow>> closing_;
     QTimer* tidy_timer_ = nullptr;
+    QTimer* give_back_timer_ = nullptr;
     std::function<void()> give_back_;
     bool preparing_ = false;
     // Preparations of each kind whose renderer ended one after the other, without a page that loaded.

@@ -166,8 +166,8 @@ int run_app(int argc, char** argv) {
     Dispatcher dispatcher(executor);
     register_all_commands(dispatcher, app_state);
     shell.set_dispatcher(&dispatcher);
-    // A closed overlay's frame memory goes back to the system with the rest at the tidy-up.
-    shell.on_tidy_up([&app_state] { (void)give_back_frame_memory(app_state); });
+    // A screenshot's frame memory goes back to the system once the program has been at rest a while.
+    shell.on_idle_give_back([&app_state] { (void)give_back_frame_memory(app_state); });
     shell.prepare_windows();
     profile->installUrlSchemeHandler(kResourceScheme, new ResourceSchemeHandler(app_state, shell.ui(), profile));
 
