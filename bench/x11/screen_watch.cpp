@@ -10,7 +10,7 @@
 //     exec <command>     runs the command through /bin/sh, detached, then watches the screen
 //     rest               waits until the screen shows what it showed before the last opening again (5 s
 //                        at most) and prints "<ms> rest" or "<ms> busy"
-//   Watching prints one line once the picture has settled (or after 5 s):
+//   Watching prints one line once the picture has settled (alike for 200 ms; or after 5 s):
 //     "opened <start> <mapped> <content> <fault> <fault_ms> <readings>"
 //   Readings are compared with the screen as it was just before the key or the command.
 //   Times are in ms since the epoch (mapped: the first top-level window mapped after the start, -1 if
@@ -196,31 +196,39 @@ void take_events(xcb_connection_t* c, xcb_window_t root, long long since, long l
     }
 }
 
-// Reads the screen until the picture has settled: three readings in a row alike, with something on it.
+// Reads the screen until the picture has settled: alike readings for kSettledMs, with something on it
+// that is not mostly black or white. A part of the window drawn first (its panel before its page, say)
+// can stay for a few readings, so a shorter wait would take it for the whole.
+constexpr long long kSettledMs = 200;
+
 void watch(Screen& sc, long long start) {
     long long mapped = -1;
     std::vector<Reading> readings;
     const long long deadline = start + 5000;
-    size_t alike = 0;
+    long long alike_since = -1;  // when the readings began to be alike
+    bool settled = false;
     while (now_ms() < deadline) {
         take_events(sc.c, sc.s->root, start, mapped);
         Reading r;
         read_rows(sc, r);
+        bool alike = false;
         if (!readings.empty() && r.changed >= 500) {
             const Reading& last = readings.back();
             const size_t diff = r.changed > last.changed ? r.changed - last.changed : last.changed - r.changed;
-            alike = (r.sum == last.sum || diff * 1000 <= r.changed) ? alike + 1 : 0;
-        } else {
-            alike = 0;
+            alike = r.sum == last.sum || diff * 1000 <= r.changed;
         }
+        if (!alike) alike_since = r.at;
         readings.push_back(r);
-        if (alike >= 2 && r.black * 10 < r.changed * 9 && r.white * 10 < r.changed * 9) break;
+        if (alike && r.at - alike_since >= kSettledMs && r.black * 10 < r.changed * 9 && r.white * 10 < r.changed * 9) {
+            settled = true;
+            break;
+        }
     }
     take_events(sc.c, sc.s->root, start, mapped);
     long long content = -1;
     const char* fault = "none";
     long long fault_at = -1;
-    if (alike >= 2) {
+    if (settled) {
         const Reading& final = readings.back();
         // The first reading that already shows the settled picture (a blinking caret aside).
         size_t first = readings.size() - 1;
