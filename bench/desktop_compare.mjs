@@ -328,19 +328,19 @@ const sizeName = (w, h) => `${w}×${h}`;
 
 for (const [w, h] of SIZES) {
   for (const name of names) {
-    const spec = PROGRAMS[name];
+    const entry = PROGRAMS[name];
     await onDesktop(w, h, async (desktop, watcher) => {
-      const program = await spec.start(desktop);
+      const program = await entry.start(desktop);
       try {
         const rest = await settled(program.pid);
-        const first = spec.kinds.includes("popup") ? await opening(watcher, program, "popup") : null;
-        for (let i = 0; i < CYCLES; i++) for (const kind of spec.kinds) await opening(watcher, program, kind);
+        const first = entry.kinds.includes("popup") ? await opening(watcher, program, "popup") : null;
+        for (let i = 0; i < CYCLES; i++) for (const kind of entry.kinds) await opening(watcher, program, kind);
         const after = await settled(program.pid);
         await new Promise((r) => setTimeout(r, IDLE_S * 1000));
         const idle = await settled(program.pid);
         (memory[name] ??= {})[sizeName(w, h)] = { rest, after, idle, first };
         console.log(
-          `${spec.label} ${sizeName(w, h)}: at rest ${fmtMem(rest)}; after ${CYCLES} × ${spec.kinds.join(" + ")} ${fmtMem(after)}; ${IDLE_S} s later ${fmtMem(idle)}`,
+          `${entry.label} ${sizeName(w, h)}: at rest ${fmtMem(rest)}; after ${CYCLES} × ${entry.kinds.join(" + ")} ${fmtMem(after)}; ${IDLE_S} s later ${fmtMem(idle)}`,
         );
       } finally {
         await program.stop();
