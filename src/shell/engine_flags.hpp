@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace vornic {
 
@@ -16,5 +17,15 @@ QByteArray with_engine_flags(const QByteArray& existing);
 
 // Puts the switches into the environment the web engine reads at its start (before QApplication).
 void set_engine_flags();
+
+// The flags appended to existing, each once, after what is there.
+QByteArray with_flags(const QByteArray& existing, const QList<QByteArray>& flags);
+void add_engine_flags(const QList<QByteArray>& flags);
+
+// Without its sandbox (as root) the engine starts its renderers itself instead of from two zygote
+// processes that would otherwise wait, idle, for the whole session (--no-zygote, which the engine
+// accepts only without the sandbox). VORNIC_ENGINE_ZYGOTES=keep keeps them, as under the sandbox. Call
+// after the sandbox has been decided.
+void drop_zygotes_without_sandbox();
 
 }  // namespace vornic

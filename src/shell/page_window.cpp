@@ -1,6 +1,7 @@
 #include "page_window.hpp"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QCursor>
 #include <QPointer>
 #include <QGuiApplication>
@@ -76,6 +77,11 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     if (pointer_) view_->installEventFilter(this);
 
     auto* page = new GuardedPage(profile, view_);
+    // What the view shows where the page has not drawn yet, as on the first frame after the window is
+    // shown: the pages' own background colour instead of the engine's white, so a window opens as a
+    // panel of its colour rather than a white flash. The overlay keeps the default: its first frame
+    // is the dimmed screenshot, never that colour.
+    if (kind != WindowKind::Overlay) page->setBackgroundColor(QColor(0xdc, 0xeb, 0xfe));
     auto* channel = new QWebChannel(page);
     bridge_ = new Bridge(
         label_, dispatcher, [page] { return GuardedPage::is_own_origin(page->url()); }, channel);
@@ -108,13 +114,7 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     if (style.min_size) setMinimumSize(style.min_size->first, style.min_size->second);
     if (style.centred) place_on_pointer_monitor(style);
 
-    // The overlay's page decodes the frozen frame before it says it is ready, which a page in a hidden
-    // view never gets to do: that window runs as if shown while it is still off the screen, until
-    // window_ready puts it on the screen (full screen, so its position is the monitor's).
-    if (kind == WindowKind::Overlay) {
-        setAttribute(Qt::WA_DontShowOnScreen, true);
-        QWidget::show();
-    }
+    if (!prepared) run_unseen();
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok) Q_EMIT page_loaded(this);
     });
@@ -129,9 +129,21 @@ PageWindow::PageWindow(std::string label, WindowKind kind, QWebEngineProfile* pr
     page->load(page_url(style.page, prepared));
 }
 
+void PageWindow::run_unseen() {
+    // The overlay's page decodes the frozen frame before it says it is ready, which a page in a hidden
+    // view never gets to do: that window runs as if shown while it is still off the screen, until
+    // window_ready puts it on the screen (full screen, so its position is the monitor's). A prepared
+    // overlay waits hidden instead: a full-screen view that runs costs several frames of memory (its
+    // window's image, the toolkit's and the engine's surfaces), which a hidden one gives back.
+    if (kind_ != WindowKind::Overlay || testAttribute(Qt::WA_DontShowOnScreen)) return;
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    QWidget::show();
+}
+
 void PageWindow::put_in_use() {
     if (!prepared_) return;
     prepared_ = false;
+    run_unseen();
     if (loaded_) drop_prepared_mark();
 }
 

@@ -86,6 +86,7 @@ protected:
 
 private:
     void place_on_pointer_monitor(const WindowStyle& style);
+    void run_unseen();
     void drop_prepared_mark();
     void report_activation(bool active);
     void watch_page();

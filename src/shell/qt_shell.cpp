@@ -44,6 +44,10 @@ constexpr int kAnswerDeadlineMs = 1000;
 // has grown enough, and the first few dozen popups added 20-40 MB), and this process returns its free
 // heap (which otherwise swung by ±15 MB from one popup to the next).
 constexpr int kTidyAfterCloseMs = 600;
+// The memory kept for the next screenshot (a frame's pixels, its BMP, the grab's shared segment: about
+// 100 MB at 3840×2160) is given back this long after the last window closed. Written afresh, that
+// memory cost a screenshot's opening some 40 ms more (a page fault for every page of it).
+constexpr int kGiveBackAfterMs = 30000;
 // A window the user closes goes from the screen at once; its page gets this long to send what it had
 // not sent yet (a field still being typed in saves when it is left) before it is torn down.
 constexpr int kFlushDeadlineMs = 2000;
@@ -75,6 +79,7 @@ void QtShell::shut_down() {
         if (window) window->deleteLater();
     closing_.clear();
     if (tidy_timer_) tidy_timer_->stop();
+    if (give_back_timer_) give_back_timer_->stop();
     tray_.reset();
 }
 
@@ -300,6 +305,17 @@ void QtShell::tidy_up_later() {
 }
 
 void QtShell::tidy_up() {
+    if (give_back_) {
+        if (!give_back_timer_) {
+            give_back_timer_ = new QTimer(this);
+            give_back_timer_->setSingleShot(true);
+            connect(give_back_timer_, &QTimer::timeout, this, [this] {
+                give_back_();
+                give_back_free_memory();
+            });
+        }
+        give_back_timer_->start(kGiveBackAfterMs);
+    }
     give_back_free_memory();
     // Any live page will do: they all run in the one renderer.
     for (auto& [kind, window] : prepared_)

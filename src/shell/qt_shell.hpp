@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
 
     // Commands from pages go here; set before the first window is created.
     void set_dispatcher(const Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
+    // Runs on the UI thread a while after the last window closed (not after each one: a screenshot
+    // taken soon after the last one reuses its memory), to give back what the core kept for the next.
+    void on_idle_give_back(std::function<void()> give_back) { give_back_ = std::move(give_back); }
     UiThread& ui() { return ui_; }
     // The window under a label, or null; UI thread only (dialogs of the program are made over it).
     QWidget* window_widget(const std::string& label) const;
@@ -92,6 +96,8 @@ private:
     // they had not sent.
     std::vector<QPointer<PageWindow>> closing_;
     QTimer* tidy_timer_ = nullptr;
+    QTimer* give_back_timer_ = nullptr;
+    std::function<void()> give_back_;
     bool preparing_ = false;
     // Preparations of each kind whose renderer ended one after the other, without a page that loaded.
     std::map<WindowKind, int> prepare_failures_;

@@ -14,16 +14,19 @@
 #include "app/storage_fault.hpp"
 #include "app_icon.hpp"
 #include "app_logger.hpp"
+#include "capture/frame_memory.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/folder_pick_command.hpp"
 #include "engine_flags.hpp"
+#include "engine_graphics.hpp"
 #include "executor/executor.hpp"
 #include "executor/pooled_threads.hpp"
 #include "exit_checks.hpp"
 #include "folder_dialog.hpp"
 #include "history/history_store.hpp"
 #include "instance_place.hpp"
+#include "large_blocks.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "pins/pin_clip.hpp"
@@ -98,12 +101,17 @@ int run_app(int argc, char** argv) {
     // The web engine's sandbox cannot start as root (containers, CI); everywhere else it stays on.
     if (running_as_root()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     set_engine_flags();
+    drop_zygotes_without_sandbox();
+    const bool software = set_engine_graphics();
+    return_large_blocks_to_system();
     register_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine's start-up chatter (some 25 lines of its context's settings) is of no use to the
     // user; its warnings and every other category's are kept. QT_LOGGING_RULES still overrides this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     QApplication app(argc, argv);
+    log.info(log_target::app, "the pages are drawn {}",
+             software ? "in software (no graphics device, or VORNIC_GRAPHICS=software)" : "on the graphics device");
     // A logout, `kill` or Ctrl+C ends the program the way its quit item does.
     QuitSignals quit_signals([&log](std::string_view signal) {
         log.info(log_target::app, "received {}, quitting", signal);
@@ -167,6 +175,8 @@ int run_app(int argc, char** argv) {
     FolderDialog folder_dialog(shell.ui(), [&shell] { return shell.window_widget(std::string(kSettingsLabel)); });
     register_folder_pick_command(dispatcher, app_state, folder_dialog);
     shell.set_dispatcher(&dispatcher);
+    // A screenshot's frame memory goes back to the system once the program has been at rest a while.
+    shell.on_idle_give_back([&app_state] { (void)give_back_frame_memory(app_state); });
     shell.prepare_windows();
     profile->installUrlSchemeHandler(kResourceScheme, new ResourceSchemeHandler(app_state, shell.ui(), profile));
     start_pins(app_state, app_state.settings.snapshot().pins.restore);

@@ -57,6 +57,8 @@ test("a journey of copies, the popup and a capture opens no network socket and l
   writeFileSync(filePath, "the file's content\n");
   const png = readFileSync(ICON);
 
+  // The engine starts its first process with the first prepared page, a moment after the start.
+  await waitFor(() => processTree(app.child.pid).length >= 2, { what: "the web engine's processes" });
   assertNoNetwork("after start");
   await copyWithXclip(desktop, `${secret}\nsecond line`);
   await waitFor(async () => (await rowCount(home)) === 1, { what: "the text clip" });

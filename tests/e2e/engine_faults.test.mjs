@@ -14,7 +14,9 @@ let app;
 before(async () => {
   desktop = await startDesktop();
   home = makeHome("vornic-engine-");
-  app = await startApp(desktop, home);
+  // Renderers started from the engine's zygote processes, as under its sandbox (a user's session):
+  // the second test takes those away.
+  app = await startApp(desktop, home, { extraEnv: { VORNIC_ENGINE_ZYGOTES: "keep" } });
   await waitStarted(app);
 });
 after(async () => {

@@ -170,8 +170,10 @@ public:
         }
         return img;
     }
+    void give_back_memory() override { ++given_back; }
     std::mutex mutex_;
     std::vector<Rect> grabs;
+    size_t given_back = 0;  // calls of give_back_memory
     // The size of the buffer each grab was handed to write into (0: none).
     std::vector<size_t> handed;
     std::optional<std::string> error;

@@ -92,6 +92,11 @@ TEST_P(GrabTest, ReadsWhatIsOnEachMonitorExactly) {
         EXPECT_EQ(first_difference(*image, crop(whole, r)), "")
             << r.x << "," << r.y << " " << r.width << "x" << r.height;
     }
+    // The memory given back at rest is set up again by the next grab, on the same path.
+    grabber.give_back_memory();
+    auto again = grabber.grab((*monitors)[1].rect);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(first_difference(*again, crop(whole, (*monitors)[1].rect)), "") << "after the memory was given back";
     EXPECT_EQ(grabber.last_path(), c.path);
 }
 

@@ -25,6 +25,13 @@ public:
         return std::exchange(kept_, Buffer{});
     }
 
+    // Frees the kept buffer.
+    void clear() {
+        Buffer dropped;
+        std::lock_guard lock(mutex_);
+        dropped = std::exchange(kept_, Buffer{});
+    }
+
     // Keeps a large buffer in place of the one kept before.
     void give(Buffer&& buffer) {
         if (buffer.size() * sizeof(typename Buffer::value_type) < kSpareMinBytes) return;
@@ -56,6 +63,18 @@ public:
         if (!block_ || bytes_ != bytes) return nullptr;
         bytes_ = 0;
         return std::exchange(block_, nullptr);
+    }
+
+    // Frees the kept block.
+    void clear() {
+        std::byte* dropped = nullptr;
+        size_t dropped_bytes = 0;
+        {
+            std::lock_guard lock(mutex_);
+            dropped = std::exchange(block_, nullptr);
+            dropped_bytes = std::exchange(bytes_, 0);
+        }
+        if (dropped) std::allocator<std::byte>{}.deallocate(dropped, dropped_bytes);
     }
 
     // Keeps a large block (allocated as bytes by std::allocator) in place of the one kept before, which

@@ -52,6 +52,9 @@ public:
     // size (its contents are overwritten), so a caller can hand back the memory of an earlier grab.
     virtual OsResult<RgbaImage> grab(const Rect& rect, std::vector<uint8_t> buffer) = 0;
     OsResult<RgbaImage> grab(const Rect& rect) { return grab(rect, {}); }
+    // Lets go of memory kept for the next grab (a shared segment the size of a frame); the next grab
+    // sets it up again.
+    virtual void give_back_memory() {}
 };
 
 }  // namespace vornic

@@ -73,6 +73,11 @@ OsResult<RgbaImage> X11ScreenGrabber::grab(const Rect& rect, std::vector<uint8_t
     return image;
 }
 
+void X11ScreenGrabber::give_back_memory() {
+    std::lock_guard lock(mutex_);
+    segment_.reset();
+}
+
 std::optional<OsStatus> X11ScreenGrabber::grab_shared(const Source& s, RgbaImage& out) {
     xcb_connection_t* c = s.conn.get();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);

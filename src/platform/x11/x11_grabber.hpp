@@ -24,6 +24,7 @@ public:
 
     using ScreenGrabber::grab;
     OsResult<RgbaImage> grab(const Rect& rect, std::vector<uint8_t> buffer) override;
+    void give_back_memory() override;
     // The path of the last grab that succeeded.
     std::optional<GrabPath> last_path();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "capture/cancel_capture.hpp"
+#include "capture/frame_memory.hpp"
 #include "capture/start_capture.hpp"
 #include "fakes/capture_fixture.hpp"
 
@@ -231,6 +232,25 @@ TEST_F(StartCapture, TheNextGrabOfTheSameMonitorWritesIntoTheMemoryOfTheLastFram
     ASSERT_TRUE(start(CaptureMode::Region));
     EXPECT_EQ(world.grabber.handed.back(), 0u);
     EXPECT_EQ(session()->frame->pixels.size(), size_t(800) * 600 * 4);
+}
+
+TEST_F(StartCapture, AtRestTheKeptFrameMemoryIsGivenBackAndDuringACaptureItStays) {
+    world.screens.monitors = {Monitor{{0, 0, 1280, 800}, {0, 0, 1280, 770}, 1.0}};
+    const size_t bytes = size_t(1280) * 800 * 4;
+    ASSERT_TRUE(start(CaptureMode::Region));
+    EXPECT_FALSE(give_back_frame_memory(*state));
+    EXPECT_EQ(world.grabber.given_back, 0u) << "a capture on the screen keeps the grabber's memory";
+    EXPECT_EQ(session()->frame->pixels.size(), bytes);
+    cancel_capture(*state);
+    // The frame and its BMP body were let go and kept for the next screenshot.
+    ASSERT_TRUE(state->spare_frame_bmp->give(std::allocator<std::byte>{}.allocate(bytes), bytes));
+
+    EXPECT_TRUE(give_back_frame_memory(*state));
+    EXPECT_EQ(world.grabber.given_back, 1u);
+    EXPECT_EQ(state->spare_frame_bmp->take(bytes), nullptr);
+    ASSERT_TRUE(start(CaptureMode::Region));
+    EXPECT_EQ(world.grabber.handed.back(), 0u) << "the next grab gets fresh memory";
+    EXPECT_EQ(session()->frame->pixels.size(), bytes);
 }
 
 }  // namespace
