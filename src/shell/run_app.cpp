@@ -22,6 +22,7 @@
 #include "exit_checks.hpp"
 #include "history/history_store.hpp"
 #include "instance_place.hpp"
+#include "make_text_recognizer.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "qt_shell.hpp"
@@ -139,6 +140,7 @@ int run_app(int argc, char** argv) {
 
     PooledThreads pooled(threads, executor);
     Services services = platform_services(*platform, shell, log, executor, pooled);
+    services.recognizer = make_text_recognizer();
 
     auto state = setup_app(services);
     // The user is told what went wrong and where; a damaged database may be moved aside (nothing is

@@ -5,6 +5,7 @@
 #include "clipboard/clipboard_monitor.hpp"
 #include "commands/settings_update.hpp"
 #include "history/history_store.hpp"
+#include "history/image_recognition.hpp"
 #include "history/sweep_leftovers.hpp"
 #include "runtime/app_paths.hpp"
 #include "runtime/app_state.hpp"
@@ -77,6 +78,7 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
         services.shell.notify(notice->title, notice->text, "");
 
     start_clipboard_monitor(*state);
+    start_image_recognition(*state);
 
     services.log.info(log_target::app, "Vornic started");
     return state;

@@ -9,6 +9,7 @@
 #include "clipboard/self_write.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
+#include "history/image_recognition.hpp"
 #include "history/record_clip.hpp"
 #include "image/png.hpp"
 #include "runtime/app_state.hpp"
@@ -95,6 +96,7 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
             // A refreshed identical clip is announced as added too: it is the picture just taken.
             (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));
             result.clip_id = recorded->id;
+            queue_recognition(state, *recorded, ClipKind::Image);
         } else {
             record_error = recorded.error();
         }

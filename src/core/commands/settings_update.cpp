@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "history/image_recognition.hpp"
 #include "runtime/app_state.hpp"
 #include "settings/merge_patch.hpp"
 #include "settings/settings_file.hpp"
@@ -77,6 +78,8 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
     if (auto saved = save_settings(state.settings_path, next); !saved) return fail(saved.error());
 
     state.settings.replace(next);
+    if (next.history.recognize_text != old.history.recognize_text)
+        set_image_recognition(state, next.history.recognize_text);
     state.services.log.info(log_target::settings, "settings changed: {}", patched_members(patch));
     Json doc = settings_to_json(next);
     (void)state.services.shell.emit("settings:changed", doc);

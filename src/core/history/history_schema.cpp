@@ -27,6 +27,15 @@ constexpr const char* kBaseSchema =
     "CREATE UNIQUE INDEX idx_clips_hash ON clips (hash);\n"
     "CREATE INDEX idx_clips_order ON clips (pinned DESC, last_used_at DESC);";
 
+// The words and codes read from image clips. recognition: NULL for a clip with nothing to read, 0 while
+// an image waits for it, 1 once done. Codes are joined by U+001E, which no typed text holds.
+constexpr const char* kRecognitionColumns =
+    "ALTER TABLE clips ADD COLUMN recognition INTEGER CHECK (recognition IN (0, 1));\n"
+    "ALTER TABLE clips ADD COLUMN recognized_text TEXT;\n"
+    "ALTER TABLE clips ADD COLUMN recognized_codes TEXT;\n"
+    "UPDATE clips SET recognition = 0 WHERE kind = 'image';\n"
+    "CREATE INDEX idx_clips_recognition_waiting ON clips (id) WHERE recognition = 0;";
+
 struct SchemaStep {
     int version;      // the user_version the database has after this step
     const char* sql;  // what the step changes; it runs in one transaction with the new version
@@ -36,6 +45,7 @@ struct SchemaStep {
 // older build does not know is left alone by its queries, which name their columns.
 constexpr SchemaStep kSteps[] = {
     {1, kBaseSchema},
+    {3, kRecognitionColumns},
 };
 
 Result<int64_t> read_version(SqliteDb& db) {

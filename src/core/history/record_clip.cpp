@@ -77,8 +77,9 @@ Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& h
                        const std::optional<std::string>& source_app, int64_t now) {
     RowValues v = row_values(content);
     auto stmt = db.prepare(
-        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at)\n"
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8)");
+        "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at,\n"
+        "                   recognition)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8, CASE WHEN ?1 = 'image' THEN 0 END)");
     if (!stmt) return fail(stmt.error());
     auto& s = **stmt;
     for (Status ok : {s.bind_text(1, clip_kind_name(clip_kind(content))), s.bind_opt_text(2, v.text),

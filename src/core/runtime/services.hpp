@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "log/logger.hpp"
@@ -12,6 +13,7 @@
 #include "ports/random.hpp"
 #include "ports/screens.hpp"
 #include "ports/shell.hpp"
+#include "ports/text_recognizer.hpp"
 #include "ports/threads.hpp"
 
 namespace vornic {
@@ -40,6 +42,9 @@ struct Services {
     Executor& executor;
     // "windows" or "linux": the platform the program was built for, as app_info reports it.
     std::string_view os_name;
+    // Reads the words and codes of image clips; none: images are not read. Shared with the thread
+    // that uses it, which may finish its image after the rest is gone.
+    std::shared_ptr<TextRecognizer> recognizer = nullptr;
 };
 
 }  // namespace vornic

@@ -33,6 +33,9 @@ struct HistorySettings {
     bool paste_on_select = true;
     std::vector<std::string> ignored_apps;
     std::vector<PasteKey> paste_keys;  // further programs and the chord they paste with
+    // Reading the words and codes of image clips, in these languages (language data names).
+    bool recognize_text = true;
+    std::vector<std::string> recognition_languages{"ind", "eng"};
     friend bool operator==(const HistorySettings&, const HistorySettings&) = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include "fakes/history_fixture.hpp"
 #include "history/history_queries.hpp"
+#include "history/history_schema.hpp"
 
 namespace vornic {
 namespace {
@@ -25,8 +26,10 @@ public:
             auto db = SqliteDb::open(db_path);
             if (!db) return locked.set_value(db.error().message());
             if (auto ok = db->exec(begin); !ok) return locked.set_value(ok.error().message());
-            // Write something, so the lock is a writer's lock whatever the journal mode.
-            if (auto ok = db->exec("PRAGMA user_version = 1;"); !ok) return locked.set_value(ok.error().message());
+            // Write something, so the lock is a writer's lock whatever the journal mode: the version
+            // it already has, so the next opening finds the tables as they are.
+            const std::string write = "PRAGMA user_version = " + std::to_string(history_schema_version()) + ";";
+            if (auto ok = db->exec(write.c_str()); !ok) return locked.set_value(ok.error().message());
             locked.set_value("");
             std::this_thread::sleep_for(held);
             (void)db->exec("COMMIT;");

@@ -38,7 +38,8 @@ TEST_F(StoreTest, OpenCreatesFoldersDatabaseAndSchema) {
         columns.push_back((*info)->column_text(0).value_or(""));
     EXPECT_EQ(columns,
               (std::vector<std::string>{"id", "kind", "text", "image_file", "thumb_file", "width", "height",
-                                        "byte_size", "hash", "source_app", "pinned", "created_at", "last_used_at"}));
+                                        "byte_size", "hash", "source_app", "pinned", "created_at", "last_used_at",
+                                        "recognition", "recognized_text", "recognized_codes"}));
 }
 
 // The data folder and its two image folders are the user's alone, whatever the umask.

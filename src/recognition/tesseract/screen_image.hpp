@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "image/image.hpp"
+
+namespace vornic {
+
+// 8-bit grey pixels, top row first, rows packed.
+struct GrayImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The most pixels an image is recognised at: a 4K screen. A larger one is reduced to it, so neither
+// the time nor the memory of one recognition grows without bound.
+inline constexpr uint64_t kMaxRecognitionPixels = 3840ull * 2160ull;
+
+// How much a screenshot of width x height is enlarged before recognition: twice, since screen text of
+// 9 to 12 pixels is far smaller than the print the engine was trained on, but never beyond
+// kMaxRecognitionPixels (a factor below 1 for a huge image).
+double recognition_scale(uint32_t width, uint32_t height);
+
+// The image as grey, transparent pixels taken as white, reduced to at most max_pixels by averaging
+// whole blocks of pixels (the only enlargement is scale_gray's).
+GrayImage gray_within(const RgbaImage& image, uint64_t max_pixels);
+
+// The grey image enlarged by factor (1 to 4) with bilinear interpolation.
+GrayImage scale_gray(const GrayImage& image, double factor);
+
+// Makes every part of the screen dark text on a light ground: where the surroundings of a pixel are
+// dark (a dark theme, a dark card inside a light page, a button of a strong colour) it is inverted.
+// The surroundings are the mean of the cells of cell x cell pixels within radius cells of it.
+void even_out_polarity(GrayImage& image, uint32_t cell, uint32_t radius);
+
+}  // namespace vornic
