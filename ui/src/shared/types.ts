@@ -21,6 +21,12 @@ export interface ClipItem {
   createdAt: number;
   /** Milliseconds since the Unix epoch. */
   lastUsedAt: number;
+  /** Images only: true while the words of the picture are still to be read. */
+  recognitionWaiting?: boolean;
+  /** Images only: the first QR code or barcode read from the picture. */
+  code?: string;
+  /** Images found by a search through what was read from them: where, and the line or code that holds it. */
+  textMatch?: { in: "text" | "code"; excerpt: string };
 }
 
 /** A program the user names with its paste chord: "Ctrl+V", "Ctrl+Shift+V" or "Shift+Insert". */

@@ -549,3 +549,28 @@ describe("popup with broken and extreme data", () => {
     assert.equal(await page.inputValue(".search-input"), "apel m");
   });
 });
+
+describe("images and the words read from them", () => {
+  it("shows under the thumbnail the line a search found, a QR code's link, or that the words are still being read", async () => {
+    const picture = { kind: /** @type {const} */ ("image"), preview: "", width: 800, height: 600 };
+    const items = [
+      clip(1, { ...picture, textMatch: { in: "text", excerpt: "Tagihan listrik bulan Januari" }, code: "kode-1" }),
+      clip(2, { ...picture, code: "https://contoh.example/bayar" }),
+      clip(3, { ...picture, recognitionWaiting: true }),
+      clip(4, { ...picture, code: "WIFI:S:rumah;;" }),
+      clip(5, { ...picture, textMatch: { in: "code", excerpt: "WIFI:S:kantor;;" } }),
+    ];
+    const { page } = await open({ history_list: () => items });
+    await page.waitForSelector('.clip[data-id="5"]');
+    const shown = await page.$$eval(".clip", (rows) =>
+      rows.map((r) => r.querySelector(".image-text, .image-waiting")?.textContent ?? null),
+    );
+    assert.deepEqual(shown, [
+      "Tagihan listrik bulan Januari",
+      "https://contoh.example/bayar",
+      "Menunggu pengenalan teks…",
+      null,
+      "WIFI:S:kantor;;",
+    ]);
+  });
+});
