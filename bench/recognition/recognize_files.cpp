@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
         } else {
             const auto start = std::chrono::steady_clock::now();
             auto read = recognizer->recognize(*image, languages);
-            const auto ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             line["ms"] = ms;
             if (!read) {
                 line["error"] = read.error();

@@ -49,6 +49,10 @@ export interface Settings {
     ignoredApps: string[];
     /** Further programs (by window class) and the key chord they paste with; absent when none. */
     pasteKeys?: PasteKey[];
+    /** Reading the words and codes of images; absent means on. */
+    recognizeText?: boolean;
+    /** The languages those words are read in; absent means ["ind", "eng"]. */
+    recognitionLanguages?: string[];
   };
   capture: {
     copyToClipboard: boolean;
