@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vornic {
 
 double recognition_scale(uint32_t width, uint32_t height) {
     const double pixels = double(width) * double(height);
     if (pixels <= 0) return 1.0;
-    return std::min(2.0, std::sqrt(double(kMaxRecognitionPixels) / pixels));
+    return std::min(1.5, std::sqrt(double(kMaxRecognitionPixels) / pixels));
 }
 
 GrayImage gray_within(const RgbaImage& image, uint64_t max_pixels) {
@@ -66,41 +67,69 @@ GrayImage scale_gray(const GrayImage& image, double factor) {
     return out;
 }
 
-void even_out_polarity(GrayImage& image, uint32_t cell, uint32_t radius) {
+void flatten_background(GrayImage& image, uint32_t cell) {
     if (image.width == 0 || image.height == 0 || cell == 0) return;
     const uint32_t cw = (image.width + cell - 1) / cell, ch = (image.height + cell - 1) / cell;
-    // The mean of each cell, then the sums of cell means over the rows and columns before it.
-    std::vector<double> sums(size_t(cw + 1) * (ch + 1), 0.0);
-    for (uint32_t cy = 0; cy < ch; ++cy) {
-        for (uint32_t cx = 0; cx < cw; ++cx) {
-            uint32_t total = 0, count = 0;
-            for (uint32_t y = cy * cell; y < std::min(image.height, (cy + 1) * cell); ++y)
-                for (uint32_t x = cx * cell; x < std::min(image.width, (cx + 1) * cell); ++x) {
-                    total += image.pixels[size_t(y) * image.width + x];
-                    ++count;
-                }
-            const double mean = double(total) / count;
-            sums[size_t(cy + 1) * (cw + 1) + cx + 1] = mean + sums[size_t(cy) * (cw + 1) + cx + 1] +
-                                                       sums[size_t(cy + 1) * (cw + 1) + cx] -
-                                                       sums[size_t(cy) * (cw + 1) + cx];
-        }
-    }
-    std::vector<uint8_t> dark(size_t(cw) * ch);
-    for (uint32_t cy = 0; cy < ch; ++cy) {
-        for (uint32_t cx = 0; cx < cw; ++cx) {
-            const uint32_t x0 = cx > radius ? cx - radius : 0, y0 = cy > radius ? cy - radius : 0;
-            const uint32_t x1 = std::min(cw, cx + radius + 1), y1 = std::min(ch, cy + radius + 1);
-            const double total = sums[size_t(y1) * (cw + 1) + x1] - sums[size_t(y0) * (cw + 1) + x1] -
-                                 sums[size_t(y1) * (cw + 1) + x0] + sums[size_t(y0) * (cw + 1) + x0];
-            dark[size_t(cy) * cw + cx] = total / (double(x1 - x0) * (y1 - y0)) < 128.0;
-        }
-    }
+    constexpr int kBins = 64;  // four grey levels each: a gradient's neighbours fall in one
+    constexpr double kClearShare = 0.6;
+    // How often each grey occurs in each cell.
+    std::vector<uint16_t> counts(size_t(cw) * ch * kBins, 0);
     for (uint32_t y = 0; y < image.height; ++y)
         for (uint32_t x = 0; x < image.width; ++x)
-            if (dark[size_t(y / cell) * cw + x / cell]) {
-                uint8_t& p = image.pixels[size_t(y) * image.width + x];
-                p = uint8_t(255 - p);
+            ++counts[(size_t(y / cell) * cw + x / cell) * kBins + (image.pixels[size_t(y) * image.width + x] >> 2)];
+    // A screen's ground is flat: the grey that occurs most often in a cell and the ring of cells
+    // around it is the ground there when it covers most of them (a page, a card, a thin banner).
+    // Otherwise (inside large bold letters) the wider ring around those decides.
+    auto mode = [&](uint32_t cx, uint32_t cy, uint32_t radius, double& share) {
+        uint32_t sum[kBins] = {};
+        uint32_t total = 0;
+        for (uint32_t y = cy > radius ? cy - radius : 0; y <= std::min(ch - 1, cy + radius); ++y)
+            for (uint32_t x = cx > radius ? cx - radius : 0; x <= std::min(cw - 1, cx + radius); ++x) {
+                const uint16_t* c = &counts[(size_t(y) * cw + x) * kBins];
+                for (int b = 0; b < kBins; ++b) {
+                    sum[b] += c[b];
+                    total += c[b];
+                }
             }
+        // The most common run of three neighbouring bins: a gradient spreads its ground over two.
+        int best = 0;
+        uint32_t best_count = 0;
+        for (int b = 0; b < kBins; ++b) {
+            const uint32_t run = sum[b] + (b > 0 ? sum[b - 1] : 0) + (b + 1 < kBins ? sum[b + 1] : 0);
+            if (run > best_count) best = b, best_count = run;
+        }
+        share = double(best_count) / std::max(1u, total);
+        double weighted = 0;
+        uint32_t count = 0;
+        for (int b = std::max(0, best - 1); b <= std::min(kBins - 1, best + 1); ++b) {
+            weighted += (b * 4 + 1.5) * sum[b];
+            count += sum[b];
+        }
+        return uint8_t(std::lround(weighted / std::max(1u, count)));
+    };
+    std::vector<uint8_t> ground(size_t(cw) * ch);
+    for (uint32_t cy = 0; cy < ch; ++cy)
+        for (uint32_t cx = 0; cx < cw; ++cx) {
+            double share = 0;
+            uint8_t g = mode(cx, cy, 1, share);
+            if (share < kClearShare) g = mode(cx, cy, 2, share);
+            ground[size_t(cy) * cw + cx] = g;
+        }
+    // What differs from its ground, brighter or darker, is ink: dark on white whatever the screen's
+    // colours were. Where a card meets the page, a cell has the ground of one side: a pixel of the
+    // other side's ground, as a neighbouring cell has it, is ground as well.
+    constexpr int kSameGround = 6;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            uint8_t& p = image.pixels[size_t(y) * image.width + x];
+            const uint32_t cx = x / cell, cy = y / cell;
+            int diff = std::abs(int(p) - int(ground[size_t(cy) * cw + cx]));
+            if (diff > kSameGround)
+                for (uint32_t ny = cy > 0 ? cy - 1 : 0; ny <= std::min(ch - 1, cy + 1); ++ny)
+                    for (uint32_t nx = cx > 0 ? cx - 1 : 0; nx <= std::min(cw - 1, cx + 1); ++nx)
+                        if (std::abs(int(p) - int(ground[size_t(ny) * cw + nx])) <= kSameGround) diff = 0;
+            p = uint8_t(std::max(0, 255 - diff * 2));
+        }
 }
 
 }  // namespace vornic

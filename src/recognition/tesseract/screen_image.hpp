@@ -19,9 +19,10 @@ struct GrayImage {
 // the time nor the memory of one recognition grows without bound.
 inline constexpr uint64_t kMaxRecognitionPixels = 3840ull * 2160ull;
 
-// How much a screenshot of width x height is enlarged before recognition: twice, since screen text of
-// 9 to 12 pixels is far smaller than the print the engine was trained on, but never beyond
-// kMaxRecognitionPixels (a factor below 1 for a huge image).
+// How much a screenshot of width x height is enlarged before recognition: one and a half times, since
+// screen text of 9 to 12 pixels is far smaller than the print the engine was trained on (measured on
+// screens at 1x and 1.5 scale: 1.5 reads more words than 1 or 2), but never beyond
+// kMaxRecognitionPixels.
 double recognition_scale(uint32_t width, uint32_t height);
 
 // The image as grey, transparent pixels taken as white, reduced to at most max_pixels by averaging
@@ -31,9 +32,10 @@ GrayImage gray_within(const RgbaImage& image, uint64_t max_pixels);
 // The grey image enlarged by factor (1 to 4) with bilinear interpolation.
 GrayImage scale_gray(const GrayImage& image, double factor);
 
-// Makes every part of the screen dark text on a light ground: where the surroundings of a pixel are
-// dark (a dark theme, a dark card inside a light page, a button of a strong colour) it is inverted.
-// The surroundings are the mean of the cells of cell x cell pixels within radius cells of it.
-void even_out_polarity(GrayImage& image, uint32_t cell, uint32_t radius);
+// Makes every part of the screen dark ink on white: the ground of each cell x cell block (at most
+// 255) is the grey most common around it, and each pixel becomes darker the more it differs from its
+// ground, so light text on a dark card, dark text on a light page and white text on a coloured or
+// graded banner all come out dark on white.
+void flatten_background(GrayImage& image, uint32_t cell);
 
 }  // namespace vornic

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,8 @@ public:
         const double scale = recognition_scale(image.width, image.height);
         GrayImage gray = gray_within(image, kMaxRecognitionPixels);
         content.codes = read_codes(gray);
+        flatten_background(gray, 8);
         if (scale > 1.0) gray = scale_gray(gray, scale);
-        const auto cell = uint32_t(8 * std::max(1.0, scale));
-        even_out_polarity(gray, cell, 2);
 
         api_->SetImage(gray.pixels.data(), int(gray.width), int(gray.height), 1, int(gray.width));
         api_->SetSourceResolution(int(96 * std::max(1.0, scale) * 2));
