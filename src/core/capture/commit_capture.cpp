@@ -5,6 +5,7 @@
 #include "capture/cancel_capture.hpp"
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
+#include "capture/capture_text.hpp"
 #include "capture/save_failure_notice.hpp"
 #include "clipboard/self_write.hpp"
 #include "history/clip_hash.hpp"
@@ -68,6 +69,10 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     if (auto size = check_decoded_size(png); !size) return fail(size.error());
     auto image = decode_png(png);
     if (!image) return fail(AppError::internal(image.error().detail()));
+    if (action == "text") {
+        if (auto copied = copy_capture_text(state, *image); !copied) return fail(copied.error());
+        return CommitResult{};
+    }
     const Hash32 hash = clip_hash(ClipContent{*image});
 
     if (settings.capture.copy_to_clipboard) {

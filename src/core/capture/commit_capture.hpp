@@ -23,7 +23,8 @@ struct CommitResult {
 };
 
 // Ends the session the picture belongs to, then copies, saves and records the picture as the capture
-// settings say. The action "save" forces the file.
+// settings say. The action "save" forces the file; the action "text" copies the words read from the
+// picture instead (capture/capture_text.hpp).
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,
                                     std::span<const uint8_t> png);
 

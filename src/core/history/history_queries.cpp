@@ -49,6 +49,8 @@ Result<Json> list_item(const SqliteStatement& row, const std::optional<std::stri
     if (!recognized_text) return fail(recognized_text.error());
     auto recognized_codes = row.column_opt_text(12);
     if (!recognized_codes) return fail(recognized_codes.error());
+    auto has_words = row.column_int(13);
+    if (!has_words) return fail(has_words.error());
 
     for (const auto& side : {*width, *height})
         if (side && (*side < 0 || *side > int64_t{UINT32_MAX})) return fail(db_mismatch("image size out of range"));
@@ -72,6 +74,7 @@ Result<Json> list_item(const SqliteStatement& row, const std::optional<std::stri
         if (recognition_on && *recognition && **recognition == 0) item["recognitionWaiting"] = true;
         const std::vector<std::string> codes = split_codes(recognized_codes->value_or(std::string()));
         if (!codes.empty()) item["code"] = codes.front();
+        if (*has_words != 0 || !codes.empty()) item["textRead"] = true;
         if (query) {
             if (auto match = recognition_match(*query, recognized_text->value_or(std::string()), codes))
                 item["textMatch"] = Json{{"in", match->in_code ? "code" : "text"}, {"excerpt", match->excerpt}};
@@ -115,7 +118,8 @@ Result<Json> history_list(HistoryStore& store, const std::optional<std::string>&
     return store.with_db([&](SqliteDb& db) -> Result<Json> {
         auto stmt = db.prepare(
             "SELECT id, kind, text, width, height, source_app, pinned, byte_size, created_at, last_used_at,\n"
-            "       recognition, CASE WHEN ?1 IS NULL THEN NULL ELSE recognized_text END, recognized_codes\n"
+            "       recognition, CASE WHEN ?1 IS NULL THEN NULL ELSE recognized_text END, recognized_codes,\n"
+            "       ifnull(recognized_text, '') <> ''\n"
             "FROM clips\n"
             "WHERE (?1 IS NULL OR text LIKE ?1 ESCAPE '\\' OR recognized_text LIKE ?1 ESCAPE '\\'\n"
             "       OR recognized_codes LIKE ?1 ESCAPE '\\')\n"

@@ -19,7 +19,7 @@ namespace vornic {
 // ignore case; "%", "_" and "\" are literal).
 // Item members: id, kind, preview, fileCount?, width?, height?, sourceApp?, pinned, byteSize,
 // createdAt, lastUsedAt; for images also recognitionWaiting? (true while the words are not read yet and
-// recognition_on says they are being read),
+// recognition_on says they are being read), textRead? (true when words or a code were read from it),
 // code? (the first code read from it) and, when the query matched what was read, textMatch
 // {"in": "text" | "code", "excerpt": the line or code that holds it}; optional ones are left out when
 // absent. Db on failure, also for a column of

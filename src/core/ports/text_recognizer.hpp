@@ -18,10 +18,10 @@ struct RecognizedContent {
 };
 
 // Reads the text and the codes of a screenshot or any copied image. A call may take seconds and much
-// memory; it is made from one background thread at a time, never while the history's database is in
-// use. languages names the language data to use at once ("ind", "eng"); an unknown one is left out.
-// The error text when the engine cannot start at all (no language data installed); an image with
-// nothing readable is a success with empty content.
+// memory; it is never made while the history's database is in use. Calls from several threads (the
+// background worker, a region's "copy text") are served one at a time. languages names the language data to use at once
+// ("ind", "eng"); an unknown one is left out. The error text when the engine cannot start at all (no language data
+// installed); an image with nothing readable is a success with empty content.
 class TextRecognizer {
 public:
     virtual ~TextRecognizer() = default;

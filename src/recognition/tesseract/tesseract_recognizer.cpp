@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <tesseract/baseapi.h>
@@ -24,6 +25,7 @@ std::string joined(const std::vector<std::string>& languages) {
 class TesseractRecognizer final : public TextRecognizer {
 public:
     OsResult<RecognizedContent> recognize(const RgbaImage& image, const std::vector<std::string>& languages) override {
+        std::lock_guard lock(mutex_);
         if (auto ok = start(languages); !ok) return std::unexpected(ok.error());
         RecognizedContent content;
         const double scale = recognition_scale(image.width, image.height);
@@ -41,6 +43,7 @@ public:
     }
 
     void release() override {
+        std::lock_guard lock(mutex_);
         api_.reset();
         languages_.clear();
     }
@@ -69,6 +72,7 @@ private:
         return os_error("no language data for " + wanted + " is installed");
     }
 
+    std::mutex mutex_;  // one engine, one image at a time
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     std::string languages_;
 };

@@ -1,4 +1,4 @@
-import { Copy, Redo2, Save, Undo2, X } from "lucide-preact";
+import { Copy, Redo2, Save, ScanText, Undo2, X } from "lucide-preact";
 import type { ComponentChildren, Ref } from "preact";
 import { PALETTE, STROKE_WIDTHS, WIDTH_NAMES } from "../annotate/constants";
 import { TOOLS } from "../annotate/tools";
@@ -97,6 +97,17 @@ export function Toolbar(props: Props) {
     <button key="cancel" type="button" class="btn" title="Batal (Esc)" onClick={onCancel}>
       <Icon of={X} size={16} />
       Batal
+    </button>,
+    <button
+      key="text"
+      type="button"
+      class="iconbtn"
+      title="Copy teks di area ini"
+      aria-label="Copy teks"
+      disabled={busy}
+      onClick={() => onCommit("text")}
+    >
+      <Icon of={ScanText} size={18} />
     </button>,
     <button
       key="save"

@@ -4,10 +4,11 @@ import { Kbd } from "../shared/controls";
 import { Icon } from "../icons/icon";
 import { ClipList, LIST_ID } from "./clip_list";
 import { rowId } from "./clip_row";
-import { keyAction, moveSelection } from "./logic";
+import { hasReadText, keyAction, moveSelection } from "./logic";
+import type { ClipItem } from "../shared/types";
 import { useHistory } from "./use_history";
 
-function Footer() {
+function Footer({ active }: { active: ClipItem | undefined }) {
   return (
     <footer class="footer">
       <span class="hint">
@@ -16,6 +17,11 @@ function Footer() {
       <span class="hint">
         <Kbd>⇧ Enter</Kbd>copy
       </span>
+      {hasReadText(active) && (
+        <span class="hint">
+          <Kbd>Alt Enter</Kbd>teks
+        </span>
+      )}
       <span class="hint">
         <Kbd>Ctrl P</Kbd>pin
       </span>
@@ -45,9 +51,12 @@ export function App() {
         case "move":
           ops.moveBy((st) => moveSelection(st.selected, action.by, st.items.length));
           break;
-        case "activate":
-          ops.activate(s.items[action.row ?? s.selected], action.mode);
+        case "activate": {
+          const item = s.items[action.row ?? s.selected];
+          // Only a picture with words or a code read from it has a text to paste.
+          if (action.mode !== "text" || hasReadText(item)) ops.activate(item, action.mode);
           break;
+        }
         case "escape":
           if (s.query !== "") ops.setQuery("");
           else ops.close();
@@ -119,7 +128,7 @@ export function App() {
         onPick={ops.select}
         onActivate={ops.paste}
       />
-      <Footer />
+      <Footer active={active} />
     </div>
   );
 }

@@ -23,6 +23,8 @@ export interface ClipItem {
   lastUsedAt: number;
   /** Images only: true while the words of the picture are still to be read. */
   recognitionWaiting?: boolean;
+  /** Images only: true when words or a code were read from the picture. */
+  textRead?: boolean;
   /** Images only: the first QR code or barcode read from the picture. */
   code?: string;
   /** Images found by a search through what was read from them: where, and the line or code that holds it. */
@@ -92,8 +94,10 @@ export interface AppInfo {
   paused: boolean;
 }
 
-export type ActivateMode = "paste" | "copy";
-export type CaptureAction = "copy" | "save";
+/** "text": an image clip's words (or its QR code's content) instead of the image, pasted like "paste". */
+export type ActivateMode = "paste" | "copy" | "text";
+/** "text": the words read from the region go on the clipboard instead of the picture. */
+export type CaptureAction = "copy" | "save" | "text";
 
 /** What became of one global shortcut the last time the core registered it. */
 export type ShortcutLive = "active" | "held" | "invalid" | "notTried" | "off";

@@ -458,7 +458,7 @@ describe("toolbar on every screen", () => {
               };
             }),
           );
-          assert.equal(boxes.length, 26);
+          assert.equal(boxes.length, 27);
           for (const b of boxes)
             assert.ok(b.l >= 8 && b.t >= 8 && b.r <= W - 8 && b.b <= H - 8, `${b.name} at ${JSON.stringify(b)}`);
         };
@@ -606,6 +606,18 @@ describe("text box", () => {
       assert.equal(rows.size, lines);
       // The hard shadow: black 2 px right of the text.
       assert.ok(bbox(img, (p) => near(p, BLACK, 10)).x1 >= red.x1 + 1);
+    });
+  });
+});
+
+describe("copy the text of the selection", () => {
+  it("sends the drawn selection with the text action from its toolbar button", async () => {
+    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
+      await page.locator('.toolbar [aria-label="Copy teks"]').click();
+      await o.waitForCalls("capture_commit");
+      const last = o.callsOf("capture_commit").at(-1);
+      assert.equal(last?.headers["x-action"], "text");
+      assert.ok(last?.body && decodePng(last.body).width > 0, "the selection's picture goes with it");
     });
   });
 });

@@ -574,3 +574,33 @@ describe("images and the words read from them", () => {
     ]);
   });
 });
+
+describe("pasting the words of a picture", () => {
+  it("pastes a picture's words with Alt+Enter, names the key in the key bar only for such a picture", async () => {
+    const picture = { kind: /** @type {const} */ ("image"), preview: "", width: 800, height: 600 };
+    const items = [clip(1, { ...picture, textRead: true }), clip(2, { ...picture }), clip(3)];
+    const { page, callsOf, waitForCalls } = await open({ history_list: () => items, history_activate: () => null });
+    await page.waitForSelector('.clip[data-id="3"]');
+    const hints = () => page.$$eval(".footer .hint", (els) => els.map((e) => e.textContent));
+    assert.ok((await hints()).includes("Alt Enterteks"), String(await hints()));
+    await page.keyboard.press("Alt+Enter");
+    await waitForCalls("history_activate");
+    assert.deepEqual(callsOf("history_activate")[0].args, { id: 1, mode: "text" });
+    // A picture without words and a text have nothing of the kind: Alt+Enter does nothing there.
+    for (const row of [2, 3]) {
+      await page.keyboard.press("ArrowDown");
+      await page.waitForSelector(`.clip[data-id="${row}"].sel`);
+      assert.ok(!(await hints()).includes("Alt Enterteks"));
+      await page.keyboard.press("Alt+Enter");
+    }
+    await page.keyboard.press("Enter");
+    await waitForCalls("history_activate", 2);
+    assert.deepEqual(
+      callsOf("history_activate").map((c) => c.args),
+      [
+        { id: 1, mode: "text" },
+        { id: 3, mode: "paste" },
+      ],
+    );
+  });
+});
