@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include "code_reader.hpp"
@@ -26,6 +27,10 @@ class TesseractRecognizer final : public TextRecognizer {
 public:
     OsResult<RecognizedContent> recognize(const RgbaImage& image, const std::vector<std::string>& languages) override {
         std::lock_guard lock(mutex_);
+        // The engine would spread each image over threads of its own that spin while they wait for
+        // work: on a machine of two cores that made a screenshot take seconds instead of a fraction
+        // of one, and took the cores from everything else. It runs on the calling thread alone.
+        omp_set_max_active_levels(0);
         if (auto ok = start(languages); !ok) return std::unexpected(ok.error());
         RecognizedContent content;
         const double scale = recognition_scale(image.width, image.height);
