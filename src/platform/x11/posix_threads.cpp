@@ -1,5 +1,8 @@
 #include "posix_threads.hpp"
 
+#include <algorithm>
+#include <cerrno>
+
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -13,8 +16,12 @@ void PosixThreads::name_current(const std::string& name) {
 }
 
 void PosixThreads::lower_current_priority() {
-    // On Linux the nice value belongs to each thread, named by its thread id.
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    // On Linux the nice value belongs to each thread, named by its thread id; threads it starts
+    // inherit it.
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, tid);
+    if (errno == 0) (void)setpriority(PRIO_PROCESS, tid, std::min(19, now + 10));
 }
 
 }  // namespace vornic::x11

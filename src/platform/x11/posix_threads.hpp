@@ -4,7 +4,8 @@
 
 namespace vornic::x11 {
 
-// Detached std::threads, named with pthread_setname_np; a lowered thread gets the nice value 10.
+// Detached std::threads, named with pthread_setname_np; a lowered thread's nice value goes up by 10
+// (at most 19).
 class PosixThreads : public DetachedThreads {
 public:
     void name_current(const std::string& name) override;
