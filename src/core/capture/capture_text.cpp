@@ -11,6 +11,8 @@ Status copy_capture_text(AppState& state, const RgbaImage& image) {
     if (!state.services.recognizer) return fail(AppError::internal("this build cannot read text in pictures"));
     const Settings settings = state.settings.snapshot();
     auto read = state.services.recognizer->recognize(image, settings.history.recognition_languages);
+    // The engine's memory goes back at once: the next region may be long in coming.
+    state.services.recognizer->release();
     if (!read) {
         state.services.log.warn(log_target::capture, "could not read the text of the region: {}", read.error());
         return fail(AppError::internal(read.error()));
