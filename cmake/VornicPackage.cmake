@@ -58,8 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the shared libraries: "open data folder" and a clicked notification start the file manager
-# through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# through xdg-open. Text recognition reads the Indonesian and English language data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, tesseract-ocr-ind, tesseract-ocr-eng")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only the program goes into the package; `install` then needs no tests, benchmarks or fuzz targets
 # built, and scripts/package builds the one target.

@@ -27,6 +27,7 @@
 #include "history/history_store.hpp"
 #include "instance_place.hpp"
 #include "large_blocks.hpp"
+#include "make_text_recognizer.hpp"
 #include "platform.hpp"
 #include "process_privileges.hpp"
 #include "pins/pin_clip.hpp"
@@ -154,6 +155,7 @@ int run_app(int argc, char** argv) {
     Services services = platform_services(*platform, shell, log, executor, pooled);
     QtPinBoard pin_board(shell.ui());
     services.pins = &pin_board;
+    services.recognizer = make_text_recognizer();
 
     auto state = setup_app(services);
     // The user is told what went wrong and where; a damaged database may be moved aside (nothing is

@@ -128,6 +128,11 @@ test("the dependencies name the Qt web engine with its helper process, and each 
     "libc6",
     // Not a library: xdg-open starts the file manager for "open data folder".
     "xdg-utils",
+    // Text recognition of image clips: its libraries, and the language data it reads.
+    "libtesseract5",
+    "libzxing2",
+    "tesseract-ocr-ind",
+    "tesseract-ocr-eng",
   ])
     assert.ok(flat.includes(must), `Depends names ${must}: ${depends}`);
   // Every group is met by a package installed on this machine (or one it provides), so the names are real.

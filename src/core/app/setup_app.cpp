@@ -5,6 +5,7 @@
 #include "clipboard/clipboard_monitor.hpp"
 #include "commands/settings_update.hpp"
 #include "history/history_store.hpp"
+#include "history/image_recognition.hpp"
 #include "history/sweep_leftovers.hpp"
 #include "runtime/app_paths.hpp"
 #include "runtime/app_state.hpp"
@@ -82,6 +83,7 @@ Result<std::unique_ptr<AppState>> setup_app(Services services) {
 
     start_clipboard_monitor(*state);
     start_clip_expiry_if_needed(*state);
+    start_image_recognition(*state);
 
     services.log.info(log_target::app, "Vornic started");
     return state;

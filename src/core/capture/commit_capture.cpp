@@ -6,11 +6,13 @@
 #include "capture/capture_output.hpp"
 #include "capture/capture_session.hpp"
 #include "capture/edit_parts.hpp"
+#include "capture/capture_text.hpp"
 #include "capture/save_failure_notice.hpp"
 #include "clipboard/self_write.hpp"
 #include "executor/executor.hpp"
 #include "history/clip_hash.hpp"
 #include "history/history_events.hpp"
+#include "history/image_recognition.hpp"
 #include "history/record_clip.hpp"
 #include "image/png.hpp"
 #include "runtime/app_state.hpp"
@@ -76,6 +78,10 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
     if (auto size = check_decoded_size(png); !size) return fail(size.error());
     auto image = decode_png(png);
     if (!image) return fail(AppError::internal(image.error().detail()));
+    if (action == "text") {
+        if (auto copied = copy_capture_text(state, *image); !copied) return fail(copied.error());
+        return CommitResult{};
+    }
     const Hash32 hash = clip_hash_image(image->width, image->height, image->pixels);
 
     if (settings.capture.copy_to_clipboard) {
@@ -109,6 +115,7 @@ Result<CommitResult> commit_capture(AppState& state, std::string_view session_id
             // A refreshed identical clip is announced as added too: it is the picture just taken.
             (void)emit_history_changed(state.services.shell, history_added_payload(recorded->id));
             result.clip_id = recorded->id;
+            queue_recognition(state, *recorded, ClipKind::Image);
         } else {
             record_error = recorded.error();
         }

@@ -25,8 +25,9 @@ struct CommitResult {
 };
 
 // Ends the session the picture belongs to, then copies, saves and records the picture as the capture
-// settings say. The action "save" forces the file, "pin" the clip (the caller shows it as a pin). With the annotations'
-// document, a recorded clip also keeps what it was made of (capture/edit_parts.hpp).
+// settings say. The action "save" forces the file, "pin" the clip (the caller shows it as a pin), and
+// "text" copies the words read from the picture instead (capture/capture_text.hpp). With the
+// annotations' document, a recorded clip also keeps what it was made of (capture/edit_parts.hpp).
 // The PNG is decoded once and its pixels hashed once; the clipboard, the saved file and the history's
 // image file are given the page's PNG bytes as they are (only the thumbnail is encoded here).
 Result<CommitResult> commit_capture(AppState& state, std::string_view session_id, std::string_view action,

@@ -8,8 +8,10 @@
 #include "clipboard/source_names.hpp"
 #include "executor/executor.hpp"
 #include "history/clip_hash.hpp"
+#include "history/clip_kind.hpp"
 #include "history/file_list.hpp"
 #include "history/history_events.hpp"
+#include "history/image_recognition.hpp"
 #include "history/record_clip.hpp"
 #include "runtime/app_state.hpp"
 #include "text/ascii.hpp"
@@ -225,6 +227,7 @@ void ingest_burst(AppState& state, const ClipboardBurst& burst) {
     }
     log.debug(log_target::clipboard, "recorded clip {} ({}, new: {})", recorded->id, describe(*content),
               recorded->inserted);
+    queue_recognition(state, *recorded, clip_kind(*content));
     (void)emit_history_changed(state.services.shell, recorded->inserted ? history_added_payload(recorded->id)
                                                                         : history_updated_payload(recorded->id));
 }

@@ -31,7 +31,10 @@ void register_history_commands(Dispatcher& d, AppState& state) {
            .body = [&state](const Invocation& inv) -> Result<Json> {
                auto store = store_of(state);
                if (!store) return fail(store.error());
-               return history_list(**store, inv.opt_string("query"), inv.u32("offset"), inv.u32("limit"));
+               // Images say they wait for their words only while something reads them.
+               const bool recognition_on = state.recognition && state.settings.snapshot().history.recognize_text;
+               return history_list(**store, inv.opt_string("query"), inv.u32("offset"), inv.u32("limit"),
+                                   recognition_on);
            }});
     d.add({.name = "history_sources", .args = {}, .body = [&state](const Invocation&) -> Result<Json> {
                auto store = store_of(state);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "clipboard/clip_expiry.hpp"
+#include "history/image_recognition.hpp"
 #include "runtime/app_state.hpp"
 #include "settings/merge_patch.hpp"
 #include "settings/settings_file.hpp"
@@ -79,6 +80,8 @@ Result<Json> settings_update(AppState& state, const Json& patch) {
 
     state.settings.replace(next);
     if (next.history.secret_expiry_minutes > 0) start_clip_expiry(state);
+    if (next.history.recognize_text != old.history.recognize_text)
+        set_image_recognition(state, next.history.recognize_text);
     state.services.log.info(log_target::settings, "settings changed: {}", patched_members(patch));
     Json doc = settings_to_json(next);
     (void)state.services.shell.emit("settings:changed", doc);

@@ -20,6 +20,7 @@ public:
     }
     OsStatus post(TaskPool pool, const std::string& name, std::function<void()> body) override;
     void name_current(const std::string& name) override { platform_.name_current(name); }
+    void lower_current_priority() override { platform_.lower_current_priority(); }
 
 private:
     Threads& platform_;

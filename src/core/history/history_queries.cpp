@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "history/clip_kind.hpp"
+#include "history/clip_recognition.hpp"
 #include "history/clip_rows.hpp"
 #include "history/clip_text.hpp"
 #include "history/file_list.hpp"
 #include "history/history_events.hpp"
 #include "secrets/secret_kind.hpp"
+#include "history/recognition_match.hpp"
 
 namespace vornic {
 namespace {
@@ -18,7 +20,7 @@ namespace {
 constexpr size_t kPreviewChars = 300;
 constexpr uint32_t kMaxPage = 200;
 
-Result<Json> list_item(const SqliteStatement& row) {
+Result<Json> list_item(const SqliteStatement& row, const std::optional<std::string>& query, bool recognition_on) {
     auto id = row.column_int(0);
     if (!id) return fail(id.error());
     auto kind_name = row.column_text(1);
@@ -48,6 +50,15 @@ Result<Json> list_item(const SqliteStatement& row) {
     auto secret_preview = row.column_opt_text(12);
     if (!secret_preview) return fail(secret_preview.error());
 
+    auto recognition = row.column_opt_int(13);
+    if (!recognition) return fail(recognition.error());
+    auto recognized_text = row.column_opt_text(14);
+    if (!recognized_text) return fail(recognized_text.error());
+    auto recognized_codes = row.column_opt_text(15);
+    if (!recognized_codes) return fail(recognized_codes.error());
+    auto has_words = row.column_int(16);
+    if (!has_words) return fail(has_words.error());
+
     for (const auto& side : {*width, *height})
         if (side && (*side < 0 || *side > int64_t{UINT32_MAX})) return fail(db_mismatch("image size out of range"));
 
@@ -73,6 +84,16 @@ Result<Json> list_item(const SqliteStatement& row) {
     item["createdAt"] = *created;
     item["lastUsedAt"] = *last_used;
     if (*kind == ClipKind::Text && *has_html != 0) item["hasHtml"] = true;
+    if (*kind == ClipKind::Image) {
+        if (recognition_on && *recognition && **recognition == 0) item["recognitionWaiting"] = true;
+        const std::vector<std::string> codes = split_codes(recognized_codes->value_or(std::string()));
+        if (!codes.empty()) item["code"] = codes.front();
+        if (*has_words != 0 || !codes.empty()) item["textRead"] = true;
+        if (query) {
+            if (auto match = recognition_match(*query, recognized_text->value_or(std::string()), codes))
+                item["textMatch"] = Json{{"in", match->in_code ? "code" : "text"}, {"excerpt", match->excerpt}};
+        }
+    }
     return item;
 }
 
@@ -112,16 +133,20 @@ std::string clip_preview(ClipKind kind, const std::optional<std::string>& text) 
     return {};
 }
 
-Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset,
-                          uint32_t limit) {
+Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset, uint32_t limit,
+                          bool recognition_on) {
     limit = std::clamp<uint32_t>(limit, 1, kMaxPage);
     const std::optional<std::string> pattern = search_pattern(query);
     return store.with_db([&](SqliteDb& db) -> Result<Json> {
         static const std::string kListSql = fmt::format(
             "SELECT id, kind, text, width, height, source_app, pinned, byte_size, created_at, last_used_at,\n"
-            "       html IS NOT NULL, secret_kind, secret_preview\n"
+            "       html IS NOT NULL, secret_kind, secret_preview,\n"
+            "       recognition, CASE WHEN ?1 IS NULL THEN NULL ELSE recognized_text END, recognized_codes,\n"
+            "       ifnull(recognized_text, '') <> ''\n"
             "FROM clips\n"
-            "WHERE (?1 IS NULL OR (secret_kind IS NULL AND text LIKE ?1 ESCAPE '\\')\n"
+            "WHERE (?1 IS NULL\n"
+            "       OR (secret_kind IS NULL AND (text LIKE ?1 ESCAPE '\\' OR recognized_text LIKE ?1 ESCAPE '\\'\n"
+            "                                    OR recognized_codes LIKE ?1 ESCAPE '\\'))\n"
             "       OR (secret_kind IS NOT NULL AND {} LIKE ?1 ESCAPE '\\'))\n"
             "ORDER BY pinned DESC, last_used_at DESC, id DESC\n"
             "LIMIT ?2 OFFSET ?3",
@@ -137,7 +162,7 @@ Result<Json> history_list(HistoryStore& store, const std::optional<std::string>&
             auto row = (*stmt)->step();
             if (!row) return fail(row.error());
             if (!*row) break;
-            auto item = list_item(**stmt);
+            auto item = list_item(**stmt, pattern ? query : std::nullopt, recognition_on);
             if (!item) return fail(item.error());
             items.push_back(std::move(*item));
         }

@@ -15,14 +15,19 @@ namespace vornic {
 
 // One page of clip list items, pinned clips first, then the most recently used (equal times: higher
 // id first). limit is clamped to 1..200. A query that is not blank after trimming white space keeps
-// only clips whose text contains it (ASCII letters ignore case; "%", "_" and "\" are literal).
+// only clips whose text, or the words or a code read from whose image, contains it (ASCII letters
+// ignore case; "%", "_" and "\" are literal).
 // Item members: id, kind, preview, fileCount?, width?, height?, sourceApp?, pinned, byteSize,
-// createdAt, lastUsedAt, hasHtml? (true for a text kept with its HTML form), secretKind?; optional ones
-// are left out when absent. A text recorded as a secret has its masked preview and secretKind (the
-// kind's stored name) in place of its text, and a query finds it only by the words of its kind ("token
-// GitHub"), never by its text. Db on failure, also for a column of an unexpected type.
-Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset,
-                          uint32_t limit);
+// createdAt, lastUsedAt, hasHtml? (true for a text kept with its HTML form), secretKind?; for images
+// also recognitionWaiting? (true while the words are not read yet and recognition_on says they are being
+// read), textRead? (true when words or a code were read from it), code? (the first code read from it)
+// and, when the query matched what was read, textMatch {"in": "text" | "code", "excerpt": the line or
+// code that holds it}; optional ones are left out when absent. A text recorded as a secret has its
+// masked preview and secretKind (the kind's stored name) in place of its text, and a query finds it only
+// by the words of its kind ("token GitHub"), never by its text. Db on failure, also for a column of an
+// unexpected type.
+Result<Json> history_list(HistoryStore& store, const std::optional<std::string>& query, uint32_t offset, uint32_t limit,
+                          bool recognition_on = false);
 
 // The distinct non-empty source programs of the history, the most recently used first (by the latest
 // use of any clip from that program), at most limit of them. Db on failure.

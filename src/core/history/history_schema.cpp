@@ -30,6 +30,15 @@ constexpr const char* kBaseSchema =
 // A text copied with an HTML form keeps it beside the plain text; NULL for every other clip.
 constexpr const char* kHtmlColumn = "ALTER TABLE clips ADD COLUMN html TEXT;";
 
+// The words and codes read from image clips. recognition: NULL for a clip with nothing to read, 0 while
+// an image waits for it, 1 once done. Codes are joined by U+001E, which no typed text holds.
+constexpr const char* kRecognitionColumns =
+    "ALTER TABLE clips ADD COLUMN recognition INTEGER CHECK (recognition IN (0, 1));\n"
+    "ALTER TABLE clips ADD COLUMN recognized_text TEXT;\n"
+    "ALTER TABLE clips ADD COLUMN recognized_codes TEXT;\n"
+    "UPDATE clips SET recognition = 0 WHERE kind = 'image';\n"
+    "CREATE INDEX idx_clips_recognition_waiting ON clips (id) WHERE recognition = 0;";
+
 struct SchemaStep {
     int version;      // the user_version the database has after this step
     const char* sql;  // what the step changes; it runs in one transaction with the new version
@@ -47,6 +56,7 @@ constexpr const char* kSecretColumns =
 constexpr SchemaStep kSteps[] = {
     {1, kBaseSchema},
     {2, kHtmlColumn},
+    {3, kRecognitionColumns},
     {4, kSecretColumns},
 };
 

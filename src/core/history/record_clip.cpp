@@ -86,8 +86,8 @@ Result<int64_t> insert(SqliteDb& db, const ClipContent& content, const Hash32& h
     const ClipSecret* secret = secret_of(content);
     auto stmt = db.prepare(
         "INSERT INTO clips (kind, text, width, height, byte_size, hash, source_app, pinned, created_at, last_used_at,\n"
-        "                   html, secret_kind, secret_preview, expires_at)\n"
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8, ?9, ?10, ?11, ?12)");
+        "                   html, secret_kind, secret_preview, expires_at, recognition)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?8, ?9, ?10, ?11, ?12, CASE WHEN ?1 = 'image' THEN 0 END)");
     if (!stmt) return fail(stmt.error());
     auto& s = **stmt;
     const std::optional<std::string> no_text;

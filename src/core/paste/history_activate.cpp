@@ -8,6 +8,8 @@
 #include "history/file_list.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "image/png.hpp"
+#include "paste/recognized_text.hpp"
 #include "ports/paste_chord.hpp"
 #include "runtime/app_state.hpp"
 #include "text/utf8_path.hpp"
@@ -79,14 +81,18 @@ void paste_into_target(AppState& state) {
 }  // namespace
 
 Status history_activate(AppState& state, int64_t id, std::string_view mode) {
-    auto clip = get_clip(*state.history, id);
-    if (!clip) return fail(clip.error());
-
-    mark_self_write(state, clip->hash, clip->kind == ClipKind::Image);
-    if (auto written = write_clip(state, *clip); !written) return written;
+    if (mode == "text") {
+        // An image's words (or its code) instead of the image.
+        if (auto written = write_recognized_text(state, id); !written) return written;
+    } else {
+        auto clip = get_clip(*state.history, id);
+        if (!clip) return fail(clip.error());
+        mark_self_write(state, clip->hash, clip->kind == ClipKind::Image);
+        if (auto written = write_clip(state, *clip); !written) return written;
+    }
     if (auto touched = touch_clip(*state.history, id, state.services.clock.now_ms()); !touched) return touched;
 
-    const bool paste = mode == "paste" && state.settings.snapshot().history.paste_on_select;
+    const bool paste = (mode == "paste" || mode == "text") && state.settings.snapshot().history.paste_on_select;
     close_window(state, kPopupLabel);
     if (paste) paste_into_target(state);
     return {};

@@ -29,6 +29,9 @@ public:
     }
     // Names the calling thread ("clipboard-ingest", "action", ...) where the system supports it.
     virtual void name_current(const std::string& name) = 0;
+    // Lowers the calling thread's priority below the program's other threads, for long background
+    // work that must not slow what the user does. Nothing where the system has no such thing.
+    virtual void lower_current_priority() {}
 };
 
 }  // namespace vornic

@@ -21,6 +21,7 @@
 namespace vornic {
 
 class HistoryStore;
+class RecognitionWorker;
 
 // The core's one shared state, created once at start-up and alive until the process ends.
 struct AppState {
@@ -60,6 +61,10 @@ struct AppState {
     const std::shared_ptr<SpareBlock> spare_frame_bmp = std::make_shared<SpareBlock>();
 
     std::atomic<bool> paused{false};
+
+    // Reads the words of image clips in the background (history/recognition_worker.hpp); none when
+    // the program has no recogniser.
+    std::shared_ptr<RecognitionWorker> recognition;
 
     // What became of each global shortcut at its last registration.
     ShortcutBoard shortcut_board;

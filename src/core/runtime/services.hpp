@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "log/logger.hpp"
@@ -13,6 +14,7 @@
 #include "ports/random.hpp"
 #include "ports/screens.hpp"
 #include "ports/shell.hpp"
+#include "ports/text_recognizer.hpp"
 #include "ports/threads.hpp"
 
 namespace vornic {
@@ -43,6 +45,9 @@ struct Services {
     std::string_view os_name;
     // The pins' windows; none where the shell shows no pins.
     PinBoard* pins = nullptr;
+    // Reads the words and codes of image clips; none: images are not read. Shared with the thread
+    // that uses it, which may finish its image after the rest is gone.
+    std::shared_ptr<TextRecognizer> recognizer = nullptr;
 };
 
 }  // namespace vornic

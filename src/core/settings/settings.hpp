@@ -38,6 +38,9 @@ struct HistorySettings {
     // they are removed (0: never). JSON "secretHandling", "secretExpiryMinutes" (at most a week).
     SecretHandling secret_handling = SecretHandling::Mask;
     uint32_t secret_expiry_minutes = 0;
+    // Reading the words and codes of image clips, in these languages (language data names).
+    bool recognize_text = true;
+    std::vector<std::string> recognition_languages{"ind", "eng"};
     friend bool operator==(const HistorySettings&, const HistorySettings&) = default;
 };
 

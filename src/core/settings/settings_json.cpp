@@ -35,6 +35,11 @@ Json settings_to_json(const Settings& s) {
         for (const auto& key : s.history.paste_keys)
             history["pasteKeys"].push_back({{"app", key.app}, {"keys", std::string(paste_chord_text(key.keys))}});
     }
+    // The same for text recognition: written once it differs from what the program does by default.
+    const HistorySettings defaults;
+    if (s.history.recognize_text != defaults.recognize_text) history["recognizeText"] = s.history.recognize_text;
+    if (s.history.recognition_languages != defaults.recognition_languages)
+        history["recognitionLanguages"] = s.history.recognition_languages;
 
     // Written only when changed, as pasteKeys is, so that documents with the defaults keep their form.
     if (s.history.secret_handling != SecretHandling::Mask || s.history.secret_expiry_minutes != 0) {

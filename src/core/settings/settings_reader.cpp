@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -183,6 +184,23 @@ Check read_secret_handling(const Where& w, const Json& v, SecretHandling& out) {
     return {};
 }
 
+// The languages text recognition reads: one to eight names of language data ("ind", "eng", "chi_sim"),
+// letters, digits and "_" only, since each names a file of the engine's.
+Check read_languages(const Where& w, const Json& v, std::vector<std::string>& out) {
+    std::vector<std::string> list;
+    if (auto r = read_string_list(w, v, list); !r) return r;
+    if (list.empty() || list.size() > 8) return wrong(w, "one to eight language names", v);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string& name = list[i];
+        const bool plain = !name.empty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (!plain) return wrong(w.element(i), "a language name such as \"eng\"", v[i]);
+    }
+    out = std::move(list);
+    return {};
+}
+
 // An object's known members by name (others ignored), or an array's elements by position.
 template <typename Out, size_t N, typename ReadMember>
 Check read_members(const Where& w, const Json& v, const std::array<std::string_view, N>& names, Out& out,
@@ -213,9 +231,9 @@ Check read_members(const Where& w, const Json& v, const std::array<std::string_v
 
 constexpr std::array<std::string_view, 4> kGeneral{"launchAtLogin", "theme", "language", "showNotifications"};
 constexpr std::array<std::string_view, 3> kShortcuts{"openHistory", "captureRegion", "captureFullscreen"};
-constexpr std::array<std::string_view, 10> kHistory{
-    "enabled",       "maxItems",    "maxTextBytes", "maxImageBytes",  "storeImages",
-    "pasteOnSelect", "ignoredApps", "pasteKeys",    "secretHandling", "secretExpiryMinutes"};
+constexpr std::array<std::string_view, 12> kHistory{
+    "enabled",     "maxItems",  "maxTextBytes",   "maxImageBytes",       "storeImages",   "pasteOnSelect",
+    "ignoredApps", "pasteKeys", "secretHandling", "secretExpiryMinutes", "recognizeText", "recognitionLanguages"};
 constexpr std::array<std::string_view, 5> kCapture{"copyToClipboard", "addToHistory", "saveToDisk", "saveDir",
                                                    "fileNamePattern"};
 constexpr std::array<std::string_view, 5> kDocument{"version", "general", "shortcuts", "history", "capture"};
@@ -248,7 +266,9 @@ Check read_history(size_t i, const Where& w, const Json& v, HistorySettings& h) 
         case 6: return read_string_list(w, v, h.ignored_apps);
         case 7: return read_paste_keys(w, v, h.paste_keys);
         case 8: return read_secret_handling(w, v, h.secret_handling);
-        default: return read_uint(w, v, h.secret_expiry_minutes);
+        case 9: return read_uint(w, v, h.secret_expiry_minutes);
+        case 10: return read_bool(w, v, h.recognize_text);
+        default: return read_languages(w, v, h.recognition_languages);
     }
 }
 

@@ -8,6 +8,8 @@ namespace vornic {
 
 void WinThreads::name_current(const std::string& name) { set_current_thread_name(name); }
 
+void WinThreads::lower_current_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
 void set_current_thread_name(const std::string& name) {
     // Looked up at run time: the function is newer than the oldest systems the program starts on.
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);

@@ -10,6 +10,7 @@ namespace vornic {
 class WinThreads : public DetachedThreads {
 public:
     void name_current(const std::string& name) override;
+    void lower_current_priority() override;
 };
 
 // Names the calling thread for debuggers and crash dumps; does nothing before Windows 10 1607.

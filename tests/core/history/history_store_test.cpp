@@ -36,10 +36,26 @@ TEST_F(StoreTest, OpenCreatesFoldersDatabaseAndSchema) {
     ASSERT_TRUE(info);
     while ((*info)->step().value_or(false))
         columns.push_back((*info)->column_text(0).value_or(""));
-    EXPECT_EQ(columns,
-              (std::vector<std::string>{"id", "kind", "text", "image_file", "thumb_file", "width", "height",
-                                        "byte_size", "hash", "source_app", "pinned", "created_at", "last_used_at",
-                                        "html", "secret_kind", "secret_preview", "expires_at"}));
+    EXPECT_EQ(columns, (std::vector<std::string>{"id",
+                                                 "kind",
+                                                 "text",
+                                                 "image_file",
+                                                 "thumb_file",
+                                                 "width",
+                                                 "height",
+                                                 "byte_size",
+                                                 "hash",
+                                                 "source_app",
+                                                 "pinned",
+                                                 "created_at",
+                                                 "last_used_at",
+                                                 "html",
+                                                 "recognition",
+                                                 "recognized_text",
+                                                 "recognized_codes",
+                                                 "secret_kind",
+                                                 "secret_preview",
+                                                 "expires_at"}));
 }
 
 // The data folder and its two image folders are the user's alone, whatever the umask.

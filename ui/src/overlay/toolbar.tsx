@@ -1,4 +1,4 @@
-import { Copy, Pin, Redo2, Save, Undo2, X } from "lucide-preact";
+import { Copy, Pin, Redo2, Save, ScanText, Undo2, X } from "lucide-preact";
 import type { ComponentChildren, Ref } from "preact";
 import { PALETTE, STROKE_WIDTHS, WIDTH_NAMES } from "../annotate/constants";
 import { TOOLS } from "../annotate/tools";
@@ -108,6 +108,17 @@ export function Toolbar(props: Props) {
       onClick={() => onCommit("pin")}
     >
       <Icon of={Pin} size={18} />
+    </button>,
+    <button
+      key="text"
+      type="button"
+      class="iconbtn"
+      title="Copy teks di area ini"
+      aria-label="Copy teks"
+      disabled={busy}
+      onClick={() => onCommit("text")}
+    >
+      <Icon of={ScanText} size={18} />
     </button>,
     <button
       key="save"

@@ -4,11 +4,13 @@ import { Kbd } from "../shared/controls";
 import { Icon } from "../icons/icon";
 import { ClipList, LIST_ID } from "./clip_list";
 import { rowId } from "./clip_row";
-import { keyAction, moveSelection } from "./logic";
+import { hasReadText, keyAction, moveSelection } from "./logic";
+import type { ClipItem } from "../shared/types";
 import { skippedText } from "./skipped";
 import { useHistory } from "./use_history";
 
-function Footer({ image }: { image: boolean }) {
+function Footer({ active }: { active: ClipItem | undefined }) {
+  const image = active?.kind === "image";
   return (
     <footer class="footer">
       <span class="hint">
@@ -17,6 +19,11 @@ function Footer({ image }: { image: boolean }) {
       <span class="hint">
         <Kbd>⇧ Enter</Kbd>copy
       </span>
+      {hasReadText(active) && (
+        <span class="hint">
+          <Kbd>Alt Enter</Kbd>teks
+        </span>
+      )}
       <span class="hint">
         <Kbd>Ctrl P</Kbd>pin
       </span>
@@ -56,9 +63,12 @@ export function App() {
         case "move":
           ops.moveBy((st) => moveSelection(st.selected, action.by, st.items.length));
           break;
-        case "activate":
-          ops.activate(s.items[action.row ?? s.selected], action.mode);
+        case "activate": {
+          const item = s.items[action.row ?? s.selected];
+          // Only a picture with words or a code read from it has a text to paste.
+          if (action.mode !== "text" || hasReadText(item)) ops.activate(item, action.mode);
           break;
+        }
         case "escape":
           if (s.query !== "") ops.setQuery("");
           else ops.close();
@@ -145,7 +155,7 @@ export function App() {
           {skippedText(state.skipped)}
         </div>
       )}
-      <Footer image={active?.kind === "image"} />
+      <Footer active={active} />
     </div>
   );
 }

@@ -89,6 +89,27 @@ function Preview({ item, shown }: { item: ClipItem; shown: string }) {
   );
 }
 
+/**
+ * Under an image's thumbnail: the line of its words (or the code) a search found it by, else the
+ * link a QR code in it holds, and while its words are still being read, a note that says so.
+ */
+function ImageText({ item }: { item: ClipItem }) {
+  if (item.textMatch)
+    return (
+      <div class="preview image-text" dir="auto" data-match={item.textMatch.in}>
+        {visibleText(item.textMatch.excerpt)}
+      </div>
+    );
+  if (item.code && isWebAddress(item.code))
+    return (
+      <div class="preview image-text image-link" dir="auto">
+        {visibleText(item.code)}
+      </div>
+    );
+  if (item.recognitionWaiting) return <div class="image-waiting">Menunggu pengenalan teks…</div>;
+  return null;
+}
+
 function drawRow({ item, index, count, selected, time, shown, onPick, onActivate }: RowProps) {
   const size = sizeText(item);
   const app = displayAppName(item.sourceApp);
@@ -113,6 +134,7 @@ function drawRow({ item, index, count, selected, time, shown, onPick, onActivate
       <Icon of={kindIcon(item)} class="kind" />
       <div class="body">
         {image ? <Thumb item={item} /> : <Preview item={item} shown={shown} />}
+        {image && <ImageText item={item} />}
         <div class="meta">
           <span>{time}</span>
           {size && (

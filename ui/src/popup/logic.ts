@@ -99,7 +99,7 @@ export function reuseItems(prev: readonly ClipItem[], next: ClipItem[]): ClipIte
 
 export type KeyAction =
   | { kind: "move"; by: 1 | -1 }
-  | { kind: "activate"; mode: "paste" | "copy"; row?: number }
+  | { kind: "activate"; mode: "paste" | "copy" | "text"; row?: number }
   | { kind: "escape" }
   | { kind: "delete" }
   | { kind: "pin" }
@@ -108,7 +108,7 @@ export type KeyAction =
   | { kind: "pinToScreen" }
   | { kind: "stay" };
 
-type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey">;
+type KeyLike = Pick<KeyboardEvent, "key" | "shiftKey" | "ctrlKey" | "metaKey"> & { altKey?: boolean };
 
 /**
  * What a key press does, tested in a fixed order so that the first match wins (Ctrl+Enter is
@@ -118,6 +118,7 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   const ctrl = e.ctrlKey || e.metaKey;
   if (e.key === "ArrowDown") return { action: { kind: "move", by: 1 }, suppress: true };
   if (e.key === "ArrowUp") return { action: { kind: "move", by: -1 }, suppress: true };
+  if (e.key === "Enter" && e.altKey) return { action: { kind: "activate", mode: "text" }, suppress: true };
   if (e.key === "Enter") return { action: { kind: "activate", mode: e.shiftKey ? "copy" : "paste" }, suppress: true };
   if (e.key === "Escape") return { action: { kind: "escape" }, suppress: false };
   if (e.key === "Delete") return { action: { kind: "delete" }, suppress: false };
@@ -133,6 +134,9 @@ export function keyAction(e: KeyLike): { action: KeyAction; suppress: boolean } 
   if (e.key === "Tab") return { action: { kind: "stay" }, suppress: true };
   return null;
 }
+
+/** Whether an item has words or a code of its own to paste instead of its picture. */
+export const hasReadText = (item: ClipItem | undefined): boolean => item?.kind === "image" && item.textRead === true;
 
 /** The selection after arrow keys: never past the last row, never above the first. */
 export function moveSelection(selected: number, by: 1 | -1, count: number): number {

@@ -27,6 +27,14 @@ export interface ClipItem {
   hasHtml?: boolean;
   /** A text taken for a secret: its kind ("github", "card" ...); its preview is then the masked one. */
   secretKind?: string;
+  /** Images only: true while the words of the picture are still to be read. */
+  recognitionWaiting?: boolean;
+  /** Images only: true when words or a code were read from the picture. */
+  textRead?: boolean;
+  /** Images only: the first QR code or barcode read from the picture. */
+  code?: string;
+  /** Images found by a search through what was read from them: where, and the line or code that holds it. */
+  textMatch?: { in: "text" | "code"; excerpt: string };
 }
 
 export type SecretHandling = "record" | "mask" | "skip";
@@ -55,6 +63,10 @@ export interface Settings {
     secretHandling?: SecretHandling;
     /** Masked secrets are removed this many minutes after they are copied; 0 or absent: never. */
     secretExpiryMinutes?: number;
+    /** Reading the words and codes of images; absent means on. */
+    recognizeText?: boolean;
+    /** The languages those words are read in; absent means ["ind", "eng"]. */
+    recognitionLanguages?: string[];
   };
   capture: {
     copyToClipboard: boolean;
@@ -112,8 +124,10 @@ export interface AppInfo {
   paused: boolean;
 }
 
-export type ActivateMode = "paste" | "copy";
-export type CaptureAction = "copy" | "save" | "pin";
+/** "text": an image clip's words (or its QR code's content) instead of the image, pasted like "paste". */
+export type ActivateMode = "paste" | "copy" | "text";
+/** "text": the words read from the region go on the clipboard instead of the picture. */
+export type CaptureAction = "copy" | "save" | "pin" | "text";
 
 /** What became of one global shortcut the last time the core registered it. */
 export type ShortcutLive = "active" | "held" | "invalid" | "notTried" | "off";

@@ -224,13 +224,14 @@ describe("selection", () => {
 
   it("puts the toolbar below, or above a selection touching the bottom", async () => {
     await withOverlay({}, async (page) => {
+      // A selection near the left edge: the whole toolbar fits below it, from its left edge on.
       await drag(page, [
-        [100, 100],
-        [400, 300],
+        [40, 100],
+        [340, 300],
       ]);
       let bar = await page.locator(".toolbar").boundingBox();
       assert.ok(bar);
-      assert.deepEqual([bar.x, bar.y], [100, 312]);
+      assert.deepEqual([bar.x, bar.y], [40, 312]);
       await page.keyboard.press("v");
       await drag(page, [
         [600, 450],
@@ -543,7 +544,7 @@ describe("toolbar on every screen", () => {
               };
             }),
           );
-          assert.equal(boxes.length, 28);
+          assert.equal(boxes.length, 29);
           for (const b of boxes)
             assert.ok(b.l >= 8 && b.t >= 8 && b.r <= W - 8 && b.b <= H - 8, `${b.name} at ${JSON.stringify(b)}`);
         };
@@ -692,6 +693,18 @@ describe("text box", () => {
       assert.equal(rows.size, lines);
       // The hard shadow: black 2 px right of the text.
       assert.ok(bbox(img, (p) => near(p, BLACK, 10)).x1 >= red.x1 + 1);
+    });
+  });
+});
+
+describe("copy the text of the selection", () => {
+  it("sends the drawn selection with the text action from its toolbar button", async () => {
+    await withOverlay({ mode: "fullscreen" }, async (page, o) => {
+      await page.locator('.toolbar [aria-label="Copy teks"]').click();
+      await o.waitForCalls("capture_commit");
+      const last = o.callsOf("capture_commit").at(-1);
+      assert.equal(last?.headers["x-action"], "text");
+      assert.ok(last?.body && decodePng(last.body).width > 0, "the selection's picture goes with it");
     });
   });
 });

@@ -629,3 +629,58 @@ describe("popup secrets", () => {
     assert.deepEqual(callsOf("history_activate").at(-1)?.args, { id: 1, mode: "paste" });
   });
 });
+
+describe("images and the words read from them", () => {
+  it("shows under the thumbnail the line a search found, a QR code's link, or that the words are still being read", async () => {
+    const picture = { kind: /** @type {const} */ ("image"), preview: "", width: 800, height: 600 };
+    const items = [
+      clip(1, { ...picture, textMatch: { in: "text", excerpt: "Tagihan listrik bulan Januari" }, code: "kode-1" }),
+      clip(2, { ...picture, code: "https://contoh.example/bayar" }),
+      clip(3, { ...picture, recognitionWaiting: true }),
+      clip(4, { ...picture, code: "WIFI:S:rumah;;" }),
+      clip(5, { ...picture, textMatch: { in: "code", excerpt: "WIFI:S:kantor;;" } }),
+    ];
+    const { page } = await open({ history_list: () => items });
+    await page.waitForSelector('.clip[data-id="5"]');
+    const shown = await page.$$eval(".clip", (rows) =>
+      rows.map((r) => r.querySelector(".image-text, .image-waiting")?.textContent ?? null),
+    );
+    assert.deepEqual(shown, [
+      "Tagihan listrik bulan Januari",
+      "https://contoh.example/bayar",
+      "Menunggu pengenalan teks…",
+      null,
+      "WIFI:S:kantor;;",
+    ]);
+  });
+});
+
+describe("pasting the words of a picture", () => {
+  it("pastes a picture's words with Alt+Enter, names the key in the key bar only for such a picture", async () => {
+    const picture = { kind: /** @type {const} */ ("image"), preview: "", width: 800, height: 600 };
+    const items = [clip(1, { ...picture, textRead: true }), clip(2, { ...picture }), clip(3)];
+    const { page, callsOf, waitForCalls } = await open({ history_list: () => items, history_activate: () => null });
+    await page.waitForSelector('.clip[data-id="3"]');
+    const hints = () => page.$$eval(".footer .hint", (els) => els.map((e) => e.textContent));
+    assert.ok((await hints()).includes("Alt Enterteks"), String(await hints()));
+    await page.keyboard.press("Alt+Enter");
+    await waitForCalls("history_activate");
+    assert.deepEqual(callsOf("history_activate")[0].args, { id: 1, mode: "text" });
+    // A picture without words and a text have nothing of the kind: Alt+Enter does nothing there.
+    for (const row of [2, 3]) {
+      await page.keyboard.press("ArrowDown");
+      await page.waitForSelector(`.clip[data-id="${row}"].sel`);
+      assert.ok(!(await hints()).includes("Alt Enterteks"));
+      await page.keyboard.press("Alt+Enter");
+    }
+    await page.keyboard.press("Enter");
+    await waitForCalls("history_activate", 2);
+    assert.deepEqual(
+      callsOf("history_activate").map((c) => c.args),
+      [
+        { id: 1, mode: "text" },
+        { id: 3, mode: "paste" },
+      ],
+    );
+  });
+});

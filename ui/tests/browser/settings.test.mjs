@@ -931,3 +931,24 @@ describe("settings secrets", () => {
     assert.equal(c.state.settings.history.secretHandling, "skip");
   });
 });
+
+describe("text in images", () => {
+  it("turns recognition off and on and picks its languages, the choice off while it is off", async () => {
+    const { page, callsOf, waitForCalls } = await open(core().handlers);
+    await tab(page, "History");
+    const languages = page.locator("#history-recognitionLanguages");
+    assert.equal(await languages.inputValue(), "ind+eng");
+    await languages.selectOption("eng");
+    await waitForCalls("settings_update");
+    await page.getByRole("switch", { name: "Kenali teks di gambar" }).click();
+    await waitForCalls("settings_update", 2);
+    assert.deepEqual(updates(callsOf), [
+      { history: { recognitionLanguages: ["eng"] } },
+      { history: { recognizeText: false } },
+    ]);
+    await page.waitForFunction(
+      () => /** @type {HTMLSelectElement} */ (document.querySelector("#history-recognitionLanguages")).disabled,
+    );
+    assert.equal(await languages.inputValue(), "eng");
+  });
+});

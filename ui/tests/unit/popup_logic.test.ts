@@ -100,7 +100,7 @@ describe("row texts", () => {
 });
 
 describe("keyAction", () => {
-  const key = (k: string, mods: Partial<Record<"shiftKey" | "ctrlKey" | "metaKey", boolean>> = {}) =>
+  const key = (k: string, mods: Partial<Record<"shiftKey" | "ctrlKey" | "metaKey" | "altKey", boolean>> = {}) =>
     keyAction({ key: k, shiftKey: false, ctrlKey: false, metaKey: false, ...mods });
   it.each([
     ["ArrowDown", {}, { kind: "move", by: 1 }, true],
@@ -108,6 +108,8 @@ describe("keyAction", () => {
     ["Enter", {}, { kind: "activate", mode: "paste" }, true],
     ["Enter", { shiftKey: true }, { kind: "activate", mode: "copy" }, true],
     ["Enter", { ctrlKey: true }, { kind: "activate", mode: "paste" }, true],
+    ["Enter", { altKey: true }, { kind: "activate", mode: "text" }, true],
+    ["Enter", { altKey: true, shiftKey: true }, { kind: "activate", mode: "text" }, true],
     ["Escape", {}, { kind: "escape" }, false],
     ["Delete", {}, { kind: "delete" }, false],
     ["p", { ctrlKey: true }, { kind: "pin" }, true],

@@ -18,8 +18,17 @@ type Props = {
   onClear(): void;
 };
 
+/** The language choices for the words of images, by the names of their language data. */
+const LANGUAGE_CHOICES: [string, string][] = [
+  ["ind+eng", "Indonesia dan Inggris"],
+  ["ind", "Indonesia"],
+  ["eng", "Inggris"],
+];
+
 export function HistoryTab({ settings, update, fields, os, onClear }: Props) {
   const h = settings.history;
+  const recognize = h.recognizeText ?? true;
+  const languages = (h.recognitionLanguages ?? ["ind", "eng"]).join("+");
   const { texts, setText, commit } = fields;
   // The programs recently seen as sources, offered for the ignore list. They are only a help: when
   // they cannot be had, the field is shown without them.
@@ -72,6 +81,32 @@ export function HistoryTab({ settings, update, fields, os, onClear }: Props) {
           onToggle={(pasteOnSelect) => update({ history: { pasteOnSelect } })}
         />
         <SecretRows settings={settings} update={update} />
+        <SwitchRow
+          id="history-recognizeText"
+          label="Kenali teks di gambar"
+          hint="Teks dan kode QR di gambar ikut bisa dicari. Semua diproses di komputer ini."
+          checked={recognize}
+          onToggle={(recognizeText) => update({ history: { recognizeText } })}
+        />
+        <Row label="Bahasa teks gambar" hint="Bahasa yang dikenali di gambar." control="history-recognitionLanguages">
+          <select
+            id="history-recognitionLanguages"
+            class="input narrow"
+            aria-describedby={hintId("history-recognitionLanguages")}
+            disabled={!recognize}
+            value={languages}
+            onChange={(e) => update({ history: { recognitionLanguages: e.currentTarget.value.split("+") } })}
+          >
+            {LANGUAGE_CHOICES.some(([value]) => value === languages) || (
+              <option value={languages}>{languages.replaceAll("+", ", ")}</option>
+            )}
+            {LANGUAGE_CHOICES.map(([value, label]) => (
+              <option key={value} value={value}>
+                {label}
+              </option>
+            ))}
+          </select>
+        </Row>
         <Row label="Batas jumlah item" hint="50–5000. Item yang di-pin tidak dihitung." control="history-maxItems">
           <input
             id="history-maxItems"

@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <omp.h>
+#include <tesseract/baseapi.h>
+
+#include "code_reader.hpp"
+#include "make_text_recognizer.hpp"
+#include "recognized_text.hpp"
+#include "screen_image.hpp"
+
+namespace vornic {
+namespace {
+
+std::string joined(const std::vector<std::string>& languages) {
+    std::string out;
+    for (const auto& l : languages)
+        out += (out.empty() ? "" : "+") + l;
+    return out;
+}
+
+// Tesseract for the words, zxing-cpp for the codes. The engine is set up on the first call and kept
+// for the next ones with the same languages.
+class TesseractRecognizer final : public TextRecognizer {
+public:
+    OsResult<RecognizedContent> recognize(const RgbaImage& image, const std::vector<std::string>& languages) override {
+        std::lock_guard lock(mutex_);
+        // The engine would spread each image over threads of its own that spin while they wait for
+        // work: on a machine of two cores that made a screenshot take seconds instead of a fraction
+        // of one, and took the cores from everything else. It runs on the calling thread alone.
+        omp_set_max_active_levels(0);
+        if (auto ok = start(languages); !ok) return std::unexpected(ok.error());
+        RecognizedContent content;
+        const double scale = recognition_scale(image.width, image.height);
+        GrayImage gray = gray_within(image, kMaxRecognitionPixels);
+        content.codes = read_codes(gray);
+        flatten_background(gray, 8);
+        if (scale > 1.0) gray = scale_gray(gray, scale);
+
+        api_->SetImage(gray.pixels.data(), int(gray.width), int(gray.height), 1, int(gray.width));
+        api_->SetSourceResolution(int(96 * std::max(1.0, scale) * 2));
+        std::unique_ptr<char[]> text(api_->GetUTF8Text());
+        api_->Clear();
+        if (text) content.text = tidy_recognized_text(text.get());
+        return content;
+    }
+
+    void release() override {
+        std::lock_guard lock(mutex_);
+        api_.reset();
+        languages_.clear();
+    }
+
+private:
+    OsStatus start(const std::vector<std::string>& languages) {
+        const std::string wanted = joined(languages.empty() ? std::vector<std::string>{"eng"} : languages);
+        if (api_ && wanted == languages_) return {};
+        api_.reset();
+        // All the languages at once; when some are not installed, those that are.
+        for (const std::string& attempt : [&] {
+                 std::vector<std::string> tries{wanted};
+                 if (languages.size() > 1)
+                     for (const auto& l : languages)
+                         tries.push_back(l);
+                 return tries;
+             }()) {
+            auto api = std::make_unique<tesseract::TessBaseAPI>();
+            if (api->Init(nullptr, attempt.c_str(), tesseract::OEM_LSTM_ONLY) != 0) continue;
+            api->SetPageSegMode(tesseract::PSM_AUTO);
+            api->SetVariable("debug_file", "/dev/null");
+            api_ = std::move(api);
+            languages_ = wanted;
+            return {};
+        }
+        return os_error("no language data for " + wanted + " is installed");
+    }
+
+    std::mutex mutex_;  // one engine, one image at a time
+    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    std::string languages_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextRecognizer> make_text_recognizer() { return std::make_unique<TesseractRecognizer>(); }
+
+}  // namespace vornic
