@@ -69,7 +69,21 @@ Check read_points(std::string_view where, const Json& v) {
     return {};
 }
 
-enum class Field { Coordinate, Colour, Width, Size, Text, Count, Points, Wrap };
+// A blur's seed, the key of its blocks' noise: 128 bits written as 32 lowercase hex digits, no other
+// spelling, so that the page reads back exactly the key it wrote.
+Check read_seed(std::string_view where, const Json& v) {
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (v.is_string()) {
+        const auto& s = v.get_ref<const std::string&>();
+        bool ok = s.size() == 32;
+        for (size_t i = 0; ok && i < s.size(); ++i)
+            ok = hex(s[i]);
+        if (ok) return {};
+    }
+    return wrong(where, "a seed of 32 lowercase hex digits");
+}
+
+enum class Field { Coordinate, Colour, Width, Size, Text, Count, Points, Wrap, Seed };
 
 struct Member {
     std::string_view name;
@@ -98,9 +112,10 @@ const std::array<Shape, 10> kShapes = {{
     {"ellipse",
      {Member{"x", Field::Coordinate}, Member{"y", Field::Coordinate}, Member{"w", Field::Coordinate},
       Member{"h", Field::Coordinate}, kColour, kWidth}},
+    // A blur kept before blurs had a seed has none; the page gives it a fresh one.
     {"blur",
      {Member{"x", Field::Coordinate}, Member{"y", Field::Coordinate}, Member{"w", Field::Coordinate},
-      Member{"h", Field::Coordinate}, kColour, kWidth}},
+      Member{"h", Field::Coordinate}, kColour, kWidth, Member{"seed", Field::Seed, true}}},
     {"redact",
      {Member{"x", Field::Coordinate}, Member{"y", Field::Coordinate}, Member{"w", Field::Coordinate},
       Member{"h", Field::Coordinate}, kColour, kWidth}},
@@ -122,6 +137,7 @@ Check read_field(std::string_view where, Field field, const Json& v) {
         case Field::Count: return read_count(where, v);
         case Field::Points: return read_points(where, v);
         case Field::Wrap: return read_positive(where, v, kEditDocumentMaxCoordinate);
+        case Field::Seed: return read_seed(where, v);
     }
     return wrong(where, "a known value");
 }

@@ -18,7 +18,8 @@ Json typical() {
         {"type": "line", "x1": 110, "y1": 60, "x2": 180, "y2": 90.5, "color": "#FF8A3D", "width": 2},
         {"type": "rect", "x": 120, "y": 70, "w": 40, "h": 20, "color": "#5294ff", "width": 8},
         {"type": "ellipse", "x": 120, "y": 70, "w": 40, "h": 20, "color": "#5294ff", "width": 8},
-        {"type": "blur", "x": 120, "y": 70, "w": 40, "h": 20, "color": "#000000", "width": 4},
+        {"type": "blur", "x": 120, "y": 70, "w": 40, "h": 20, "color": "#000000", "width": 4,
+         "seed": "0f1e2d3c4b5a69788796a5b4c3d2e1f0"},
         {"type": "pen", "pts": [101, 51, 102.25, 53, 104, 55], "color": "#05e17a", "width": 4},
         {"type": "highlighter", "pts": [101, 51, 140, 51], "color": "#facc00", "width": 8},
         {"type": "text", "x": 130, "y": 80, "text": "Langkah pertama ✓", "color": "#ffffff", "size": 24,
@@ -51,6 +52,14 @@ TEST(EditDocument, ATypicalDocumentIsReadWholeAndWrittenBackTheSame) {
     EXPECT_EQ(edit_document_json(*with_context)["context"], kept["context"]);
     // Ten shapes and two texts stay well within ten kilobytes.
     EXPECT_LT(edit_document_text(*doc).size(), 10u * 1024);
+}
+
+TEST(EditDocument, ABlurWithoutASeedFromBeforeSeedsIsRead) {
+    Json older = typical();
+    older["annotations"][4].erase("seed");
+    auto doc = read_edit_document(older.dump());
+    ASSERT_TRUE(doc) << doc.error().message;
+    EXPECT_EQ(doc->annotations[4], older["annotations"][4]);
 }
 
 // Each case breaks one thing of the typical document; the message names where.
@@ -103,6 +112,12 @@ TEST(EditDocument, InvalidDocumentsAreRefusedWithWhereTheyAreWrong) {
         {"counter not whole", with("/annotations/9/n", 1.5), "annotations[9].n"},
         {"counter zero", with("/annotations/9/n", 0), "annotations[9].n"},
         {"shapes not a list", with("/annotations", Json::object()), "annotations"},
+        {"seed with capitals", with("/annotations/4/seed", "0F1E2D3C4B5A69788796A5B4C3D2E1F0"), "annotations[4].seed"},
+        {"seed of 31 digits", with("/annotations/4/seed", "0f1e2d3c4b5a69788796a5b4c3d2e1f"), "annotations[4].seed"},
+        {"seed of 33 digits", with("/annotations/4/seed", "0f1e2d3c4b5a69788796a5b4c3d2e1f00"), "annotations[4].seed"},
+        {"seed not hex", with("/annotations/4/seed", "0f1e2d3c4b5a69788796a5b4c3d2e1fg"), "annotations[4].seed"},
+        {"seed as a number", with("/annotations/4/seed", 12345), "annotations[4].seed"},
+        {"seed on a rectangle", with("/annotations/2/seed", "0f1e2d3c4b5a69788796a5b4c3d2e1f0"), "seed"},
         {"context not around the source", with("/context", Json{{"x", 0}, {"y", 0}, {"w", 10}, {"h", 10}}),
          "context: expected a rectangle around the source"},
     };

@@ -1,5 +1,12 @@
 import { framePixels } from "./geometry";
-import type { Annotation, Rect } from "./types";
+import { isSeed, newSeed } from "./seed";
+import type { Annotation, BlurAnnotation, Rect } from "./types";
+
+/**
+ * A shape as a document keeps it. A blur kept before blurs had a seed has none; it gets a fresh one
+ * when it is opened again (its first noise was never kept, so its blocks come out new).
+ */
+export type StoredAnnotation = Exclude<Annotation, BlurAnnotation> | (Omit<BlurAnnotation, "seed"> & { seed?: string });
 
 /** What a screenshot was made of, kept by the core beside its clip so that it can be edited again. */
 export type EditDocument = {
@@ -11,16 +18,21 @@ export type EditDocument = {
   /** The kept pixels' rectangle in the frame, the source and a margin around it; the core adds it. */
   context?: { x: number; y: number; w: number; h: number };
   selection: Rect;
-  annotations: Annotation[];
+  annotations: StoredAnnotation[];
 };
 
 export const EDIT_DOCUMENT_VERSION = 1;
 
 /** A plain copy of each shape as the reader takes it: its own members only, none left undefined. */
-function plain(a: Annotation): Annotation {
+function plain<A extends StoredAnnotation>(a: A): A {
   const out: Record<string, unknown> = {};
   for (const [k, v] of Object.entries(a)) if (v !== undefined) out[k] = Array.isArray(v) ? [...v] : v;
-  return out as Annotation;
+  return out as A;
+}
+
+/** The shape with the seed a blur must have to be drawn. */
+function seeded(a: StoredAnnotation): Annotation {
+  return a.type === "blur" && !isSeed(a.seed) ? { ...a, seed: newSeed() } : (a as Annotation);
 }
 
 export function toDocument(sel: Rect, anns: readonly Annotation[], frameScale: number): EditDocument {
@@ -45,7 +57,7 @@ export type Placed = { x: number; y: number; w: number; h: number };
  */
 export function fromDocument(doc: EditDocument, placed: Placed, frameScale: number): { sel: Rect; anns: Annotation[] } {
   if (doc.scale === frameScale && placed.x === doc.source.x && placed.y === doc.source.y)
-    return { sel: { ...doc.selection }, anns: doc.annotations.map(plain) };
+    return { sel: { ...doc.selection }, anns: doc.annotations.map((a) => seeded(plain(a))) };
   const k = doc.scale / frameScale;
   const X = (v: number) => (v * doc.scale - doc.source.x + placed.x) / frameScale;
   const Y = (v: number) => (v * doc.scale - doc.source.y + placed.y) / frameScale;
@@ -55,7 +67,7 @@ export function fromDocument(doc: EditDocument, placed: Placed, frameScale: numb
     w: placed.w / frameScale,
     h: placed.h / frameScale,
   };
-  const anns = doc.annotations.map((a): Annotation => {
+  const anns = doc.annotations.map(seeded).map((a): Annotation => {
     switch (a.type) {
       case "arrow":
       case "line":

@@ -17,13 +17,25 @@ export type LineAnnotation = {
 };
 
 export type BoxAnnotation = {
-  type: "rect" | "ellipse" | "blur" | "redact";
+  type: "rect" | "ellipse" | "redact";
   x: number;
   y: number;
   w: number;
   h: number;
   color: string;
   width: number;
+};
+
+export type BlurAnnotation = {
+  type: "blur";
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  color: string;
+  width: number;
+  // 32 hex digits drawn at random with the shape: the key of its blocks' noise (see seed.ts).
+  seed: string;
 };
 
 export type StrokeAnnotation = {
@@ -54,7 +66,8 @@ export type CounterAnnotation = {
   color: string;
 };
 
-export type Annotation = LineAnnotation | BoxAnnotation | StrokeAnnotation | TextAnnotation | CounterAnnotation;
+export type Annotation =
+  LineAnnotation | BoxAnnotation | BlurAnnotation | StrokeAnnotation | TextAnnotation | CounterAnnotation;
 
 export type AnnotationLayer = {
   tool: ToolId;

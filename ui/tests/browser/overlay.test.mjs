@@ -518,6 +518,37 @@ describe("redaction", () => {
     assert.ok(distinct.size <= 12, `${distinct.size} colours: blocks are about 36 px`);
     assert.ok(differing > 0, "the noise differs between two exports of the same area");
   });
+
+  it("gives a blur opened again the same blocks and noise, pixel for pixel, from its seed", async () => {
+    const frame = textFrame();
+    /** @type {{ png: Buffer, document: any }} */
+    let first = /** @type {any} */ (null);
+    await withOverlay({ frame }, async (page, o) => {
+      await coverSecret(
+        page,
+        ["b"],
+        [
+          [200, 200],
+          [420, 248],
+        ],
+      );
+      first = await commitAndRead(o);
+    });
+    const blur = first.document.annotations[0];
+    assert.equal(blur.type, "blur");
+    assert.match(blur.seed, /^[0-9a-f]{32}$/);
+    const edit = { clipId: 1, placed: first.document.source, document: first.document, notice: null };
+    await withOverlay({ frame, edit }, async (page, o) => {
+      await page.waitForFunction(() => document.querySelector(".toolbar"));
+      const again = await commitAndRead(o);
+      assert.equal(again.document.annotations[0].seed, blur.seed, "the seed is kept");
+      const a = decodePng(first.png);
+      const b = decodePng(again.png);
+      assert.deepEqual([b.width, b.height], [a.width, a.height]);
+      for (let y = 0; y < a.height; y++)
+        for (let x = 0; x < a.width; x++) assert.deepEqual(b.at(x, y), a.at(x, y), `pixel ${x},${y}`);
+    });
+  });
 });
 
 describe("toolbar on every screen", () => {

@@ -24,6 +24,7 @@ export function makeFrame(w, h, marker = { x: 60, y: 45 }) {
  * @property {Buffer} [frame] PNG bytes; default: the viewport times the scale, see makeFrame
  * @property {{ frame_info?: unknown, frame?: boolean, capture_commit?: unknown }} [fail]
  * @property {number} [readyWithinMs]
+ * @property {unknown} [edit] a screenshot opened again: what the core tells the page of it
  */
 
 /**
@@ -43,7 +44,7 @@ export async function openOverlay(browser, origin, opts = {}) {
     overlay_key_panel: () => keyPanelShown++ < 3,
     capture_frame_info: () => {
       if (opts.fail?.frame_info) throw fail(opts.fail.frame_info);
-      return { sessionId: "s1", mode: opts.mode ?? "region" };
+      return { sessionId: "s1", mode: opts.mode ?? "region", ...(opts.edit ? { edit: opts.edit } : {}) };
     },
     capture_commit: () => {
       if (opts.fail?.capture_commit) throw fail(opts.fail.capture_commit);

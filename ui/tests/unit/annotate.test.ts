@@ -56,6 +56,15 @@ describe("drawing drags", () => {
     expect(drag("rect", [P(100, 100), P(100, 80)], true)).toMatchObject({ x: 100, y: 80, w: 20, h: 20 });
   });
 
+  it("gives each blur drawn a secret seed of its own", () => {
+    const layer = newLayer();
+    const a = drag("blur", [P(0, 0), P(40, 10)], false, layer);
+    const b = drag("blur", [P(0, 0), P(40, 10)], false, layer);
+    expect(a).toMatchObject({ seed: expect.stringMatching(/^[0-9a-f]{32}$/) });
+    expect(b).toMatchObject({ seed: expect.stringMatching(/^[0-9a-f]{32}$/) });
+    expect((a as { seed: string }).seed).not.toBe((b as { seed: string }).seed);
+  });
+
   it("leaves a blur unconstrained with Shift", () => {
     expect(drag("blur", [P(0, 0), P(40, 10)], true)).toMatchObject({ w: 40, h: 10 });
   });

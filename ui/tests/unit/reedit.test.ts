@@ -77,6 +77,35 @@ describe("the annotations' document", () => {
     expect(Object.keys(doc)).toEqual(["version", "scale", "source", "selection", "annotations"]);
   });
 
+  it("keeps a blur's seed through the document, whether it opens in place or elsewhere", () => {
+    const blur = {
+      type: "blur",
+      x: 120,
+      y: 110,
+      w: 50,
+      h: 30,
+      color: "#000000",
+      width: 4,
+      seed: "0f1e2d3c4b5a69788796a5b4c3d2e1f0",
+    };
+    const doc: EditDocument = JSON.parse(JSON.stringify(toDocument(SEL, [blur as Annotation], 1.5)));
+    expect(doc.annotations[0]).toEqual(blur);
+    expect(fromDocument(doc, doc.source, 1.5).anns).toEqual([blur]);
+    expect(fromDocument(doc, { ...doc.source, x: doc.source.x - 40 }, 1).anns[0]).toMatchObject({ seed: blur.seed });
+  });
+
+  it("gives a blur kept without a seed a fresh one of its own when it opens", () => {
+    const { seed: _, ...older } = { type: "blur", x: 120, y: 110, w: 50, h: 30, color: "#000000", width: 4, seed: "" };
+    const doc: EditDocument = { ...toDocument(SEL, [], 1.5), annotations: [older as Annotation, older as Annotation] };
+    for (const placed of [doc.source, { ...doc.source, x: 0 }]) {
+      const anns = fromDocument(doc, placed, 1.5).anns as Extract<Annotation, { type: "blur" }>[];
+      expect(anns[0].seed).toMatch(/^[0-9a-f]{32}$/);
+      expect(anns[1].seed).toMatch(/^[0-9a-f]{32}$/);
+      expect(anns[0].seed).not.toBe(anns[1].seed);
+    }
+    expect(doc.annotations[0]).not.toHaveProperty("seed");
+  });
+
   it.each([
     ["plain image", null, null],
     ["newer document", "newer", NOTICE_NEWER],

@@ -1,8 +1,8 @@
 import { spanRect, squareCorner } from "../geometry";
-import type { BoxAnnotation, Point } from "../types";
+import type { BoxAnnotation, Point, Rect } from "../types";
 import type { Press, PressStyle } from "../tool";
 
-// Shared by the rectangle, ellipse and blur tools.
+// Shared by the rectangle, ellipse, redact and blur tools.
 export function pressBox(type: BoxAnnotation["type"], p: Point, style: PressStyle): Press {
   return {
     kind: "draw",
@@ -10,7 +10,7 @@ export function pressBox(type: BoxAnnotation["type"], p: Point, style: PressStyl
   };
 }
 
-export function updateBox(d: BoxAnnotation, start: Point, p: Point, square: boolean): void {
+export function updateBox(d: Rect, start: Point, p: Point, square: boolean): void {
   const r = spanRect(start, square ? squareCorner(start, p) : p);
   d.x = r.x;
   d.y = r.y;
@@ -18,6 +18,6 @@ export function updateBox(d: BoxAnnotation, start: Point, p: Point, square: bool
   d.h = r.h;
 }
 
-export function keepBox(d: BoxAnnotation): boolean {
+export function keepBox(d: Rect): boolean {
   return d.w >= 3 && d.h >= 3;
 }
