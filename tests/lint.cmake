@@ -20,7 +20,9 @@ if(Python3_Interpreter_FOUND)
                    --script ${CMAKE_SOURCE_DIR}/scripts/include_graph)
   # Each function of the core is defined in the source named like the header that declares it.
   add_test(NAME core_header_names COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_header_names)
-  set_tests_properties(core_include_graph core_include_graph_self_test core_header_names PROPERTIES LABELS "lint")
+  # No std::latch, std::barrier or semaphore: under wine MinGW's lost a wake-up.
+  add_test(NAME no_latch COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_no_latch)
+  set_tests_properties(core_include_graph core_include_graph_self_test core_header_names no_latch PROPERTIES LABELS "lint")
 
   # Compiling the core reaches no OS or Qt header; the self-test proves the check finds one.
   add_test(NAME core_os_headers_self_test

@@ -6,12 +6,12 @@
 #include <thread>
 
 #include <future>
-#include <latch>
 
 #include "capture/capture_session.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/settings_update.hpp"
+#include "fakes/drain_workers.hpp"
 #include "fakes/fake_pins.hpp"
 #include "fakes/history_fixture.hpp"
 #include "fakes/test_app.hpp"
@@ -80,14 +80,7 @@ struct Pins : ::testing::Test {
     // The state goes before the pool: every task still queued has to be done first. Once each of the
     // pool's two threads holds one of two tasks that wait for each other, all that came before is done.
     void TearDown() override {
-        std::latch both(2);
-        std::latch done(2);
-        for (int i = 0; i < 2; ++i)
-            world.executor.spawn_blocking([&] {
-                both.arrive_and_wait();
-                done.count_down();
-            });
-        done.wait();
+        testing::drain_two_threads([&](std::function<void()> task) { world.executor.spawn_blocking(std::move(task)); });
     }
     std::vector<KeptPin> kept() {
         auto text = read_file<std::string>(pins_file_path(state->data_dir));

@@ -9,6 +9,7 @@
 #include "capture/capture_session.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/window_commands.hpp"
+#include "fakes/drain_workers.hpp"
 #include "fakes/test_app.hpp"
 #include "print_geometry.hpp"
 #include "windows/history_popup.hpp"
@@ -21,25 +22,9 @@ namespace {
 using testing::FakeShell;
 using testing::FakeWorld;
 
-// Waits until every task handed to the executor's workers before this call has finished: both
-// workers must be free at once to pass the meeting point. A mutex and a condition variable rather than
-// std::latch: MinGW's std::latch (no futex there) has lost its wake-up under wine, and the test hung.
+// Waits until every task handed to the executor's workers before this call has finished.
 void drain_workers(Executor& executor) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int arrived = 0;
-    int done = 0;
-    for (int i = 0; i < 2; ++i)
-        executor.spawn([&] {
-            std::unique_lock lock(mutex);
-            ++arrived;
-            changed.notify_all();
-            changed.wait(lock, [&] { return arrived == 2; });
-            ++done;
-            changed.notify_all();
-        });
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return done == 2; });
+    testing::drain_two_threads([&](std::function<void()> task) { executor.spawn(std::move(task)); });
 }
 
 class Windows : public ::testing::Test {
