@@ -109,6 +109,8 @@ export async function clickElement(desktop, page, win, element) {
   const r = await page.waitFor(`(() => {
     const el = ${element};
     if (!el) return null;
+    // A field below the fold of a long tab is brought into view first, as a user would scroll to it.
+    el.scrollIntoView({ block: "nearest", inline: "nearest", behavior: "instant" });
     const b = el.getBoundingClientRect();
     return b.width > 0 ? { x: b.x + b.width / 2, y: b.y + b.height / 2 } : null;
   })()`);
