@@ -79,17 +79,21 @@ void RecognitionWorker::Shared::recognize(int64_t id) {
     if (secret.action == RecognizedSecret::Action::Remove) {
         // Only the kind is logged, never what was read.
         auto removed = remove_recognized_secret(store, id);
-        if (!removed)
+        if (!removed) {
+            // Nothing is stored: the clip waits and is taken up again.
             deps.log.warn(log_target::app, "could not remove image clip {}, which holds a secret ({}): {}", id,
                           secret_kind_name(*secret.kind), removed.error().message());
-        else if (*removed)
+            return;
+        }
+        if (*removed) {
             deps.log.info(log_target::app, "left out image clip {}, which holds a secret ({})", id,
                           secret_kind_name(*secret.kind));
-        if (removed && *removed && deps.removed) {
             std::lock_guard lock(mutex);
-            if (!stopping) deps.removed(id);
+            if (!stopping && deps.removed) deps.removed(id);
+            return;
         }
-        return;
+        // Pinned before its words were read (or gone meanwhile): kept, masked.
+        secret.action = RecognizedSecret::Action::Mask;
     }
     auto stored = secret.action == RecognizedSecret::Action::Mask ? store_masked_recognition(store, id, secret.mark)
                                                                   : store_recognition(store, id, content);

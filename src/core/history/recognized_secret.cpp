@@ -25,11 +25,10 @@ RecognizedSecret check_recognized_secret(const RecognizedContent& content, const
     const std::string words = recognized_words(content);
     const auto hit = detect_secret(words);
     if (!hit) return {};
-    if (settings.secret_handling == SecretHandling::Skip) return {RecognizedSecret::Action::Remove, hit->kind, {}};
-    std::optional<int64_t> expires_at;
-    if (settings.secret_expiry_minutes > 0) expires_at = now_ms + int64_t{settings.secret_expiry_minutes} * 60'000;
-    return {RecognizedSecret::Action::Mask, hit->kind,
-            ClipSecret{std::string(secret_kind_name(hit->kind)), "gambar: " + masked_preview(words, *hit), expires_at}};
+    ClipSecret mark{std::string(secret_kind_name(hit->kind)), "gambar: " + masked_preview(words, *hit), std::nullopt};
+    if (settings.secret_handling == SecretHandling::Skip) return {RecognizedSecret::Action::Remove, hit->kind, mark};
+    if (settings.secret_expiry_minutes > 0) mark.expires_at = now_ms + int64_t{settings.secret_expiry_minutes} * 60'000;
+    return {RecognizedSecret::Action::Mask, hit->kind, std::move(mark)};
 }
 
 Result<bool> store_masked_recognition(HistoryStore& store, int64_t id, const ClipSecret& mark) {
@@ -51,7 +50,7 @@ Result<bool> store_masked_recognition(HistoryStore& store, int64_t id, const Cli
 Result<bool> remove_recognized_secret(HistoryStore& store, int64_t id) {
     bool removed = false;
     auto done = store.with_db_retrying([&](SqliteDb& db) -> Status {
-        auto waiting = db.prepare("SELECT 1 FROM clips WHERE id = ?1 AND recognition = 0");
+        auto waiting = db.prepare("SELECT 1 FROM clips WHERE id = ?1 AND recognition = 0 AND pinned = 0");
         if (!waiting) return fail(waiting.error());
         if (auto ok = (*waiting)->bind_int(1, id); !ok) return fail(ok.error());
         auto row = (*waiting)->step();

@@ -46,10 +46,12 @@ struct RecognizedSecrets : testing::HistoryFixture {
     std::vector<int64_t> recognized, removed;
 
     // Records an image, lets the worker read it as `content` under `handling`, and waits until it is done.
-    int64_t read_image(const RecognizedContent& content, SecretHandling handling, uint32_t expiry_minutes = 0) {
+    int64_t read_image(const RecognizedContent& content, SecretHandling handling, uint32_t expiry_minutes = 0,
+                       bool pinned = false) {
         settings.secret_handling = handling;
         settings.secret_expiry_minutes = expiry_minutes;
         const int64_t id = record(testing::test_image(24, 16, 7)).id;
+        if (pinned) EXPECT_TRUE(history_set_pinned(*store, id, true));
         auto note = [this](std::vector<int64_t>& into) {
             return [this, &into](int64_t id) {
                 std::lock_guard lock(mutex);
@@ -156,6 +158,19 @@ TEST_F(RecognizedSecrets, SkippedTheImageClipGoesWithItsFilesAndOnlyTheKindIsLog
     EXPECT_FALSE(files_hold(kToken) || files_hold(kTokenMiddle));
     EXPECT_TRUE(logged("github"));
     EXPECT_FALSE(logged("ghp_"));
+}
+
+// Pinned before its words were read, the user has said the picture is wanted: it stays, masked.
+TEST_F(RecognizedSecrets, SkippedButPinnedTheImageStaysMasked) {
+    const int64_t id = read_image(kSecretImages[0], SecretHandling::Skip, 5, true);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(recognized, std::vector<int64_t>{id});
+    EXPECT_TRUE(fs::exists(clip_image_path(*store, id)));
+    EXPECT_EQ(scalar("SELECT secret_kind = 'github' AND expires_at IS NULL AND recognized_text = '' FROM clips "
+                     "WHERE id = " +
+                     std::to_string(id)),
+              1);
+    EXPECT_FALSE(files_hold(kToken));
 }
 
 TEST_F(RecognizedSecrets, RecordedOrHarmlessTheWordsAreStoredAsRead) {
