@@ -21,17 +21,24 @@ void expire_clips(AppState& state) {
     log.info(log_target::clipboard, "removed {} expired clips", removed->size());
 
     // Only a clipboard that still holds one of them is emptied: a newer copy of anything else stays.
-    if (auto text = state.services.clipboard_reader.read_text(); text) {
-        const Hash32 held = clip_hash(ClipText{*text});
-        if (std::any_of(removed->begin(), removed->end(), [&](const ExpiredClip& c) { return c.hash == held; })) {
-            const std::string empty;
-            mark_self_write(state, clip_hash(ClipText{empty}), false);
-            if (auto ok = state.services.clipboard_writer.write_text(empty); !ok)
-                log.warn(log_target::clipboard, "could not empty the clipboard of an expired clip: {}",
-                         ok.error().message());
-            else
-                log.info(log_target::clipboard, "emptied the clipboard, which held an expired clip");
-        }
+    // A text is looked at first, then an image (a screenshot whose words held a secret).
+    auto is_removed = [&](const Hash32& held) {
+        return std::any_of(removed->begin(), removed->end(), [&](const ExpiredClip& c) { return c.hash == held; });
+    };
+    ClipboardReader& reader = state.services.clipboard_reader;
+    bool holds_removed = false;
+    if (auto text = reader.read_text(); text) holds_removed = is_removed(clip_hash(ClipText{*text}));
+    if (!holds_removed)
+        if (auto image = reader.read_image(state.settings.snapshot().history.max_image_bytes); image)
+            holds_removed = is_removed(clip_hash(ClipContent{std::move(*image)}));
+    if (holds_removed) {
+        const std::string empty;
+        mark_self_write(state, clip_hash(ClipText{empty}), false);
+        if (auto ok = state.services.clipboard_writer.write_text(empty); !ok)
+            log.warn(log_target::clipboard, "could not empty the clipboard of an expired clip: {}",
+                     ok.error().message());
+        else
+            log.info(log_target::clipboard, "emptied the clipboard, which held an expired clip");
     }
     (void)emit_history_changed(state.services.shell, history_expired_payload());
 }

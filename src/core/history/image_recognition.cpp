@@ -13,7 +13,9 @@ void start_image_recognition(AppState& state) {
     auto worker = std::make_shared<RecognitionWorker>(RecognitionWorkerDeps{
         state.history, state.services.recognizer, state.services.threads, state.services.log,
         [&settings] { return settings.snapshot().history.recognition_languages; },
-        [&shell](int64_t id) { (void)emit_history_changed(shell, history_updated_payload(id)); }});
+        [&shell](int64_t id) { (void)emit_history_changed(shell, history_updated_payload(id)); },
+        [&settings] { return settings.snapshot().history; }, [&clock = state.services.clock] { return clock.now_ms(); },
+        [&shell](int64_t) { (void)emit_history_changed(shell, history_expired_payload()); }});
     if (auto started = worker->start(settings.snapshot().history.recognize_text); !started) {
         state.services.log.warn(log_target::app, "could not start text recognition: {}", started.error());
         return;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "history/clip_recognition.hpp"
+#include "history/recognized_secret.hpp"
 #include "image/png.hpp"
 #include "log/log_targets.hpp"
 #include "util/file_io.hpp"
@@ -68,7 +69,37 @@ void RecognitionWorker::Shared::recognize(int64_t id) {
             content = std::move(*read);
         }
     }
-    auto stored = store_recognition(store, id, content);
+    RecognizedSecret secret;
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        if (deps.history_settings)
+            secret = check_recognized_secret(content, deps.history_settings(), deps.now_ms ? deps.now_ms() : 0);
+    }
+    if (secret.action == RecognizedSecret::Action::Remove) {
+        // Only the kind is logged, never what was read.
+        auto removed = remove_recognized_secret(store, id);
+        if (!removed) {
+            // Nothing is stored: the clip waits and is taken up again.
+            deps.log.warn(log_target::app, "could not remove image clip {}, which holds a secret ({}): {}", id,
+                          secret_kind_name(*secret.kind), removed.error().message());
+            return;
+        }
+        if (*removed) {
+            deps.log.info(log_target::app, "left out image clip {}, which holds a secret ({})", id,
+                          secret_kind_name(*secret.kind));
+            std::lock_guard lock(mutex);
+            if (!stopping && deps.removed) deps.removed(id);
+            return;
+        }
+        // Pinned before its words were read (or gone meanwhile): kept, masked.
+        secret.action = RecognizedSecret::Action::Mask;
+    }
+    auto stored = secret.action == RecognizedSecret::Action::Mask ? store_masked_recognition(store, id, secret.mark)
+                                                                  : store_recognition(store, id, content);
+    if (secret.action == RecognizedSecret::Action::Mask && stored && *stored)
+        deps.log.info(log_target::app, "image clip {} holds a secret ({}): its words are not kept", id,
+                      secret_kind_name(*secret.kind));
     if (!stored) {
         deps.log.warn(log_target::app, "could not store the recognised text of clip {}: {}", id,
                       stored.error().message());

@@ -11,6 +11,7 @@
 #include "log/logger.hpp"
 #include "ports/text_recognizer.hpp"
 #include "ports/threads.hpp"
+#include "settings/settings.hpp"
 
 namespace vornic {
 
@@ -23,6 +24,13 @@ struct RecognitionWorkerDeps {
     std::function<std::vector<std::string>()> languages;
     // Called on the worker's thread after an image's words are stored.
     std::function<void(int64_t id)> recognized;
+    // The history settings, asked after each image: words and codes that hold a secret are recorded,
+    // masked or left out (with their clip) as a copied secret is. None: stored as read.
+    std::function<HistorySettings()> history_settings;
+    // The wall clock, for a masked image's removal time.
+    std::function<int64_t()> now_ms;
+    // Called on the worker's thread after an image clip that holds a secret was left out.
+    std::function<void(int64_t id)> removed;
 };
 
 // Reads the words and codes of image clips on one thread of its own at a lowered priority, one image

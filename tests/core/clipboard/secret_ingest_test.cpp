@@ -8,6 +8,8 @@
 #include "fakes/test_app.hpp"
 #include "history/history_queries.hpp"
 #include "history/history_store.hpp"
+#include "history/recognized_secret.hpp"
+#include "history/record_clip.hpp"
 #include "runtime/app_state.hpp"
 
 namespace vornic {
@@ -108,6 +110,35 @@ TEST_F(SecretIngest, AMaskedSecretGoesOnTimeAndTheClipboardIsEmptiedOnlyWhileItH
             EXPECT_EQ(world.clipboard.text, std::optional<std::string>(c.clipboard_at_expiry));
         }
         expect_log_free_of("8888 8888");
+        state.reset();
+    }
+}
+
+// An image whose words held a secret is masked with a removal time; the clipboard still holding that
+// image is emptied, one holding another image is left alone.
+TEST_F(SecretIngest, AnExpiredImageEmptiesTheClipboardOnlyWhileItHoldsThatImage) {
+    const auto pixels = [](uint8_t shade) { return RgbaImage{4, 3, std::vector<uint8_t>(4 * 3 * 4, shade)}; };
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same image" : "another image");
+        start(SecretHandling::Mask, 1);
+        auto shot = record_clip(*state->history, world.clock, pixels(90), std::nullopt, 100);
+        ASSERT_TRUE(shot);
+        auto marked = store_masked_recognition(
+            *state->history, shot->id, ClipSecret{"github", "gambar: token GitHub", world.clock.now_ms() + 60'000});
+        ASSERT_TRUE(marked && *marked);
+        world.clipboard.text.reset();
+        world.clipboard.image = pixels(same ? 90 : 91);
+        world.clipboard.writes.clear();
+
+        world.clock.advance(60'000);
+        expire_clips(*state);
+        EXPECT_EQ(clips().size(), 0u);
+        if (same) {
+            ASSERT_EQ(world.clipboard.writes.size(), 1u);
+            EXPECT_EQ(std::get<std::string>(world.clipboard.writes[0]), "");
+        } else {
+            EXPECT_TRUE(world.clipboard.writes.empty());
+        }
         state.reset();
     }
 }

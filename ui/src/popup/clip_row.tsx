@@ -45,10 +45,15 @@ function kindIcon(item: ClipItem) {
  * tall picture is no sliver; a thumbnail that cannot be loaded leaves a neutral box with the
  * picture icon.
  */
-function Thumb({ item }: { item: ClipItem }) {
+function Thumb({ item, shown }: { item: ClipItem; shown: string }) {
   const [broken, setBroken] = useState(false);
+  // A picture whose words hold a secret stays blurred but for the moment it is shown.
+  const masked = !!item.secretKind && shown === item.preview;
   return (
-    <span class={cx("thumb-box", broken && "broken")} style={{ aspectRatio: String(thumbRatio(item)) }}>
+    <span
+      class={cx("thumb-box", broken && "broken", masked && "masked")}
+      style={{ aspectRatio: String(thumbRatio(item)) }}
+    >
       <img
         class="thumb"
         src={thumbUrl(item.id)}
@@ -94,6 +99,12 @@ function Preview({ item, shown }: { item: ClipItem; shown: string }) {
  * link a QR code in it holds, and while its words are still being read, a note that says so.
  */
 function ImageText({ item }: { item: ClipItem }) {
+  if (item.secretKind)
+    return (
+      <div class="preview image-text secret" dir="auto">
+        {visibleText(item.preview)}
+      </div>
+    );
   if (item.textMatch)
     return (
       <div class="preview image-text" dir="auto" data-match={item.textMatch.in}>
@@ -133,7 +144,7 @@ function drawRow({ item, index, count, selected, time, shown, onPick, onActivate
     >
       <Icon of={kindIcon(item)} class="kind" />
       <div class="body">
-        {image ? <Thumb item={item} /> : <Preview item={item} shown={shown} />}
+        {image ? <Thumb item={item} shown={shown} /> : <Preview item={item} shown={shown} />}
         {image && <ImageText item={item} />}
         <div class="meta">
           <span>{time}</span>

@@ -628,6 +628,27 @@ describe("popup secrets", () => {
     await waitForCalls("history_activate");
     assert.deepEqual(callsOf("history_activate").at(-1)?.args, { id: 1, mode: "paste" });
   });
+
+  it("blurs a picture whose words hold a secret, names its kind under it, and shows it with Ctrl+R for a moment", async () => {
+    const shot = clip(1, {
+      kind: /** @type {const} */ ("image"),
+      preview: "gambar: token GitHub ••••a3f9",
+      secretKind: "github",
+      width: 800,
+      height: 600,
+    });
+    const plain = clip(2, { kind: /** @type {const} */ ("image"), preview: "", width: 800, height: 600 });
+    const s = store([shot, plain]);
+    const { page, waitForCalls } = await open({ ...s.core, history_get_text: () => "" });
+    await page.waitForSelector(".clip .thumb-box");
+    assert.equal(await page.locator(".thumb-box.masked").count(), 1);
+    assert.equal(await page.textContent(".clip.sel .image-text.secret"), "gambar: token GitHub ••••a3f9");
+    assert.equal(await page.locator('.clip[data-id="2"] .thumb-box.masked').count(), 0);
+    await page.keyboard.press("Control+r");
+    await waitForCalls("history_get_text");
+    await page.waitForSelector(".thumb-box.masked", { state: "detached" });
+    await page.waitForSelector(".clip.sel .thumb-box.masked", { timeout: 10_000 });
+  });
 });
 
 describe("images and the words read from them", () => {
