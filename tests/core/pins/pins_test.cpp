@@ -93,7 +93,8 @@ struct Pins : ::testing::Test {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
+            // Not a busy loop: on Windows a list held open by this reader cannot be replaced meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
     }
