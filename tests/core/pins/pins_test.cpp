@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <future>
 
@@ -79,24 +77,15 @@ struct Pins : ::testing::Test {
     }
     // The state goes before the pool: every task still queued has to be done first. Once each of the
     // pool's two threads holds one of two tasks that wait for each other, all that came before is done.
-    void TearDown() override {
-        testing::drain_two_threads([&](std::function<void()> task) { world.executor.spawn_blocking(std::move(task)); });
-    }
+    void TearDown() override { settle(); }
     std::vector<KeptPin> kept() {
         auto text = read_file<std::string>(pins_file_path(state->data_dir));
         if (!text) return {};
         return read_pins_text(*text).value_or(std::vector<KeptPin>{{-1, {}}});
     }
-    // The pins' events run on the blocking pool: waits until the condition holds, at most five seconds.
-    template <typename F>
-    bool eventually(F done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            // Not a busy loop: on Windows a list held open by this reader cannot be replaced meanwhile.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+    // The pins' events are carried out on the blocking pool: waits until what was handed to it is done.
+    void settle() {
+        testing::drain_two_threads([&](std::function<void()> task) { world.executor.spawn_blocking(std::move(task)); });
     }
 };
 
@@ -170,8 +159,9 @@ TEST_F(Pins, ThePinsComeBackAtTheNextStartWhereTheyWereUnlessTheirClipIsGone) {
 
     // The window's own events reach the list through the blocking pool.
     board.user({board.shown.begin()->first, PinRequest::Closed, {120, 340, 1.5}});
-    EXPECT_TRUE(eventually([&] { return state->pins.all().empty(); }));
-    EXPECT_TRUE(eventually([&] { return kept().empty(); }));
+    settle();
+    EXPECT_TRUE(state->pins.all().empty());
+    EXPECT_TRUE(kept().empty());
 
     // A list that is not one is left alone, and said so.
     std::ofstream(pins_file_path(state->data_dir)) << "{\"version\":1,\"pins\":[{}]}";
@@ -258,11 +248,10 @@ TEST_F(Pins, ChangesKeptAtOnceLeaveAWholeNewestList) {
     for (int round = 1; round <= 25; ++round)
         for (size_t i = 0; i < pins.size(); ++i)
             board.user({pins[i], PinRequest::Moved, {round * 10, int32_t(i), 1.0}});
-    EXPECT_TRUE(eventually([&] {
-        const auto list = kept();
-        return list.size() == 4 &&
-               std::all_of(list.begin(), list.end(), [](const KeptPin& k) { return k.place.x == 250; });
-    }));
+    settle();
+    const auto list = kept();
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](const KeptPin& k) { return k.place.x == 250; }));
     EXPECT_TRUE(world.log.sink->matching("could not keep the list of pins").empty());
 }
 
