@@ -1,5 +1,7 @@
 #include "history/clip_recognition.hpp"
 
+#include "history/clip_rows.hpp"
+
 namespace vornic {
 namespace {
 
@@ -32,16 +34,7 @@ Result<std::vector<int64_t>> waiting_recognitions(HistoryStore& store, uint32_t 
         auto stmt = db.prepare("SELECT id FROM clips WHERE recognition = 0 ORDER BY id DESC LIMIT ?1");
         if (!stmt) return fail(stmt.error());
         if (auto ok = (*stmt)->bind_int(1, limit); !ok) return fail(ok.error());
-        std::vector<int64_t> ids;
-        for (;;) {
-            auto row = (*stmt)->step();
-            if (!row) return fail(row.error());
-            if (!*row) break;
-            auto id = (*stmt)->column_int(0);
-            if (!id) return fail(id.error());
-            ids.push_back(*id);
-        }
-        return ids;
+        return read_ids(**stmt);
     });
 }
 

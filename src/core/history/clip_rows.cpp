@@ -39,7 +39,7 @@ Result<bool> delete_clip(SqliteDb& db, const HistoryStore& store, int64_t id) {
     return deleted;
 }
 
-Status delete_selected_clips(SqliteDb& db, const HistoryStore& store, SqliteStatement& select) {
+Result<std::vector<int64_t>> read_ids(SqliteStatement& select) {
     std::vector<int64_t> ids;
     for (;;) {
         auto row = select.step();
@@ -49,7 +49,13 @@ Status delete_selected_clips(SqliteDb& db, const HistoryStore& store, SqliteStat
         if (!id) return fail(id.error());
         ids.push_back(*id);
     }
-    for (int64_t id : ids)
+    return ids;
+}
+
+Status delete_selected_clips(SqliteDb& db, const HistoryStore& store, SqliteStatement& select) {
+    auto ids = read_ids(select);
+    if (!ids) return fail(ids.error());
+    for (int64_t id : *ids)
         if (auto deleted = delete_clip(db, store, id); !deleted) return fail(deleted.error());
     return {};
 }

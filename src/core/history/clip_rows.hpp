@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/app_error.hpp"
 #include "db/sqlite.hpp"
@@ -20,6 +21,9 @@ Status touch_clip_row(SqliteDb& db, int64_t id, int64_t now_ms);
 // Deletes the row, then the clip's files (also when there was no row); true when a row was deleted.
 // A failing DELETE leaves the files alone.
 Result<bool> delete_clip(SqliteDb& db, const HistoryStore& store, int64_t id);
+
+// The ids in the first column of every row the statement gives, in its order.
+Result<std::vector<int64_t>> read_ids(SqliteStatement& select);
 
 // Deletes every clip the statement selects (ids in its first column) with its files. All ids are read
 // before the first delete; the first failure stops it, and what was deleted before stays deleted.

@@ -21,16 +21,7 @@ namespace fs = std::filesystem;
 Result<std::vector<int64_t>> unfinished_image_rows(SqliteDb& db) {
     auto stmt = db.prepare("SELECT id FROM clips WHERE kind = 'image' AND (image_file IS NULL OR thumb_file IS NULL)");
     if (!stmt) return fail(stmt.error());
-    std::vector<int64_t> ids;
-    for (;;) {
-        auto row = (*stmt)->step();
-        if (!row) return fail(row.error());
-        if (!*row) break;
-        auto id = (*stmt)->column_int(0);
-        if (!id) return fail(id.error());
-        ids.push_back(*id);
-    }
-    return ids;
+    return read_ids(**stmt);
 }
 
 struct NamedImage {
