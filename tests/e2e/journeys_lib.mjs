@@ -7,7 +7,13 @@ import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { run, waitFor, findAppWindow, findPage, activeWindow } from "./harness.mjs";
+import {
+  run,
+  waitFor,
+  findAppWindow,
+  findPage,
+  activeWindow,
+} from "./harness.mjs";
 
 export { decodePng } from "../../ui/tests/browser/png.mjs";
 
@@ -20,13 +26,19 @@ const BLOCK = 40;
 export function patternColour(x, y) {
   const bx = Math.floor(x / BLOCK);
   const by = Math.floor(y / BLOCK);
-  return [20 + ((bx * 37) % 80), 20 + ((by * 53) % 80), 160 + (((bx + 2 * by) * 29) % 90)];
+  return [
+    20 + ((bx * 37) % 80),
+    20 + ((by * 53) % 80),
+    160 + (((bx + 2 * by) * 29) % 90),
+  ];
 }
 
 function patternPpm(width, height) {
   const header = Buffer.from(`P6\n${width} ${height}\n255\n`);
   const body = Buffer.alloc(width * height * 3);
-  for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) body.set(patternColour(x, y), (y * width + x) * 3);
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++)
+      body.set(patternColour(x, y), (y * width + x) * 3);
   return Buffer.concat([header, body]);
 }
 
@@ -37,7 +49,8 @@ function patternPpm(width, height) {
  */
 export async function showPicture(desktop, dir) {
   const tool = process.env.VORNIC_ROOT_PICTURE;
-  if (!tool) throw new Error("VORNIC_ROOT_PICTURE must name the root-picture helper");
+  if (!tool)
+    throw new Error("VORNIC_ROOT_PICTURE must name the root-picture helper");
   const ppm = join(dir, "picture.ppm");
   writeFileSync(ppm, patternPpm(desktop.width, desktop.height));
   await run(tool, [ppm], { env: desktop.env });
@@ -56,22 +69,32 @@ export function assertShowsScreen(img, origin, skip = () => false) {
       if (skip(sx, sy)) continue;
       const px = img.at(x, y);
       const want = patternColour(sx, sy);
-      if (want.some((v, i) => Math.abs(px[i] - v) > 2) || px[3] !== 255) wrong.push(`(${x},${y})=${px} want ${want}`);
+      if (want.some((v, i) => Math.abs(px[i] - v) > 2) || px[3] !== 255)
+        wrong.push(`(${x},${y})=${px} want ${want}`);
     }
-  assert.equal(wrong.length, 0, `${wrong.length} pixels differ from the screen: ${wrong.slice(0, 5).join("; ")}`);
+  assert.equal(
+    wrong.length,
+    0,
+    `${wrong.length} pixels differ from the screen: ${wrong.slice(0, 5).join("; ")}`,
+  );
 }
 
 /** Whether two decoded pictures have the same size and the same pixels. */
 export function samePixels(a, b) {
   if (a.width !== b.width || a.height !== b.height) return false;
   for (let y = 0; y < a.height; y++)
-    for (let x = 0; x < a.width; x++) if (a.at(x, y).some((v, i) => v !== b.at(x, y)[i])) return false;
+    for (let x = 0; x < a.width; x++)
+      if (a.at(x, y).some((v, i) => v !== b.at(x, y)[i])) return false;
   return true;
 }
 
 /** The clipboard's targets, as another program asks for them. */
 export async function clipboardTargets(desktop) {
-  return (await desktop.x("xclip", ["-o", "-selection", "clipboard", "-t", "TARGETS"]).catch(() => ""))
+  return (
+    await desktop
+      .x("xclip", ["-o", "-selection", "clipboard", "-t", "TARGETS"])
+      .catch(() => "")
+  )
     .toString()
     .split("\n")
     .filter(Boolean);
@@ -80,13 +103,35 @@ export async function clipboardTargets(desktop) {
 /** The clipboard's image/png bytes, or null when it offers none. */
 export async function clipboardPng(desktop) {
   if (!(await clipboardTargets(desktop)).includes("image/png")) return null;
-  return desktop.x("xclip", ["-o", "-selection", "clipboard", "-t", "image/png"]);
+  return desktop.x("xclip", [
+    "-o",
+    "-selection",
+    "clipboard",
+    "-t",
+    "image/png",
+  ]);
 }
 
 /** The rows of a query on the history database, as objects (sqlite3's JSON output). */
 export async function dbRows(dbPath, sql) {
-  const out = (await run("sqlite3", ["-json", "-readonly", dbPath, sql])).toString().trim();
+  const out = (await run("sqlite3", ["-json", "-readonly", dbPath, sql]))
+    .toString()
+    .trim();
   return out ? JSON.parse(out) : [];
+}
+
+/** The newest clip a capture recorded in the history at `dbPath`, once there is one newer than `after` with its image file named. */
+export function captureClip(dbPath, after = 0) {
+  return waitFor(
+    async () =>
+      (
+        await dbRows(
+          dbPath,
+          `SELECT * FROM clips WHERE source_app = 'vornic:capture' AND image_file IS NOT NULL AND id > ${after} ORDER BY id DESC`,
+        )
+      )[0],
+    { what: "the capture's clip in history.db" },
+  );
 }
 
 /** Moves the pointer, presses the primary button, moves in a few steps to the end and lets go, as a hand does. */
@@ -122,7 +167,8 @@ export async function clickElement(desktop, page, win, element) {
 /** Tries to grab a key combination such as "ctrl+alt+v" as another program: true when it was free. */
 export async function chordFree(desktop, chord) {
   const tool = process.env.VORNIC_GRAB_KEY;
-  if (!tool) throw new Error("VORNIC_GRAB_KEY must name the key-grabbing helper");
+  if (!tool)
+    throw new Error("VORNIC_GRAB_KEY must name the key-grabbing helper");
   return run(tool, ["probe", chord], { env: desktop.env }).then(
     () => true,
     (e) => {
@@ -135,15 +181,20 @@ export async function chordFree(desktop, chord) {
 /** Another program that holds a key combination until release() (it hands the presses on to the focus). */
 export async function holdChord(desktop, chord) {
   const tool = process.env.VORNIC_GRAB_KEY;
-  if (!tool) throw new Error("VORNIC_GRAB_KEY must name the key-grabbing helper");
-  const child = spawn(tool, ["hold", chord], { env: desktop.env, stdio: ["pipe", "pipe", "pipe"] });
+  if (!tool)
+    throw new Error("VORNIC_GRAB_KEY must name the key-grabbing helper");
+  const child = spawn(tool, ["hold", chord], {
+    env: desktop.env,
+    stdio: ["pipe", "pipe", "pipe"],
+  });
   let out = "";
   child.stdout.on("data", (d) => (out += d));
   const exited = new Promise((r) => child.on("exit", r));
   desktop.processes.push({ child, exited, name: "x_grab_key" });
   await waitFor(
     () => {
-      if (out.includes("taken") || child.exitCode !== null) throw new Error(`${chord} is held by another client`);
+      if (out.includes("taken") || child.exitCode !== null)
+        throw new Error(`${chord} is held by another client`);
       return out.includes("held");
     },
     { what: `the helper to hold ${chord}` },
@@ -168,7 +219,13 @@ const watchdogCount = (app) => app.output().split(WATCHDOG).length - 1;
 export async function startCapture(desktop, app, chord, p) {
   for (let attempt = 1; ; attempt++) {
     const cancelled = watchdogCount(app);
-    await desktop.x("xdotool", ["mousemove", String(p.x), String(p.y), "key", chord]);
+    await desktop.x("xdotool", [
+      "mousemove",
+      String(p.x),
+      String(p.y),
+      "key",
+      chord,
+    ]);
     const win = await waitFor(
       async () => {
         if (watchdogCount(app) > cancelled) return "cancelled";
@@ -181,7 +238,8 @@ export async function startCapture(desktop, app, chord, p) {
       const page = await findPage(app, "vornic-app://localhost/overlay.html");
       return { page, win };
     }
-    if (attempt === 2) throw new Error("the overlay did not show within 6 s twice in a row");
+    if (attempt === 2)
+      throw new Error("the overlay did not show within 6 s twice in a row");
   }
 }
 
