@@ -71,9 +71,8 @@ Status store_clip_edit(HistoryStore& store, int64_t id, std::span<const uint8_t>
         Status written = write_file(clip_source_path(store, id), source_png);
         if (written) written = write_file(partial, document);
         if (written) {
-            std::error_code ec;
-            fs::rename(partial, clip_edit_document_path(store, id), ec);
-            if (ec) written = fail(AppError::io(ec, path_to_valid_utf8(partial)));
+            if (std::error_code ec = replace_file(partial, clip_edit_document_path(store, id)))
+                written = fail(AppError::io(ec, path_to_valid_utf8(partial)));
         }
         if (!written) remove_clip_edit(store, id);
         return written;

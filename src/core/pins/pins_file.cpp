@@ -2,10 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
 #include <system_error>
-#include <thread>
 
 #include "text/json.hpp"
 #include "text/strict_json.hpp"
@@ -81,16 +79,8 @@ Status write_pins_file(const std::filesystem::path& data_dir, const std::vector<
     auto partial = path;
     partial += ".part";
     if (auto ok = write_file(partial, pins_text(pins)); !ok) return ok;
-    // Windows refuses to replace a file that another program (a virus scanner, an indexer, a reader of
-    // the list) holds open at that moment; the list is replaced once that is over, within half a second.
-    std::error_code ec;
-    for (int attempt = 0;; ++attempt) {
-        std::filesystem::rename(partial, path, ec);
-        if (!ec) return {};
-        if (ec != std::errc::permission_denied || attempt == 50) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return fail(AppError::io(ec, path_to_valid_utf8(path)));
+    if (std::error_code ec = replace_file(partial, path)) return fail(AppError::io(ec, path_to_valid_utf8(path)));
+    return {};
 }
 
 }  // namespace vornic

@@ -2,13 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "settings/settings_json.hpp"
 #include "settings/settings_limits.hpp"
@@ -25,8 +23,6 @@ std::filesystem::path sibling(const std::filesystem::path& path, std::string_vie
     p += std::string(suffix);
     return p;
 }
-
-constexpr int kRenameAttempts = 50;
 
 // Saves share the fixed temporary name, so they take turns.
 std::mutex& save_mutex() {
@@ -105,14 +101,7 @@ Status save_settings(const std::filesystem::path& path, const Settings& settings
     if (auto w = write_file(tmp, *bytes); !w) return w;
     std::error_code ec = restrict_to_owner(tmp);
     if (ec) return fail(AppError::io(ec, path_to_valid_utf8(tmp)));
-    // On Windows a file that another program holds open for a moment (a virus scanner, a backup tool, a
-    // reader of the settings) cannot be replaced meanwhile: the rename is tried again for up to about
-    // half a second before the save fails. The old document stays whole either way.
-    for (int attempt = 1; attempt <= kRenameAttempts; ++attempt) {
-        std::filesystem::rename(tmp, path, ec);
-        if (!ec || attempt == kRenameAttempts) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ec = replace_file(tmp, path);  // the old document stays whole if it fails
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(tmp, ignored);

@@ -1,8 +1,10 @@
 #include "util/file_io.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "text/utf8_path.hpp"
 
@@ -66,6 +68,17 @@ std::error_code restrict_to_owner(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ec);
+    return ec;
+}
+
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    constexpr int kAttempts = 50;
+    std::error_code ec;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        std::filesystem::rename(from, to, ec);
+        if (!ec || attempt == kAttempts) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return ec;
 }
 

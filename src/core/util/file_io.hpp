@@ -42,4 +42,9 @@ std::error_code create_private_dir(const std::filesystem::path& dir);
 // Read and write for the owner only, for a file that exists.
 std::error_code restrict_to_owner(const std::filesystem::path& file);
 
+// Renames from over to, replacing it at once. On Windows a file that another program holds open for a
+// moment (a virus scanner, a backup tool, a reader) cannot be replaced meanwhile: the rename is tried
+// again for up to about half a second before its error is given. What to held stays whole either way.
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace vornic
