@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -100,6 +101,26 @@ Status show(AppState& state, int64_t pin, int64_t clip, const PinPlace& place) {
     return {};
 }
 
+// The list of the pins open at the last exit; empty when there is none or it cannot be read.
+std::vector<KeptPin> read_kept_pins(AppState& state) {
+    const auto path = pins_file_path(state.data_dir);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};  // no list yet
+    if (const auto size = std::filesystem::file_size(path, ec); ec || size > kPinsFileMaxBytes) {
+        state.services.log.warn(log_target::app, "the list of pins is not read: it has more than {} bytes",
+                                kPinsFileMaxBytes);
+        return {};
+    }
+    auto text = read_file<std::string>(path);
+    if (!text) return {};
+    auto kept = read_pins_text(*text);
+    if (!kept) {
+        state.services.log.warn(log_target::app, "the list of pins is not read: {}", kept.error());
+        return {};
+    }
+    return std::move(*kept);
+}
+
 }  // namespace
 
 Result<int64_t> open_pin(AppState& state, int64_t clip, std::optional<PinPlace> place) {
@@ -135,29 +156,20 @@ void start_pins(AppState& state, bool restore) {
             [&state, event, clip = *pinned] { carry_out_pin_event(state, event, clip); });
     });
     if (!restore) return;
-    const auto path = pins_file_path(state.data_dir);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;  // no list yet
-    if (const auto size = std::filesystem::file_size(path, ec); ec || size > kPinsFileMaxBytes) {
-        state.services.log.warn(log_target::app, "the list of pins is not read: it has more than {} bytes",
-                                kPinsFileMaxBytes);
-        return;
-    }
-    auto text = read_file<std::string>(path);
-    if (!text) return;
-    auto kept = read_pins_text(*text);
-    if (!kept) {
-        state.services.log.warn(log_target::app, "the list of pins is not read: {}", kept.error());
-        return;
-    }
-    for (const KeptPin& k : *kept) {
-        const int64_t pin = state.pins.add(k.clip, k.place);
-        if (auto shown = show(state, pin, k.clip, k.place); !shown) {
+    // The pins are listed at once, so that a pin the user opens meanwhile is written beside them; their
+    // pictures are read and decoded on the pool, so that a start with large pins shows the tray and
+    // answers shortcuts without waiting for them.
+    std::vector<std::pair<int64_t, KeptPin>> listed;
+    for (const KeptPin& k : read_kept_pins(state))
+        listed.emplace_back(state.pins.add(k.clip, k.place), k);
+    if (listed.empty()) return;
+    state.services.executor.spawn_blocking([&state, listed = std::move(listed)] {
+        for (const auto& [pin, k] : listed) {
             // A clip deleted since is no pin any more.
-            state.pins.remove(pin);
+            if (auto shown = show(state, pin, k.clip, k.place); !shown) state.pins.remove(pin);
         }
-    }
-    keep_list(state);
+        keep_list(state);
+    });
 }
 
 }  // namespace vornic

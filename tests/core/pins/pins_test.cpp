@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -151,11 +152,20 @@ TEST_F(Pins, ThePinsComeBackAtTheNextStartWhereTheyWereUnlessTheirClipIsGone) {
     start_pins(*state, false);
     EXPECT_TRUE(board.shown.empty()) << "restoring is off";
 
+    // The pictures are decoded on the pool; a pin opened meanwhile is listed beside the restored ones.
     start_pins(*state, true);
-    ASSERT_EQ(board.shown.size(), 1u);
-    EXPECT_EQ(board.shown.begin()->second.place, (PinPlace{120, 340, 1.5}));
-    EXPECT_EQ(*board.shown.begin()->second.image, picture);
-    EXPECT_EQ(kept(), (std::vector<KeptPin>{{image, {120, 340, 1.5}}}));
+    const auto opened = open_pin(*state, image, PinPlace{5, 6, 1.0});
+    ASSERT_TRUE(opened);
+    settle();
+    ASSERT_EQ(board.shown.size(), 2u);
+    const auto restored = std::ranges::find_if(board.shown, [&](const auto& s) { return s.first != *opened; });
+    EXPECT_EQ(restored->second.place, (PinPlace{120, 340, 1.5}));
+    EXPECT_EQ(*restored->second.image, picture);
+    auto listed = kept();
+    std::ranges::sort(listed, {}, [](const KeptPin& k) { return k.place.x; });
+    EXPECT_EQ(listed, (std::vector<KeptPin>{{image, {5, 6, 1.0}}, {image, {120, 340, 1.5}}}));
+    board.user({*opened, PinRequest::Closed, {5, 6, 1.0}});
+    settle();
 
     // The window's own events reach the list through the blocking pool.
     board.user({board.shown.begin()->first, PinRequest::Closed, {120, 340, 1.5}});
@@ -166,6 +176,7 @@ TEST_F(Pins, ThePinsComeBackAtTheNextStartWhereTheyWereUnlessTheirClipIsGone) {
     // A list that is not one is left alone, and said so.
     std::ofstream(pins_file_path(state->data_dir)) << "{\"version\":1,\"pins\":[{}]}";
     start_pins(*state, true);
+    settle();
     EXPECT_TRUE(board.shown.empty());
     EXPECT_FALSE(world.log.sink->matching("the list of pins is not read: pins[0]").empty());
     std::ofstream(pins_file_path(state->data_dir)) << std::string(kPinsFileMaxBytes + 1, ' ');
