@@ -119,7 +119,7 @@ bool looks_random(std::string_view w) {
     }
     if (!upper || !lower) return false;
     // Paths and dashed names: base64 has a symbol in about one character of 32.
-    if (counts['/'] + counts['-'] + counts['_'] + counts['+'] > w.size() / 8) return false;
+    if (size_t(counts['/'] + counts['-'] + counts['_'] + counts['+']) > w.size() / 8) return false;
     // Random base62 changes class every 1.6 characters on average, and hardly ever less often than
     // every 2.6; names in code ("parseUtf8Json") come close, so the letter pairs decide below.
     if (double(w.size()) / double(runs) > 2.6) return false;
