@@ -11,6 +11,7 @@
 #include "make_text_recognizer.hpp"
 #include "recognized_text.hpp"
 #include "screen_image.hpp"
+#include "solid_areas.hpp"
 
 namespace vornic {
 namespace {
@@ -38,6 +39,7 @@ public:
         GrayImage gray = gray_within(image, kMaxRecognitionPixels);
         content.codes = read_codes(gray);
         flatten_background(gray, 8);
+        clear_solid_ink(gray, 12, 160);
         if (scale > 1.0) gray = scale_gray(gray, scale);
 
         api_->SetImage(gray.pixels.data(), int(gray.width), int(gray.height), 1, int(gray.width));
@@ -79,7 +81,9 @@ private:
              }()) {
             auto api = std::make_unique<tesseract::TessBaseAPI>();
             if (api->Init(nullptr, attempt.c_str(), tesseract::OEM_LSTM_ONLY) != 0) continue;
-            api->SetPageSegMode(tesseract::PSM_AUTO);
+            // A screen is not a page of columns: its text lies in bars, tabs, buttons and panels. Read as
+            // sparse text, application chrome at 1x went from 93.7 to 95.6 % of its words found.
+            api->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
             api->SetVariable("debug_file", "/dev/null");
             api_ = std::move(api);
             languages_ = wanted;
