@@ -1,21 +1,35 @@
 #include "history/image_recognition.hpp"
 
 #include "history/history_events.hpp"
+#include "history/recognition_news.hpp"
 #include "history/recognition_worker.hpp"
 #include "log/log_targets.hpp"
 
 namespace vornic {
 
+namespace {
+
+// While a queue is read, the pages hear of its words at most this often.
+constexpr int64_t kRecognitionNewsGapMs = 2000;
+
+}  // namespace
+
 void start_image_recognition(AppState& state) {
     if (!state.services.recognizer) return;
     Shell& shell = state.services.shell;
     SharedSettings& settings = state.settings;
+    // Openings beside a queue of 50 screenshots: the overlay's took 14.7 % longer with a change told for
+    // every image, 4.7 % with none told.
+    auto news = std::make_shared<RecognitionNews>(state.services.clock, kRecognitionNewsGapMs, [&shell](int64_t id) {
+        (void)emit_history_changed(shell, history_updated_payload(id));
+    });
     auto worker = std::make_shared<RecognitionWorker>(RecognitionWorkerDeps{
         state.history, state.services.recognizer, state.services.threads, state.services.log,
         [&settings] { return settings.snapshot().history.recognition_languages; },
-        [&shell](int64_t id) { (void)emit_history_changed(shell, history_updated_payload(id)); },
-        [&settings] { return settings.snapshot().history; }, [&clock = state.services.clock] { return clock.now_ms(); },
-        [&shell](int64_t) { (void)emit_history_changed(shell, history_expired_payload()); }});
+        [news](int64_t id) { news->recognized(id); }, [&settings] { return settings.snapshot().history; },
+        [&clock = state.services.clock] { return clock.now_ms(); },
+        [&shell](int64_t) { (void)emit_history_changed(shell, history_expired_payload()); },
+        [news] { news->drained(); }});
     if (auto started = worker->start(settings.snapshot().history.recognize_text); !started) {
         state.services.log.warn(log_target::app, "could not start text recognition: {}", started.error());
         return;

@@ -140,6 +140,7 @@ void RecognitionWorker::Shared::run() {
         lock.lock();
         in_work = 0;
         if (queue.empty() && !look_in_database) {
+            if (deps.drained && !stopping) deps.drained();
             // Nothing more to read: the engine's memory goes back until the next image.
             lock.unlock();
             deps.recognizer->release();
