@@ -2,6 +2,7 @@
 
 #include "history/history_events.hpp"
 #include "history/recognition_news.hpp"
+#include "history/recognition_pause.hpp"
 #include "history/recognition_worker.hpp"
 #include "log/log_targets.hpp"
 
@@ -11,15 +12,21 @@ namespace {
 
 // While a queue is read, the pages hear of its words at most this often.
 constexpr int64_t kRecognitionNewsGapMs = 2000;
+// How long an opening holds recognition back: the overlay is on the screen within a few hundred ms.
+constexpr int64_t kOpeningHoldMs = 1000;
 
 }  // namespace
 
 void start_image_recognition(AppState& state) {
     if (!state.services.recognizer) return;
+    auto pause = std::make_shared<RecognitionPause>(state.services.clock, state.services.sleeper);
+    state.services.recognizer->set_pause_point([pause] { pause->wait(); });
+    state.recognition_pause = pause;
     Shell& shell = state.services.shell;
     SharedSettings& settings = state.settings;
-    // Openings beside a queue of 50 screenshots: the overlay's took 14.7 % longer with a change told for
-    // every image, 4.7 % with none told.
+    // The overlay's opening beside a queue of 50 screenshots (bench/recognition/openings_busy.mjs), against
+    // the same with nothing read: 22.7 % longer with a change told for every image, 14.6 % with the news
+    // held to one per 2 s, 0.5 % with the openings' hold as well (18.9 % in the same run without either).
     auto news = std::make_shared<RecognitionNews>(state.services.clock, kRecognitionNewsGapMs, [&shell](int64_t id) {
         (void)emit_history_changed(shell, history_updated_payload(id));
     });
@@ -43,6 +50,10 @@ void queue_recognition(AppState& state, const RecordedClip& clip, ClipKind kind)
 
 void set_image_recognition(AppState& state, bool enabled) {
     if (state.recognition) state.recognition->set_enabled(enabled);
+}
+
+void hold_recognition_for_opening(AppState& state) {
+    if (state.recognition_pause) state.recognition_pause->hold_for(kOpeningHoldMs);
 }
 
 }  // namespace vornic

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 
 #include "code_reader.hpp"
 #include "letter_mending.hpp"
@@ -35,6 +37,7 @@ public:
         omp_set_max_active_levels(0);
         if (auto ok = start(languages); !ok) return std::unexpected(ok.error());
         RecognizedContent content;
+        pause();
         const double scale = recognition_scale(image.width, image.height);
         GrayImage gray = gray_within(image, kMaxRecognitionPixels);
         content.codes = read_codes(gray);
@@ -44,13 +47,27 @@ public:
 
         api_->SetImage(gray.pixels.data(), int(gray.width), int(gray.height), 1, int(gray.width));
         api_->SetSourceResolution(int(96 * std::max(1.0, scale) * 2));
-        std::unique_ptr<char[]> text(api_->GetUTF8Text());
+        pause();
+        // The engine asks whether to stop after every piece it reads (a line, as its model reads
+        // them): the pause point is taken there.
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = [](void* self, int) {
+            static_cast<TesseractRecognizer*>(self)->pause();
+            return false;
+        };
+        monitor.cancel_this = this;
+        std::unique_ptr<char[]> text(api_->Recognize(&monitor) == 0 ? api_->GetUTF8Text() : nullptr);
         if (text)
             content.text = mend_q_read_as_g(tidy_recognized_text(text.get()), [this](const std::string& word) {
                 return api_->IsValidWord(word.c_str()) != 0;
             });
         api_->Clear();
         return content;
+    }
+
+    void set_pause_point(std::function<void()> pause) override {
+        std::lock_guard lock(mutex_);
+        pause_ = std::move(pause);
     }
 
     void release() override {
@@ -60,6 +77,10 @@ public:
     }
 
 private:
+    void pause() {
+        if (pause_) pause_();
+    }
+
     OsStatus start(const std::vector<std::string>& languages) {
         // English leads when it is among them: the first language's dictionary is the one a word is
         // checked against (the mending of q's above), and the engine starts the page with its model.
@@ -95,6 +116,7 @@ private:
     std::mutex mutex_;  // one engine, one image at a time
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     std::string languages_;
+    std::function<void()> pause_;
 };
 
 }  // namespace
