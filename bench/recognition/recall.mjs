@@ -1,13 +1,15 @@
 #!/usr/bin/env node
 // Word recall and latency of the program's text recognition on screens, not scans.
 //   node bench/recognition/recall.mjs [--per N] [--dir DIR] [--tool PATH] [--only CATEGORY]
-//                                     [--languages ind,eng] [--missed]
+//                                     [--languages ind,eng] [--missed] [--compare PATH]
 // It renders the test set with headless Chromium (bench/recognition/screens.mjs): every category at
 // 1x and at 1.5 scale, N screens each (default 4), QR codes made by qrencode inside pages, and ten
 // 1080p screens for the latency of a full screenshot. Then it reads every PNG with vornic_recognize
 // (default build/dev/bench/vornic_recognize) and prints, per category and scale, the share of the
 // words of five letters or more that are in the recognised text, the share of QR codes read exactly,
 // and the milliseconds per screen. The screens stay in DIR (default a fresh folder in /tmp).
+// --compare PATH reads the same screens with a second build's vornic_recognize as well, right after the
+// first, and prints its table after the first's: a before and after in one run.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -36,6 +38,7 @@ const dir = opt("dir", "") || mkdtempSync(join(tmpdir(), "vornic-screens-"));
 const tool = opt("tool", join(root, "build/dev/bench/vornic_recognize"));
 const only = opt("only", "");
 const languages = opt("languages", "");
+const compare = opt("compare", "");
 mkdirSync(dir, { recursive: true });
 
 /** @type {{file: string, group: string, scale: number, words?: string[], code?: string}[]} */
@@ -128,30 +131,37 @@ if (!only || only === "1080p") {
 await browser.close();
 writeFileSync(join(dir, "screens.json"), JSON.stringify(screens, null, 1));
 
-// One recogniser for all screens, as the program's worker has.
-const results = new Map();
-await new Promise((done, failed) => {
-  const files = screens.map((s) => s.file);
-  const child = spawn(
-    tool,
-    languages ? ["--languages", languages, ...files] : files,
-    {
-      stdio: ["ignore", "pipe", "inherit"],
-    },
-  );
-  let rest = "";
-  child.stdout.on("data", (chunk) => {
-    rest += chunk;
-    let at;
-    while ((at = rest.indexOf("\n")) >= 0) {
-      const line = JSON.parse(rest.slice(0, at));
-      rest = rest.slice(at + 1);
-      results.set(line.file, line);
-    }
+// One recogniser for all screens, as the program's worker has; with --compare, the second tool reads
+// them right after the first.
+async function recognise(path) {
+  const results = new Map();
+  await new Promise((done, failed) => {
+    const files = screens.map((s) => s.file);
+    const child = spawn(
+      path,
+      languages ? ["--languages", languages, ...files] : files,
+      {
+        stdio: ["ignore", "pipe", "inherit"],
+      },
+    );
+    let rest = "";
+    child.stdout.on("data", (chunk) => {
+      rest += chunk;
+      let at;
+      while ((at = rest.indexOf("\n")) >= 0) {
+        const line = JSON.parse(rest.slice(0, at));
+        rest = rest.slice(at + 1);
+        results.set(line.file, line);
+      }
+    });
+    child.on("error", failed);
+    child.on("close", () => done(undefined));
   });
-  child.on("error", failed);
-  child.on("close", () => done(undefined));
-});
+  return { results };
+}
+const tools = [];
+for (const path of [tool, ...(compare ? [compare] : [])])
+  tools.push(await recognise(path));
 
 const pct = (a, b) => (b === 0 ? "-" : `${((100 * a) / b).toFixed(1)} %`);
 const quantile = (xs, q) => {
@@ -161,47 +171,50 @@ const quantile = (xs, q) => {
     : NaN;
 };
 console.log(`screens in ${dir}; ${cpus().length} processors`);
-console.log(
-  "group          scale  screens  words  found  recall    ms p50   ms p95",
-);
-const groups = [...new Set(screens.map((s) => `${s.group}|${s.scale}`))];
-const missed = [];
-for (const key of groups) {
-  const [group, scale] = key.split("|");
-  const mine = screens.filter(
-    (s) => s.group === group && String(s.scale) === scale,
-  );
-  let words = 0;
-  let found = 0;
-  const ms = [];
-  for (const s of mine) {
-    const r = results.get(s.file) ?? {};
-    if (r.ms !== undefined) ms.push(r.ms);
-    if (s.code !== undefined) {
-      words += 1;
-      if ((r.codes ?? []).includes(s.code)) found += 1;
-      else missed.push(`${group}: code ${s.code}`);
-      continue;
-    }
-    const read = new Set(longWords(r.text ?? ""));
-    for (const w of s.words ?? []) {
-      words += 1;
-      if (read.has(w)) found += 1;
-      else missed.push(`${group} ${scale}x: ${w}`);
-    }
-  }
+tools.forEach(({ results }, index) => {
+  if (tools.length > 1) console.log(index === 0 ? tool : compare);
   console.log(
-    `${group.padEnd(14)} ${scale.padStart(5)}  ${String(mine.length).padStart(7)}  ${String(words).padStart(5)}  ${String(
-      found,
-    ).padStart(
-      5,
-    )}  ${pct(found, words).padStart(7)}  ${quantile(ms, 0.5).toFixed(0).padStart(7)}  ${quantile(
-      ms,
-      0.95,
-    )
-      .toFixed(0)
-      .padStart(7)}`,
+    "group          scale  screens  words  found  recall    ms p50   ms p95",
   );
-}
-if (args.includes("--missed"))
-  for (const m of missed) console.log(`missed ${m}`);
+  const groups = [...new Set(screens.map((s) => `${s.group}|${s.scale}`))];
+  const missed = [];
+  for (const key of groups) {
+    const [group, scale] = key.split("|");
+    const mine = screens.filter(
+      (s) => s.group === group && String(s.scale) === scale,
+    );
+    let words = 0;
+    let found = 0;
+    const ms = [];
+    for (const s of mine) {
+      const r = results.get(s.file) ?? {};
+      if (r.ms !== undefined) ms.push(r.ms);
+      if (s.code !== undefined) {
+        words += 1;
+        if ((r.codes ?? []).includes(s.code)) found += 1;
+        else missed.push(`${group}: code ${s.code}`);
+        continue;
+      }
+      const read = new Set(longWords(r.text ?? ""));
+      for (const w of s.words ?? []) {
+        words += 1;
+        if (read.has(w)) found += 1;
+        else missed.push(`${group} ${scale}x: ${w}`);
+      }
+    }
+    console.log(
+      `${group.padEnd(14)} ${scale.padStart(5)}  ${String(mine.length).padStart(7)}  ${String(words).padStart(5)}  ${String(
+        found,
+      ).padStart(
+        5,
+      )}  ${pct(found, words).padStart(7)}  ${quantile(ms, 0.5).toFixed(0).padStart(7)}  ${quantile(
+        ms,
+        0.95,
+      )
+        .toFixed(0)
+        .padStart(7)}`,
+    );
+  }
+  if (args.includes("--missed"))
+    for (const m of missed) console.log(`missed ${m}`);
+});

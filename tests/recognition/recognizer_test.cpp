@@ -83,5 +83,19 @@ TEST_F(RecognizerTest, UnknownLanguagesAreLeftOutAndNoneAtAllIsAnError) {
     EXPECT_TRUE(recognizer->recognize(fixture("qr_link.png"), {"ind"}));
 }
 
+// The pause point is taken all through a recognition (between lines, not only before it starts), and
+// a recognition that was held there reads what it reads without.
+TEST_F(RecognizerTest, ThePausePointIsTakenBetweenWordsAndChangesNothingRead) {
+    const RgbaImage image = fixture("mixed_screen.png");
+    auto plain = recognizer->recognize(image, {"ind", "eng"});
+    ASSERT_TRUE(plain) << plain.error();
+    int pauses = 0;
+    recognizer->set_pause_point([&] { ++pauses; });
+    auto paused = recognizer->recognize(image, {"ind", "eng"});
+    ASSERT_TRUE(paused) << paused.error();
+    EXPECT_GT(pauses, 2);  // the two before the engine starts, and more while it reads
+    EXPECT_EQ(paused->text, plain->text);
+}
+
 }  // namespace
 }  // namespace vornic

@@ -17,4 +17,8 @@ void queue_recognition(AppState& state, const RecordedClip& clip, ClipKind kind)
 // Turns the worker on or off.
 void set_image_recognition(AppState& state, bool enabled);
 
+// Holds every recognition back for a second: a shortcut opens a window, and the opening gets the
+// processors. A region's "copy text" asked for within that second waits for it too.
+void hold_recognition_for_opening(AppState& state);
+
 }  // namespace vornic

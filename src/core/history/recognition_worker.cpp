@@ -127,6 +127,8 @@ void RecognitionWorker::Shared::run() {
                               ids.error().message());
                 continue;
             }
+            // Nothing waits after all (the last image read was the last one waiting).
+            if (ids->empty() && queue.empty() && deps.drained && !stopping) deps.drained();
             for (int64_t id : *ids)
                 if (std::find(queue.begin(), queue.end(), id) == queue.end()) queue.push_back(id);
             // A full page: more may wait beyond it.
@@ -140,6 +142,7 @@ void RecognitionWorker::Shared::run() {
         lock.lock();
         in_work = 0;
         if (queue.empty() && !look_in_database) {
+            if (deps.drained && !stopping) deps.drained();
             // Nothing more to read: the engine's memory goes back until the next image.
             lock.unlock();
             deps.recognizer->release();

@@ -31,6 +31,8 @@ struct RecognitionWorkerDeps {
     std::function<int64_t()> now_ms;
     // Called on the worker's thread after an image clip that holds a secret was left out.
     std::function<void(int64_t id)> removed;
+    // Called on the worker's thread when it has read everything that waited; none: nothing is called.
+    std::function<void()> drained;
 };
 
 // Reads the words and codes of image clips on one thread of its own at a lowered priority, one image

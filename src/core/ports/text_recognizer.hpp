@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
                                                   const std::vector<std::string>& languages) = 0;
     // Gives back the memory the engine keeps between calls; the next call sets it up again.
     virtual void release() {}
+    // A function the engine calls between pieces of its work (every line or so), which may keep it
+    // waiting there for a while; an engine that cannot stop midway may ignore it.
+    virtual void set_pause_point(std::function<void()> pause) { (void)pause; }
 };
 
 }  // namespace vornic

@@ -22,6 +22,7 @@ namespace vornic {
 
 class HistoryStore;
 class RecognitionWorker;
+class RecognitionPause;
 
 // The core's one shared state, created once at start-up and alive until the process ends.
 struct AppState {
@@ -65,6 +66,9 @@ struct AppState {
     // Reads the words of image clips in the background (history/recognition_worker.hpp); none when
     // the program has no recogniser.
     std::shared_ptr<RecognitionWorker> recognition;
+    // Holds the recognition back while a window opens (history/recognition_pause.hpp); none without a
+    // recogniser.
+    std::shared_ptr<RecognitionPause> recognition_pause;
 
     // What became of each global shortcut at its last registration.
     ShortcutBoard shortcut_board;

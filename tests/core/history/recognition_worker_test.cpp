@@ -73,10 +73,14 @@ struct RecognitionWorkerTest : HistoryFixture {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<int64_t> recognized;
+    std::vector<size_t> drained_after;  // how many images were read each time nothing more waited
 
     void start(bool enabled) {
         worker =
-            std::make_unique<RecognitionWorker>(RecognitionWorkerDeps{store, recognizer, threads, log.logger,
+            std::make_unique<RecognitionWorker>(RecognitionWorkerDeps{store,
+                                                                      recognizer,
+                                                                      threads,
+                                                                      log.logger,
                                                                       [] {
                                                                           return std::vector<std::string>{"ind", "eng"};
                                                                       },
@@ -84,6 +88,13 @@ struct RecognitionWorkerTest : HistoryFixture {
                                                                           std::lock_guard lock(mutex);
                                                                           recognized.push_back(id);
                                                                           changed.notify_all();
+                                                                      },
+                                                                      {},
+                                                                      {},
+                                                                      {},
+                                                                      [this] {
+                                                                          std::lock_guard lock(mutex);
+                                                                          drained_after.push_back(recognized.size());
                                                                       }});
         ASSERT_TRUE(worker->start(enabled));
         auto body = threads.take_next();
@@ -130,11 +141,17 @@ TEST_F(RecognitionWorkerTest, ReadsEveryWaitingImageNewestFirstAndStoresWordsAnd
     EXPECT_EQ(waiting(text), -1);
     EXPECT_EQ(get_recognition(*store, text).error().kind(), AppError::Kind::NotFound);
 
-    // A new image is read as it comes; the engine gives its memory back once nothing waits.
+    // A new image is read as it comes; the engine gives its memory back once nothing waits, and the
+    // worker says when nothing does: never while the two that waited were read, and after the new one
+    // (after the two as well, unless the new one came first).
     worker->enqueue(image(3));
     ASSERT_TRUE(wait_recognized(3));
     finish();
     EXPECT_GE(recognizer->releases, 1);
+    ASSERT_FALSE(drained_after.empty());
+    EXPECT_EQ(drained_after.back(), 3u);
+    for (size_t read : drained_after)
+        EXPECT_GE(read, 2u);
 }
 
 // What was left waiting when the program stopped (or was killed) is read at the next start, and what
