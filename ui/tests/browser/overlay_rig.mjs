@@ -22,7 +22,8 @@ export function makeFrame(w, h, marker = { x: 60, y: 45 }) {
  * @property {number} [scale] device pixel ratio
  * @property {"region" | "fullscreen"} [mode]
  * @property {Buffer} [frame] PNG bytes; default: the viewport times the scale, see makeFrame
- * @property {{ frame_info?: unknown, frame?: boolean, capture_commit?: unknown }} [fail]
+ * @property {{ frame_info?: unknown, frame?: boolean | "short", capture_commit?: unknown }} [fail] frame:
+ *   true answers the frame's pixels with a 404, "short" with one pixel fewer than the frame's info says
  * @property {number} [readyWithinMs]
  * @property {unknown} [edit] a screenshot opened again: what the core tells the page of it
  */
@@ -62,7 +63,11 @@ export async function openOverlay(browser, origin, opts = {}) {
     },
   };
   const o = await openPage(context, origin, "overlay", core, {
-    beforeLoad: (page) => serveVornic(page, (path) => (path === "pixels/s1" && !opts.fail?.frame ? pixels : null)),
+    beforeLoad: (page) =>
+      serveVornic(page, (path) => {
+        if (path !== "pixels/s1" || opts.fail?.frame === true) return null;
+        return opts.fail?.frame === "short" ? pixels.subarray(0, pixels.length - 4) : pixels;
+      }),
   });
   // Decoding a large frame on a busy machine can take longer than the rig's usual wait.
   await o.waitForCalls("window_ready", 1, opts.readyWithinMs ?? 20000);
