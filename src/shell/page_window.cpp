@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "end_process.hpp"
+#include "first_frame_gate.hpp"
 #include "bridge.hpp"
 #include "guarded_page.hpp"
 #include "native_pointer.hpp"
@@ -43,6 +44,9 @@ constexpr int kPingEveryMs = 1000;
 constexpr qint64 kAnswerDeadlineMs = 3000;
 // How long the window must stay inactive before its handler hears FocusLost.
 constexpr int kFocusLossGraceMs = 100;
+// The longest the overlay's first paint waits for its page's frame (at 3840x2160 on a busy machine it
+// comes 100-170 ms after the window is mapped).
+constexpr int kFirstFrameDeadlineMs = 500;
 
 // The monitor under the pointer, or the primary one when the pointer is on none.
 QScreen* pointer_screen() {
@@ -188,6 +192,9 @@ void PageWindow::show_and_activate() {
     if (kind_ == WindowKind::Overlay) {
         QWidget::hide();
         setAttribute(Qt::WA_DontShowOnScreen, false);
+        // Until the page's frame is drawn the screen keeps showing what the overlay froze, never the
+        // view's empty surface.
+        FirstFrameGate::arm(this, view_->focusProxy(), static_cast<GuardedPage*>(view_->page()), kFirstFrameDeadlineMs);
         // Full screen on the monitor it was placed on: the window manager stacks it above panels
         // and docks, which a plain always-on-top window does not get.
         showFullScreen();

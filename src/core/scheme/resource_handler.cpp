@@ -6,6 +6,7 @@
 #include "history/history_store.hpp"
 #include "runtime/app_state.hpp"
 #include "scheme/frame_bmp.hpp"
+#include "scheme/frame_pixels.hpp"
 #include "scheme/resource_path.hpp"
 
 namespace vornic {
@@ -17,6 +18,13 @@ std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view 
     return encode_frame_bmp(*session->frame, BodyAllocator<uint8_t>(state.spare_frame_bmp));
 }
 
+std::optional<ResponseBody> current_frame_pixels(AppState& state, std::string_view session_id) {
+    const auto session = state.capture_session.current();
+    if (!session || session->id != session_id || !session->frame) return std::nullopt;
+    // The same spare block as the BMP: a page asks for one of the two.
+    return encode_frame_pixels(*session->frame, BodyAllocator<uint8_t>(state.spare_frame_bmp));
+}
+
 ResourceSources resource_sources(AppState& state) {
     ResourceSources sources;
     if (state.history) {
@@ -24,6 +32,7 @@ ResourceSources resource_sources(AppState& state) {
         sources.images_dir = state.history->images_dir();
     }
     sources.frame_bmp = [&state](std::string_view id) { return current_frame_bmp(state, id); };
+    sources.frame_pixels = [&state](std::string_view id) { return current_frame_pixels(state, id); };
     return sources;
 }
 

@@ -16,6 +16,8 @@ struct AppState;
 // The current capture session's frame as BMP when `session_id` is exactly its id (same length, same
 // bytes). The session mutex is held while the frame is encoded, so a cancel or commit waits for it.
 std::optional<ResponseBody> current_frame_bmp(AppState& state, std::string_view session_id);
+// The same frame as raw pixels, on the same terms.
+std::optional<ResponseBody> current_frame_pixels(AppState& state, std::string_view session_id);
 
 // The history store's image folders and the capture frame, as the routes read them.
 ResourceSources resource_sources(AppState& state);

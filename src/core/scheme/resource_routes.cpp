@@ -43,6 +43,13 @@ ResourceResponse serve_frame(const ResourceSources& sources, std::string_view se
     return make_response(200, "image/bmp", kCacheNone, std::move(*bmp));
 }
 
+ResourceResponse serve_frame_pixels(const ResourceSources& sources, std::string_view session_id) {
+    if (!is_uuid_text(session_id) || !sources.frame_pixels) return not_found_response();
+    auto pixels = sources.frame_pixels(session_id);
+    if (!pixels) return not_found_response();
+    return make_response(200, "application/octet-stream", kCacheNone, std::move(*pixels));
+}
+
 }  // namespace
 
 std::optional<int64_t> parse_clip_id(std::string_view text) {
@@ -81,6 +88,7 @@ ResourceResponse route_resource(const ResourceSources& sources, std::string_view
     if (route == "thumb") return serve_clip_file(sources.thumbs_dir, arg);
     if (route == "image") return serve_clip_file(sources.images_dir, arg);
     if (route == "frame") return serve_frame(sources, arg);
+    if (route == "pixels") return serve_frame_pixels(sources, arg);
     return not_found_response();
 }
 

@@ -20,6 +20,8 @@ struct ResourceSources {
     // The current session's frame as BMP when the text is exactly the current session id; none
     // otherwise.
     std::function<std::optional<ResponseBody>(std::string_view session_id)> frame_bmp;
+    // The same frame as raw pixels (`encode_frame_pixels`), on the same terms.
+    std::function<std::optional<ResponseBody>(std::string_view session_id)> frame_pixels;
 };
 
 // A decimal 64-bit signed integer: an optional sign and one or more ASCII digits, nothing else.
@@ -29,7 +31,8 @@ std::optional<int64_t> parse_clip_id(std::string_view text);
 // braces, or that form after "urn:uuid:".
 bool is_uuid_text(std::string_view text);
 
-// Answers a decoded resource path: "thumb/<id>", "image/<id>" or "frame/<session id>", with leading
+// Answers a decoded resource path: "thumb/<id>", "image/<id>", "frame/<session id>" or
+// "pixels/<session id>", with leading
 // and trailing slashes ignored. Everything else, and every failure, is a 404.
 ResourceResponse route_resource(const ResourceSources& sources, std::string_view path);
 

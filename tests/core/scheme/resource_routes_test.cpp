@@ -8,6 +8,7 @@
 #include "fakes/test_app.hpp"
 #include "history/history_store.hpp"
 #include "scheme/frame_bmp.hpp"
+#include "scheme/frame_pixels.hpp"
 #include "scheme/resource_handler.hpp"
 #include "scheme/resource_routes.hpp"
 
@@ -226,6 +227,58 @@ TEST_F(ResourceRoutes, ServesOnlyTheExactCurrentSessionId) {
         state->capture_session.replace(nullptr);  // committed or cancelled
     }
     expect_not_found(serve("/frame%2F" + kSessionId), "ended session");
+}
+
+TEST_F(ResourceRoutes, ServesTheCurrentFrameAsOpaqueRawPixels) {
+    // 3 x 2 pixels; some stored alpha is 0 or partial and must come out as 255, the colours as they are.
+    RgbaImage frame{3, 2, {}};
+    for (uint8_t i = 0; i < 6; ++i) {
+        const uint8_t alpha = i % 3 == 0 ? 0 : (i % 3 == 1 ? 128 : 255);
+        frame.pixels.insert(frame.pixels.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), alpha});
+    }
+    start_session(frame);
+
+    const auto r = serve("/pixels%2F" + kSessionId);
+    ASSERT_EQ(r.status, 200);
+    expect_headers(r, "application/octet-stream", "no-store");
+    ASSERT_EQ(r.body.size(), 3u * 2 * 4) << "the pixels alone, no header";
+    for (size_t i = 0; i < 6; ++i) {
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_EQ(r.body[4 * i + c], frame.pixels[4 * i + c]) << "channel " << c << " of pixel " << i;
+        EXPECT_EQ(r.body[4 * i + 3], 255) << "alpha of pixel " << i;
+    }
+
+    // Only the exact current session, as for the BMP.
+    expect_not_found(serve("/pixels%2F0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f1"), "another session");
+    expect_not_found(serve("/pixels%2Fnot-a-session"), "not a session id");
+    state->capture_session.replace(nullptr);
+    expect_not_found(serve("/pixels%2F" + kSessionId), "ended session");
+}
+
+TEST(EncodeFramePixels, RefusesPixelBuffersThatDoNotMatchTheSizeAndReusesALetGoBody) {
+    EXPECT_FALSE(encode_frame_pixels(RgbaImage{2, 2, std::vector<uint8_t>(12)}));
+    EXPECT_FALSE(encode_frame_pixels(RgbaImage{2, 2, std::vector<uint8_t>(20)}));
+    const auto empty = encode_frame_pixels(RgbaImage{0, 0, {}});
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+
+    // Large enough to be kept (1 MiB); the second frame is written over the first one's memory.
+    auto spare = std::make_shared<SpareBlock>();
+    const uint8_t* first_memory = nullptr;
+    {
+        const auto body = encode_frame_pixels(RgbaImage{512, 512, std::vector<uint8_t>(size_t(512) * 512 * 4, 0x11)},
+                                              BodyAllocator<uint8_t>(spare));
+        ASSERT_TRUE(body);
+        first_memory = body->data();
+    }
+    RgbaImage second{512, 512, std::vector<uint8_t>(size_t(512) * 512 * 4)};
+    for (size_t i = 0; i < second.pixels.size(); ++i)
+        second.pixels[i] = uint8_t(i * 7);
+    const auto reused = encode_frame_pixels(second, BodyAllocator<uint8_t>(spare));
+    ASSERT_TRUE(reused);
+    EXPECT_EQ(reused->data(), first_memory);
+    for (size_t i = 0; i < second.pixels.size(); ++i)
+        ASSERT_EQ((*reused)[i], i % 4 == 3 ? 255 : second.pixels[i]) << "byte " << i;
 }
 
 TEST(ParseClipId, AcceptsOnlyPlainDecimalIntegersInRange) {

@@ -1,5 +1,5 @@
 import type { FrameImage, TextBox } from "../annotate/types";
-import { frameUrl, type FrameInfo } from "../shared/ipc";
+import { framePixelsUrl, type FrameInfo } from "../shared/ipc";
 import type { Size } from "./placement";
 
 export const FRAME_LOAD_FAILED = "gambar layar tidak dapat dimuat";
@@ -40,28 +40,34 @@ export const newModel = (): Model => ({
 export const winSize = (): Size => ({ w: window.innerWidth, h: window.innerHeight });
 
 /**
- * The frozen frame, decoded once into a bitmap. Drawn straight from the image element, the engine
- * decoded the frame a second time when the canvas was first painted (tens of milliseconds per
- * megapixel); a bitmap is drawn as it is. Colours are left as they are: the frame is the screen's own
- * pixels.
+ * The frozen frame, as a bitmap made straight from its raw pixels. The pixels come as they are, with
+ * no image to decode: at 3840×2160 decoding a BMP took the page ~70 ms of its main thread, wrapping
+ * the bytes as image data and making the bitmap of it takes a copy. Colours are left as they are: the
+ * frame is the screen's own pixels.
  */
-export function loadFrame(sessionId: string): Promise<FrameImage> {
-  const img = new Image();
-  // Anonymous, so that a canvas that paints the frame can still be exported.
-  img.crossOrigin = "anonymous";
-  img.src = frameUrl(sessionId);
-  return new Promise<void>((resolve, reject) => {
-    img.onload = () => {
-      performance.mark("vornic:frame-loaded");
-      resolve();
-    };
-    img.onerror = () => reject(FRAME_LOAD_FAILED);
-  })
-    .then(() => createImageBitmap(img, { colorSpaceConversion: "none" }))
-    .then(
-      (bitmap) => Object.assign(bitmap, { naturalWidth: bitmap.width, naturalHeight: bitmap.height }),
-      (e) => Promise.reject(e === FRAME_LOAD_FAILED ? e : FRAME_LOAD_FAILED),
-    );
+export async function loadFrame(info: Pick<FrameInfo, "sessionId" | "width" | "height">): Promise<FrameImage> {
+  const { width, height } = info;
+  const pixels = await fetchBytes(framePixelsUrl(info.sessionId));
+  performance.mark("vornic:frame-loaded");
+  if (!(width > 0 && height > 0) || pixels.byteLength !== width * height * 4) throw FRAME_LOAD_FAILED;
+  const data = new ImageData(new Uint8ClampedArray(pixels), width, height);
+  const bitmap = await createImageBitmap(data, { colorSpaceConversion: "none" }).catch(() =>
+    Promise.reject(FRAME_LOAD_FAILED),
+  );
+  return Object.assign(bitmap, { naturalWidth: bitmap.width, naturalHeight: bitmap.height });
+}
+
+// A request rather than fetch(): the engine takes fetch() only on its own web schemes, a request also
+// on the program's.
+function fetchBytes(url: string): Promise<ArrayBuffer> {
+  return new Promise((resolve, reject) => {
+    const req = new XMLHttpRequest();
+    req.open("GET", url);
+    req.responseType = "arraybuffer";
+    req.onload = () => (req.status === 200 ? resolve(req.response as ArrayBuffer) : reject(FRAME_LOAD_FAILED));
+    req.onerror = () => reject(FRAME_LOAD_FAILED);
+    req.send();
+  });
 }
 
 // Text and counters must be drawn in their own face from the first paint.

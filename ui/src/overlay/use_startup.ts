@@ -21,7 +21,7 @@ export function useStartup(st: EditorState, m: Model, rendered: () => Promise<vo
         performance.mark("vornic:frame-info");
         if (!alive) return;
         m.info = info;
-        const frame = await loadFrame(info.sessionId);
+        const frame = await loadFrame(info);
         performance.mark("vornic:frame");
         if (!alive) return;
         m.frame = frame;

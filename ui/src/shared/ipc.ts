@@ -225,3 +225,5 @@ function resourceUrl(path: string): string {
 
 export const thumbUrl = (id: number) => resourceUrl(`thumb/${id}`);
 export const frameUrl = (sessionId: string) => resourceUrl(`frame/${sessionId}`);
+/** The same frame as raw pixels: width × height × RGBA, top row first. */
+export const framePixelsUrl = (sessionId: string) => resourceUrl(`pixels/${sessionId}`);

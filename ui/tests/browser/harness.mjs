@@ -88,9 +88,17 @@ export async function launch() {
   return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
 }
 
-// The shell's vornic scheme cannot be routed in a plain browser, so image addresses on it are
-// pointed at a route on the page's own origin before the page runs.
+// The shell's vornic scheme cannot be routed in a plain browser, so image and request addresses on it
+// are pointed at a route on the page's own origin before the page runs.
 const POINT_VORNIC_AT_ORIGIN = () => {
+  const toOrigin = (/** @type {unknown} */ v) =>
+    String(v).replace(/^vornic:\/\/localhost\//, `${location.origin}/vornic/`);
+  const open = XMLHttpRequest.prototype.open;
+  /** @type {(this: XMLHttpRequest, method: string, url: string | URL, ...rest: any[]) => void} */
+  const pointed = function (method, url, ...rest) {
+    return Reflect.apply(open, this, [method, toOrigin(url), ...rest]);
+  };
+  XMLHttpRequest.prototype.open = /** @type {typeof open} */ (pointed);
   const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
   if (!src?.get || !src.set) return;
   const { get, set } = src;
@@ -99,14 +107,14 @@ const POINT_VORNIC_AT_ORIGIN = () => {
       return get.call(this);
     },
     set(v) {
-      set.call(this, String(v).replace(/^vornic:\/\/localhost\//, `${location.origin}/vornic/`));
+      set.call(this, toOrigin(v));
     },
   });
 };
 
 /**
- * Serves the page's images on the vornic scheme: `resource` gets the decoded path ("thumb/42",
- * "frame/s1") and returns PNG bytes, or null for a 404. Call before the page loads.
+ * Serves the page's images and the frame's pixels on the vornic scheme: `resource` gets the decoded
+ * path ("thumb/42", "pixels/s1") and returns the bytes, or null for a 404. Call before the page loads.
  * @param {import("playwright-core").Page} page
  * @param {(path: string) => Buffer | null} resource
  */

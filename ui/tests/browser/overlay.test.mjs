@@ -411,13 +411,20 @@ describe("start-up and commit failures", () => {
   });
 
   it("shows a frame that cannot be loaded in the toast", async () => {
-    await withOverlay(
-      { fail: { frame: true } },
-      async (page) => {
-        assert.equal(await page.locator(".toast-err").textContent(), "gambar layar tidak dapat dimuat");
-      },
-      { quiet: false }, // the failed image request is logged
-    );
+    // Not there at all, and pixels that do not fill the size the frame's info gives.
+    for (const frame of /** @type {(true | "short")[]} */ ([true, "short"])) {
+      await withOverlay(
+        { fail: { frame } },
+        async (page) => {
+          assert.equal(
+            await page.locator(".toast-err").textContent(),
+            "gambar layar tidak dapat dimuat",
+            String(frame),
+          );
+        },
+        { quiet: false }, // the failed request is logged
+      );
+    }
   });
 
   it("clears busy after a failed commit so that the user can try again", async () => {

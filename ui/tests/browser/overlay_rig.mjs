@@ -1,6 +1,6 @@
 // The capture overlay against a mock core that also serves the frozen frame.
 import { fail, openPage, serveVornic } from "./harness.mjs";
-import { encodePng } from "./png.mjs";
+import { decodePng, encodePng } from "./png.mjs";
 
 export const FRAME_GREY = [208, 208, 208, 255];
 export const MARKER = [0, 0, 255, 255];
@@ -22,7 +22,8 @@ export function makeFrame(w, h, marker = { x: 60, y: 45 }) {
  * @property {number} [scale] device pixel ratio
  * @property {"region" | "fullscreen"} [mode]
  * @property {Buffer} [frame] PNG bytes; default: the viewport times the scale, see makeFrame
- * @property {{ frame_info?: unknown, frame?: boolean, capture_commit?: unknown }} [fail]
+ * @property {{ frame_info?: unknown, frame?: boolean | "short", capture_commit?: unknown }} [fail] frame:
+ *   true answers the frame's pixels with a 404, "short" with one pixel fewer than the frame's info says
  * @property {number} [readyWithinMs]
  * @property {unknown} [edit] a screenshot opened again: what the core tells the page of it
  */
@@ -37,6 +38,9 @@ export async function openOverlay(browser, origin, opts = {}) {
   const viewport = opts.viewport ?? { width: 1200, height: 700 };
   const scale = opts.scale ?? 1;
   const frame = opts.frame ?? makeFrame(Math.round(viewport.width * scale), Math.round(viewport.height * scale));
+  // The core serves the frame's raw pixels; its info gives their size.
+  const decoded = decodePng(frame);
+  const pixels = decoded.rgba();
   const context = await browser.newContext({ viewport, deviceScaleFactor: scale });
   // The core's count of openings that showed the key panel: the first three of this rig's page do.
   let keyPanelShown = 0;
@@ -44,7 +48,14 @@ export async function openOverlay(browser, origin, opts = {}) {
     overlay_key_panel: () => keyPanelShown++ < 3,
     capture_frame_info: () => {
       if (opts.fail?.frame_info) throw fail(opts.fail.frame_info);
-      return { sessionId: "s1", mode: opts.mode ?? "region", ...(opts.edit ? { edit: opts.edit } : {}) };
+      return {
+        sessionId: "s1",
+        mode: opts.mode ?? "region",
+        width: decoded.width,
+        height: decoded.height,
+        scaleFactor: scale,
+        ...(opts.edit ? { edit: opts.edit } : {}),
+      };
     },
     capture_commit: () => {
       if (opts.fail?.capture_commit) throw fail(opts.fail.capture_commit);
@@ -52,7 +63,11 @@ export async function openOverlay(browser, origin, opts = {}) {
     },
   };
   const o = await openPage(context, origin, "overlay", core, {
-    beforeLoad: (page) => serveVornic(page, (path) => (path === "frame/s1" && !opts.fail?.frame ? frame : null)),
+    beforeLoad: (page) =>
+      serveVornic(page, (path) => {
+        if (path !== "pixels/s1" || opts.fail?.frame === true) return null;
+        return opts.fail?.frame === "short" ? pixels.subarray(0, pixels.length - 4) : pixels;
+      }),
   });
   // Decoding a large frame on a busy machine can take longer than the rig's usual wait.
   await o.waitForCalls("window_ready", 1, opts.readyWithinMs ?? 20000);

@@ -92,5 +92,17 @@ export function decodePng(buf) {
       const o = y * stride + x * bpp;
       return [px[o], px[o + 1], px[o + 2], bpp === 4 ? px[o + 3] : 255];
     },
+    /** Every pixel as red, green, blue, alpha, top row first. */
+    rgba() {
+      if (bpp === 4) return Buffer.from(px);
+      const out = Buffer.alloc(width * height * 4);
+      for (let i = 0, o = 0; i < px.length; i += 3, o += 4) {
+        out[o] = px[i];
+        out[o + 1] = px[i + 1];
+        out[o + 2] = px[i + 2];
+        out[o + 3] = 255;
+      }
+      return out;
+    },
   };
 }

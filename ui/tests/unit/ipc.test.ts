@@ -149,9 +149,10 @@ describe("errorText", () => {
 
 describe("resource addresses", () => {
   it("encodes the whole path as one segment", async () => {
-    const { thumbUrl, frameUrl } = await load();
+    const { thumbUrl, frameUrl, framePixelsUrl } = await load();
     expect(thumbUrl(42)).toBe("vornic://localhost/thumb%2F42");
     expect(frameUrl("6f1c-9a")).toBe("vornic://localhost/frame%2F6f1c-9a");
     expect(frameUrl("a b/c?")).toBe("vornic://localhost/frame%2Fa%20b%2Fc%3F");
+    expect(framePixelsUrl("a b/c?")).toBe("vornic://localhost/pixels%2Fa%20b%2Fc%3F");
   });
 });
