@@ -18,6 +18,8 @@
 //                                               runs (its figures are printed above the table)
 //   VORNIC_COMPARE_BREAKDOWN=1                  also print where the program's memory goes at each reading, by
 //                                               kind of mapping (bench/smaps_breakdown.mjs)
+// Where other web-engine processes ran during a reading, it also gives the tree's own pages counted once
+// (as root: the PSS it would have alone, but for the common libraries a desktop's other programs share).
 // A peer's shortcut: CopyQ is given a global shortcut (ctrl+alt+v) for its window, as a user sets one;
 // Flameshot takes no global shortcut of its own on X11, a desktop runs `flameshot gui` for it, so the
 // watcher runs that command and its time counts from the command's start.
@@ -29,7 +31,7 @@ import { createInterface } from "node:readline";
 
 import { makeHome, run, startApp, startDesktop, trayIcon, waitFor, waitStarted } from "../tests/e2e/harness.mjs";
 import { median, preparedLoaded, processTree } from "./opening_lib.mjs";
-import { formatBreakdown, treeBreakdown } from "./smaps_breakdown.mjs";
+import { formatBreakdown, treeBreakdown, treeOwnPages } from "./smaps_breakdown.mjs";
 
 const root = join(dirname(new URL(import.meta.url).pathname), "..");
 const SIZES = (process.env.VORNIC_COMPARE_SIZES ?? "1920x1080,3840x2160").split(",").map((s) => s.split("x").map(Number));
@@ -288,6 +290,7 @@ async function settled(pid) {
     await new Promise((r) => setTimeout(r, 1000));
     const now = treeMemory(pid);
     now.others = otherEngineProcesses(pid);
+    if (now.others) now.own = treeOwnPages(pid);
     if (BREAKDOWN) now.breakdown = treeBreakdown(pid);
     if (Math.abs(now.pss - last.pss) <= last.pss * 0.01) return now;
     last = now;
@@ -397,7 +400,8 @@ load.push(loadavg());
 
 function fmtMem(m) {
   const mib = (k) => (k / 1024).toFixed(0);
-  const others = m.others ? `; ${m.others} other web-engine processes were running, PSS and USS read low` : "";
+  const own = m.own != null ? `, its own pages counted once ${mib(m.own)} MiB` : "";
+  const others = m.others ? `; ${m.others} other web-engine processes were running, PSS and USS read low${own}` : "";
   return `${mib(m.pss)} / ${mib(m.uss)} / ${mib(m.rss)} MiB (${m.processes} processes${others})`;
 }
 

@@ -4,7 +4,7 @@
 // RSS per kind, and what changed between two readings. Used by desktop_compare.mjs
 // (VORNIC_COMPARE_BREAKDOWN=1) and on its own:
 //   node bench/smaps_breakdown.mjs PID
-import { readFileSync } from "node:fs";
+import { closeSync, openSync, readFileSync, readSync } from "node:fs";
 
 import { processTree } from "../tests/e2e/hostile_lib.mjs";
 
@@ -80,6 +80,52 @@ export function treeBreakdown(rootPid) {
     .filter((p) => p.kinds.size > 0);
 }
 
+/**
+ * The tree's memory as if nothing outside it shared its pages: every page frame mapped by any of its
+ * processes counted once, in KiB (from /proc/<pid>/pagemap, which names the frames only to root; null
+ * otherwise). This is the PSS the tree would have alone on the machine, except for the pages of the
+ * common libraries that a desktop's other programs share with it (the C library, the X libraries),
+ * which PSS would split with them: an upper bound, steady when other programs of the web engine run.
+ */
+export function treeOwnPages(rootPid) {
+  const frames = new Set();
+  const entry = Buffer.alloc(8 * 4096);
+  for (const pid of processTree(rootPid)) {
+    let fd;
+    try {
+      const smaps = readFileSync(`/proc/${pid}/smaps`, "utf8");
+      fd = openSync(`/proc/${pid}/pagemap`, "r");
+      let range = null;
+      for (const line of smaps.split("\n")) {
+        const head = line.match(/^([0-9a-f]+)-([0-9a-f]+) /);
+        if (head) {
+          range = [parseInt(head[1], 16) / 4096, parseInt(head[2], 16) / 4096];
+          continue;
+        }
+        const rss = line.match(/^Rss:\s+(\d+)/);
+        if (!rss || !range || rss[1] === "0") continue;
+        for (let page = range[0]; page < range[1]; page += 4096) {
+          const count = Math.min(4096, range[1] - page);
+          const got = readSync(fd, entry, 0, count * 8, page * 8);
+          for (let i = 0; i + 8 <= got; i += 8) {
+            const value = entry.readBigUInt64LE(i);
+            if (!(value >> 63n)) continue; // not present
+            const frame = value & ((1n << 55n) - 1n);
+            if (frame === 0n) return null; // frames hidden: not root
+            frames.add(frame);
+          }
+        }
+        range = null;
+      }
+    } catch {
+      // gone
+    } finally {
+      if (fd !== undefined) closeSync(fd);
+    }
+  }
+  return frames.size * 4;
+}
+
 const mib = (kib) => (kib / KiB_IN_MiB).toFixed(1);
 
 /** Lines of text: per process, the kinds of at least 0.5 MiB PSS, biggest first; with before, the change. */
@@ -107,4 +153,6 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   }
   console.log("PSS / USS / RSS MiB by kind of mapping");
   for (const line of formatBreakdown(treeBreakdown(pid))) console.log(line);
+  const own = treeOwnPages(pid);
+  if (own !== null) console.log(`the tree's own pages, each counted once: ${mib(own)} MiB`);
 }
