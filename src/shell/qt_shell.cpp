@@ -181,7 +181,8 @@ PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool 
     connect(window, &PageWindow::page_hung, this, [this](PageWindow* w) { on_page_hung(w); });
     connect(window, &PageWindow::page_loaded, this, [this](PageWindow* w) {
         prepare_failures_[w->kind()] = 0;
-        if (prepared_[w->kind()] == w) give_back_after_start_up(w->kind());
+        if (auto it = prepared_.find(w->kind()); it != prepared_.end() && it->second == w)
+            give_back_after_start_up(w->kind());
     });
     return window;
 }
