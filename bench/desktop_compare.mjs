@@ -16,6 +16,10 @@
 //   VORNIC_COMPARE_PEERS=copyq,flameshot        which peers to run (those not installed are said so)
 //   VORNIC_COMPARE_OTHER=path/to/vornic         another build of the program, run beside VORNIC_BIN in the same
 //                                               runs (its figures are printed above the table)
+//   VORNIC_COMPARE_BREAKDOWN=1                  also print where the program's memory goes at each reading, by
+//                                               kind of mapping (bench/smaps_breakdown.mjs)
+// Where other web-engine processes ran during a reading, it also gives the tree's own pages counted once
+// (as root: the PSS it would have alone, but for the common libraries a desktop's other programs share).
 // A peer's shortcut: CopyQ is given a global shortcut (ctrl+alt+v) for its window, as a user sets one;
 // Flameshot takes no global shortcut of its own on X11, a desktop runs `flameshot gui` for it, so the
 // watcher runs that command and its time counts from the command's start.
@@ -27,12 +31,14 @@ import { createInterface } from "node:readline";
 
 import { makeHome, run, startApp, startDesktop, trayIcon, waitFor, waitStarted } from "../tests/e2e/harness.mjs";
 import { median, preparedLoaded, processTree } from "./opening_lib.mjs";
+import { formatBreakdown, treeBreakdown, treeOwnPages } from "./smaps_breakdown.mjs";
 
 const root = join(dirname(new URL(import.meta.url).pathname), "..");
 const SIZES = (process.env.VORNIC_COMPARE_SIZES ?? "1920x1080,3840x2160").split(",").map((s) => s.split("x").map(Number));
 const OPENINGS = Number(process.env.VORNIC_COMPARE_OPENINGS ?? 24);
 const CYCLES = Number(process.env.VORNIC_COMPARE_CYCLES ?? 20);
 const IDLE_S = Number(process.env.VORNIC_COMPARE_IDLE_S ?? 40);
+const BREAKDOWN = process.env.VORNIC_COMPARE_BREAKDOWN === "1";
 const PEERS = (process.env.VORNIC_COMPARE_PEERS ?? "copyq,flameshot").split(",").filter(Boolean);
 const KEYS = { popup: "ffe3 ffe9 76", overlay: "ffe3 ffe9 61", escape: "ff1b" }; // ctrl+alt+v, ctrl+alt+a
 
@@ -284,6 +290,8 @@ async function settled(pid) {
     await new Promise((r) => setTimeout(r, 1000));
     const now = treeMemory(pid);
     now.others = otherEngineProcesses(pid);
+    if (now.others) now.own = treeOwnPages(pid);
+    if (BREAKDOWN) now.breakdown = treeBreakdown(pid);
     if (Math.abs(now.pss - last.pss) <= last.pss * 0.01) return now;
     last = now;
   }
@@ -338,10 +346,19 @@ for (const [w, h] of SIZES) {
         const after = await settled(program.pid);
         await new Promise((r) => setTimeout(r, IDLE_S * 1000));
         const idle = await settled(program.pid);
-        (memory[name] ??= {})[sizeName(w, h)] = { rest, after, idle, first };
+        // One of each again, after the rest: what the memory given back at rest costs an opening.
+        const rested = {};
+        for (const kind of entry.kinds) rested[kind] = await opening(watcher, program, kind);
+        (memory[name] ??= {})[sizeName(w, h)] = { rest, after, idle, first, rested };
         console.log(
           `${entry.label} ${sizeName(w, h)}: at rest ${fmtMem(rest)}; after ${CYCLES} × ${entry.kinds.join(" + ")} ${fmtMem(after)}; ${IDLE_S} s later ${fmtMem(idle)}`,
         );
+        if (BREAKDOWN && rest.breakdown) {
+          console.log(`  PSS / USS / RSS MiB by kind of mapping, at rest:`);
+          for (const line of formatBreakdown(rest.breakdown)) console.log(line);
+          console.log(`  ${IDLE_S} s after the openings (the change since at rest):`);
+          for (const line of formatBreakdown(idle.breakdown, rest.breakdown)) console.log(line);
+        }
       } finally {
         await program.stop();
       }
@@ -383,7 +400,8 @@ load.push(loadavg());
 
 function fmtMem(m) {
   const mib = (k) => (k / 1024).toFixed(0);
-  const others = m.others ? `; ${m.others} other web-engine processes were running, PSS and USS read low` : "";
+  const own = m.own != null ? `, its own pages counted once ${mib(m.own)} MiB` : "";
+  const others = m.others ? `; ${m.others} other web-engine processes were running, PSS and USS read low${own}` : "";
   return `${mib(m.pss)} / ${mib(m.uss)} / ${mib(m.rss)} MiB (${m.processes} processes${others})`;
 }
 
@@ -441,12 +459,20 @@ for (const [w, h] of SIZES) {
 rows.push(["black or white window before the content", fmtFaults("vornic"), peerCell("copyq", () => fmtFaults("copyq")), peerCell("flameshot", () => fmtFaults("flameshot")), "—"]);
 const firsts = (n) => SIZES.map(([w, h]) => memory[n]?.[sizeName(w, h)]?.first?.onScreen).filter((x) => x != null);
 rows.push(["first popup after start (each memory run)", firsts("vornic").map((x) => `${x} ms`).join(", "), peerCell("copyq", () => firsts("copyq").map((x) => `${x} ms`).join(", ")), "—", "—"]);
+const rested = (n, kind) =>
+  SIZES.map(([w, h]) => memory[n]?.[sizeName(w, h)]?.rested?.[kind]?.onScreen)
+    .map((x) => (x == null ? "?" : `${x} ms`))
+    .join(", ");
+rows.push([`popup, overlay after the ${IDLE_S} s at rest (each memory run)`, `${rested("vornic", "popup")}; ${rested("vornic", "overlay")}`, peerCell("copyq", () => rested("copyq", "popup")), peerCell("flameshot", () => rested("flameshot", "overlay")), "—"]);
 
 if (PROGRAMS.other) {
   console.log(`\nthe other build, ${process.env.VORNIC_COMPARE_OTHER}, in the same runs:`);
   for (const [w, h] of SIZES) {
     const s = sizeName(w, h);
-    console.log(`  ${s}: at rest ${fmtMem(memory.other[s].rest)}; PSS growth ${growthOf("other", s)}; first popup ${memory.other[s].first?.onScreen} ms`);
+    const r = memory.other[s].rested;
+    console.log(
+      `  ${s}: at rest ${fmtMem(memory.other[s].rest)}; PSS growth ${growthOf("other", s)}; first popup ${memory.other[s].first?.onScreen} ms; after the rest popup ${r.popup?.onScreen} ms, overlay ${r.overlay?.onScreen} ms`,
+    );
   }
   for (const key of Object.keys(times.other ?? {})) console.log(`  ${key}: ${fmtOpening(openingFigure("other", key))}`);
   console.log(`  black or white window before the content: ${fmtFaults("other")}`);

@@ -14,6 +14,7 @@
 #include "native_pointer.hpp"
 #include "page_window.hpp"
 #include "ports/folders.hpp"
+#include "resident_code.hpp"
 #include "tray_icon.hpp"
 #include "windows/window_kinds.hpp"
 #include "text/utf8_path.hpp"
@@ -48,6 +49,9 @@ constexpr int kTidyAfterCloseMs = 600;
 // 100 MB at 3840×2160) is given back this long after the last window closed. Written afresh, that
 // memory cost a screenshot's opening some 40 ms more (a page fault for every page of it).
 constexpr int kGiveBackAfterMs = 30000;
+// Start-up is over once both prepared pages have loaded; a moment later (their first frames drawn) the
+// pages of code that only start-up ran are given back.
+constexpr int kAfterStartUpGiveBackMs = 1000;
 // A window the user closes goes from the screen at once; its page gets this long to send what it had
 // not sent yet (a field still being typed in saves when it is left) before it is torn down.
 constexpr int kFlushDeadlineMs = 2000;
@@ -175,8 +179,30 @@ PageWindow* QtShell::new_window(const std::string& label, WindowKind kind, bool 
     auto* window = new PageWindow(label, kind, profile_, *dispatcher_, pointer_.get(), prepared);
     connect(window, &PageWindow::page_gone, this, [this](PageWindow* w) { on_page_gone(w); });
     connect(window, &PageWindow::page_hung, this, [this](PageWindow* w) { on_page_hung(w); });
-    connect(window, &PageWindow::page_loaded, this, [this](PageWindow* w) { prepare_failures_[w->kind()] = 0; });
+    connect(window, &PageWindow::page_loaded, this, [this](PageWindow* w) {
+        prepare_failures_[w->kind()] = 0;
+        if (auto it = prepared_.find(w->kind()); it != prepared_.end() && it->second == w)
+            give_back_after_start_up(w->kind());
+    });
     return window;
+}
+
+void QtShell::give_back_after_start_up(WindowKind loaded) {
+    if (started_up_) return;
+    loaded_once_.insert(loaded);
+    for (WindowKind kind : {WindowKind::Popup, WindowKind::Overlay})
+        if (!loaded_once_.contains(kind)) return;
+    started_up_ = true;
+    QTimer::singleShot(kAfterStartUpGiveBackMs, this, [this] {
+        // A window opened meanwhile gives back when it closes.
+        if (windows_.empty() && closing_.empty()) give_back_at_rest();
+    });
+}
+
+void QtShell::give_back_at_rest() {
+    if (give_back_) give_back_();
+    give_back_free_memory();
+    give_back_clean_file_pages();
 }
 
 // The pages share one renderer process, so one crash takes them all: a prepared page is replaced, and a
@@ -305,17 +331,12 @@ void QtShell::tidy_up_later() {
 }
 
 void QtShell::tidy_up() {
-    if (give_back_) {
-        if (!give_back_timer_) {
-            give_back_timer_ = new QTimer(this);
-            give_back_timer_->setSingleShot(true);
-            connect(give_back_timer_, &QTimer::timeout, this, [this] {
-                give_back_();
-                give_back_free_memory();
-            });
-        }
-        give_back_timer_->start(kGiveBackAfterMs);
+    if (!give_back_timer_) {
+        give_back_timer_ = new QTimer(this);
+        give_back_timer_->setSingleShot(true);
+        connect(give_back_timer_, &QTimer::timeout, this, &QtShell::give_back_at_rest);
     }
+    give_back_timer_->start(kGiveBackAfterMs);
     give_back_free_memory();
     // Any live page will do: they all run in the one renderer.
     for (auto& [kind, window] : prepared_)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ private:
     void on_page_hung(PageWindow* window);
     void tidy_up_later();
     void tidy_up();
+    void give_back_after_start_up(WindowKind loaded);
+    void give_back_at_rest();
 
     QWebEngineProfile* profile_;
     Logger& log_;
@@ -98,6 +101,9 @@ private:
     QTimer* tidy_timer_ = nullptr;
     QTimer* give_back_timer_ = nullptr;
     std::function<void()> give_back_;
+    // Kinds whose prepared page has loaded since the start; once all have, start-up is over.
+    std::set<WindowKind> loaded_once_;
+    bool started_up_ = false;
     bool preparing_ = false;
     // Preparations of each kind whose renderer ended one after the other, without a page that loaded.
     std::map<WindowKind, int> prepare_failures_;
