@@ -127,8 +127,15 @@ void RecognitionWorker::Shared::run() {
                               ids.error().message());
                 continue;
             }
-            // Nothing waits after all (the last image read was the last one waiting).
-            if (ids->empty() && queue.empty() && deps.drained && !stopping) deps.drained();
+            if (ids->empty() && queue.empty() && !stopping) {
+                // Nothing waits after all (the last image read was the last one waiting): said, and the
+                // engine's memory goes back until the next image, as after a queue read to its end.
+                if (deps.drained) deps.drained();
+                lock.unlock();
+                deps.recognizer->release();
+                lock.lock();
+                continue;
+            }
             for (int64_t id : *ids)
                 if (std::find(queue.begin(), queue.end(), id) == queue.end()) queue.push_back(id);
             // A full page: more may wait beyond it.

@@ -37,6 +37,11 @@ public:
     void release() override {
         std::lock_guard lock(mutex_);
         ++releases;
+        changed_.notify_all();
+    }
+    bool wait_releases(int n) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return releases >= n; });
     }
     void set_open(bool open) {
         std::lock_guard lock(mutex_);
@@ -212,6 +217,18 @@ TEST_F(RecognitionWorkerTest, OffFinishesTheImageInWorkAndKeepsTheRestWaitingOnR
     worker->set_enabled(true);
     ASSERT_TRUE(wait_recognized(2));
     EXPECT_EQ(scalar("SELECT count(*) FROM clips WHERE recognition = 0"), 0);
+}
+
+// An image handed over while recognition is off is read once it is on, and the engine's memory goes
+// back afterwards as after any queue.
+TEST_F(RecognitionWorkerTest, AnImageQueuedWhileOffIsReadWhenTurnedOnAndTheEngineLetGoAfter) {
+    start(false);
+    const int64_t id = image(1);
+    worker->enqueue(id);
+    worker->set_enabled(true);
+    ASSERT_TRUE(wait_recognized(1));
+    EXPECT_EQ(recognized, (std::vector<int64_t>{id}));
+    EXPECT_TRUE(recognizer->wait_releases(1));
 }
 
 // More images than the queue holds: those that did not fit are found in the database afterwards.

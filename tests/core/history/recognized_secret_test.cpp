@@ -51,7 +51,9 @@ struct RecognizedSecrets : testing::HistoryFixture {
         settings.secret_handling = handling;
         settings.secret_expiry_minutes = expiry_minutes;
         const int64_t id = record(testing::test_image(24, 16, 7)).id;
-        if (pinned) EXPECT_TRUE(history_set_pinned(*store, id, true));
+        if (pinned) {
+            EXPECT_TRUE(history_set_pinned(*store, id, true));
+        }
         auto note = [this](std::vector<int64_t>& into) {
             return [this, &into](int64_t id) {
                 std::lock_guard lock(mutex);
