@@ -61,7 +61,7 @@ constexpr int kFlushDeadlineMs = 2000;
 // pages had just loaded, the prepared pages are dropped, which ends the renderer, and prepared again a
 // moment later in a new one, as at the start. The moment lets the old renderer end first: a page made
 // while it still runs would be given to it.
-constexpr uint64_t kRenewRendererGrowth = 8u << 20;
+constexpr uint64_t kRenewRendererGrowth = 4u << 20;
 constexpr int kRenewPrepareDelayMs = 1000;
 
 // Physical pixels to the window's own logical ones.
