@@ -14,4 +14,8 @@ void end_child_process(int64_t pid);
 // whose time still moves is busy, not hung.
 std::optional<uint64_t> child_process_cpu_time(int64_t pid);
 
+// The bytes of memory a child process has resident now; none when it cannot be read (on Windows, where
+// the renderer is left as it is).
+std::optional<uint64_t> child_process_resident_bytes(int64_t pid);
+
 }  // namespace vornic

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -29,6 +30,14 @@ std::optional<uint64_t> child_process_cpu_time(int64_t pid) {
     uint64_t utime = 0, stime = 0;
     if (!(rest >> utime >> stime)) return std::nullopt;
     return utime + stime;
+}
+
+std::optional<uint64_t> child_process_resident_bytes(int64_t pid) {
+    if (pid <= 0) return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0, resident = 0;
+    if (!(in >> size >> resident)) return std::nullopt;
+    return resident * uint64_t(::sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace vornic

@@ -56,6 +56,14 @@ constexpr int kAfterStartUpGiveBackMs = 1000;
 // not sent yet (a field still being typed in saves when it is left) before it is torn down.
 constexpr int kFlushDeadlineMs = 2000;
 
+// Each opening leaves the shared renderer a little larger (the code its pages ran, its heap), memory
+// this process cannot make it give back. At rest, once it holds this much more than when its prepared
+// pages had just loaded, the prepared pages are dropped, which ends the renderer, and prepared again a
+// moment later in a new one, as at the start. The moment lets the old renderer end first: a page made
+// while it still runs would be given to it.
+constexpr uint64_t kRenewRendererGrowth = 4u << 20;
+constexpr int kRenewPrepareDelayMs = 1000;
+
 // Physical pixels to the window's own logical ones.
 int to_logical(int64_t physical, qreal ratio) { return int(std::lround(double(physical) / ratio)); }
 
@@ -195,8 +203,35 @@ void QtShell::give_back_after_start_up(WindowKind loaded) {
     started_up_ = true;
     QTimer::singleShot(kAfterStartUpGiveBackMs, this, [this] {
         // A window opened meanwhile gives back when it closes.
-        if (windows_.empty() && closing_.empty()) give_back_at_rest();
+        if (!windows_.empty() || !closing_.empty()) return;
+        give_back_at_rest();
+        if (auto it = prepared_.find(WindowKind::Popup); it != prepared_.end() && it->second)
+            renderer_at_rest_ = child_process_resident_bytes(it->second->render_process_pid()).value_or(0);
     });
+}
+
+void QtShell::renew_renderer_if_grown() {
+    if (!preparing_ || !started_up_ || renderer_at_rest_ == 0 || !windows_.empty() || !closing_.empty()) return;
+    auto popup = prepared_.find(WindowKind::Popup);
+    if (popup == prepared_.end() || !popup->second) return;
+    const auto now = child_process_resident_bytes(popup->second->render_process_pid());
+    if (!now || *now < renderer_at_rest_ + kRenewRendererGrowth) return;
+    log_.info(log_target::app, "the web engine's renderer grew from {} to {} KiB; its pages are prepared anew",
+              renderer_at_rest_ >> 10, *now >> 10);
+    auto prepared = std::move(prepared_);
+    prepared_.clear();
+    for (auto& [kind, window] : prepared)
+        if (window) {
+            // Dropped on purpose: its renderer's end is no crash.
+            disconnect(window, &PageWindow::page_gone, this, nullptr);
+            window->deleteLater();
+        }
+    // Start-up's give-back runs again once the new pages have loaded, and reads the new renderer.
+    started_up_ = false;
+    loaded_once_.clear();
+    renderer_at_rest_ = 0;
+    for (WindowKind kind : {WindowKind::Popup, WindowKind::Overlay})
+        prepare_later(kind, kRenewPrepareDelayMs);
 }
 
 void QtShell::give_back_at_rest() {
@@ -334,7 +369,10 @@ void QtShell::tidy_up() {
     if (!give_back_timer_) {
         give_back_timer_ = new QTimer(this);
         give_back_timer_->setSingleShot(true);
-        connect(give_back_timer_, &QTimer::timeout, this, &QtShell::give_back_at_rest);
+        connect(give_back_timer_, &QTimer::timeout, this, [this] {
+            give_back_at_rest();
+            renew_renderer_if_grown();
+        });
     }
     give_back_timer_->start(kGiveBackAfterMs);
     give_back_free_memory();

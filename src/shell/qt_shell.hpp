@@ -86,6 +86,7 @@ private:
     void tidy_up();
     void give_back_after_start_up(WindowKind loaded);
     void give_back_at_rest();
+    void renew_renderer_if_grown();
 
     QWebEngineProfile* profile_;
     Logger& log_;
@@ -104,6 +105,9 @@ private:
     // Kinds whose prepared page has loaded since the start; once all have, start-up is over.
     std::set<WindowKind> loaded_once_;
     bool started_up_ = false;
+    // The shared renderer's resident bytes once the prepared pages had loaded and given back (0: not
+    // read yet).
+    uint64_t renderer_at_rest_ = 0;
     bool preparing_ = false;
     // Preparations of each kind whose renderer ended one after the other, without a page that loaded.
     std::map<WindowKind, int> prepare_failures_;

@@ -24,4 +24,6 @@ std::optional<uint64_t> child_process_cpu_time(int64_t pid) {
     return ticks(kernel) + ticks(user);
 }
 
+std::optional<uint64_t> child_process_resident_bytes(int64_t) { return std::nullopt; }
+
 }  // namespace vornic
