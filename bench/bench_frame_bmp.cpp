@@ -19,25 +19,20 @@ RgbaImage make_frame(uint32_t w, uint32_t h) {
     return img;
 }
 
-void frame_bmp(benchmark::State& state, uint32_t w, uint32_t h) {
+// One frame made ready for the page by `encode`, again and again.
+template <auto encode>
+void frame_body(benchmark::State& state, uint32_t w, uint32_t h) {
     const RgbaImage frame = make_frame(w, h);
     for (auto _ : state) {
-        auto bmp = encode_frame_bmp(frame);
-        benchmark::DoNotOptimize(bmp->data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.pixels.size()));
-}
-
-void frame_pixels(benchmark::State& state, uint32_t w, uint32_t h) {
-    const RgbaImage frame = make_frame(w, h);
-    for (auto _ : state) {
-        auto body = encode_frame_pixels(frame);
+        auto body = encode(frame, {});
         benchmark::DoNotOptimize(body->data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.pixels.size()));
 }
+
+void frame_bmp(benchmark::State& state, uint32_t w, uint32_t h) { frame_body<encode_frame_bmp>(state, w, h); }
+void frame_pixels(benchmark::State& state, uint32_t w, uint32_t h) { frame_body<encode_frame_pixels>(state, w, h); }
 
 void plain_memcpy(benchmark::State& state, uint32_t w, uint32_t h) {
     const RgbaImage frame = make_frame(w, h);

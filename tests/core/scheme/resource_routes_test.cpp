@@ -168,13 +168,18 @@ TEST_F(ResourceRoutes, NoHistoryStoreMeansNotFound) {
     expect_not_found(route_resource(ResourceSources{}, "image/42"), "no folders");
 }
 
-TEST_F(ResourceRoutes, ServesTheCurrentFrameAsOpaqueTopDownBmp) {
-    // 3 x 2 pixels; some stored alpha is 0 or partial and must come out as 255.
+// 3 x 2 pixels; some stored alpha is 0 or partial, which a frame served to the page gives as 255.
+RgbaImage mixed_alpha_frame() {
     RgbaImage frame{3, 2, {}};
     for (uint8_t i = 0; i < 6; ++i) {
         const uint8_t alpha = i % 3 == 0 ? 0 : (i % 3 == 1 ? 128 : 255);
         frame.pixels.insert(frame.pixels.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), alpha});
     }
+    return frame;
+}
+
+TEST_F(ResourceRoutes, ServesTheCurrentFrameAsOpaqueTopDownBmp) {
+    const RgbaImage frame = mixed_alpha_frame();
     start_session(frame);
 
     const auto r = serve("/frame%2F" + kSessionId);
@@ -230,12 +235,7 @@ TEST_F(ResourceRoutes, ServesOnlyTheExactCurrentSessionId) {
 }
 
 TEST_F(ResourceRoutes, ServesTheCurrentFrameAsOpaqueRawPixels) {
-    // 3 x 2 pixels; some stored alpha is 0 or partial and must come out as 255, the colours as they are.
-    RgbaImage frame{3, 2, {}};
-    for (uint8_t i = 0; i < 6; ++i) {
-        const uint8_t alpha = i % 3 == 0 ? 0 : (i % 3 == 1 ? 128 : 255);
-        frame.pixels.insert(frame.pixels.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), alpha});
-    }
+    const RgbaImage frame = mixed_alpha_frame();
     start_session(frame);
 
     const auto r = serve("/pixels%2F" + kSessionId);
