@@ -28,15 +28,13 @@ Result<std::vector<ExpiredClip>> remove_expired_clips(HistoryStore& store, int64
             }
         }
         if (expired.empty()) return expired;
-        if (auto ok = db.exec("PRAGMA secure_delete = ON;"); !ok) return fail(ok.error());
+        // The connection zeroes what it frees (secure_delete, set when the store is opened).
         for (const ExpiredClip& clip : expired)
             if (auto deleted = delete_clip(db, store, clip.id); !deleted) return fail(deleted.error());
-        auto checkpoint = db.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
-        if (!checkpoint) return fail(checkpoint.error());
-        auto row = (*checkpoint)->step();
-        if (!row) return fail(row.error());
-        if (*row && (*checkpoint)->column_int(0).value_or(1) != 0)
-            return fail(db_busy("the write-ahead log could not be emptied after removing expired clips"));
+        if (auto emptied =
+                truncate_write_ahead_log(db, "the write-ahead log could not be emptied after removing expired clips");
+            !emptied)
+            return fail(emptied.error());
         return expired;
     });
 }

@@ -140,16 +140,20 @@ Result<StoredClip> get_clip(HistoryStore& store, int64_t id) {
     });
 }
 
+Status truncate_write_ahead_log(SqliteDb& db, std::string_view busy) {
+    auto stmt = db.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!stmt) return fail(stmt.error());
+    auto row = (*stmt)->step();
+    if (!row) return fail(row.error());
+    // The first column is 1 when another connection kept the checkpoint from completing.
+    if (*row && (*stmt)->column_int(0).value_or(1) != 0) return fail(db_busy(std::string(busy)));
+    return {};
+}
+
 Status checkpoint_history(HistoryStore& store) {
     return store.with_db([](SqliteDb& db) -> Status {
-        auto stmt = db.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
-        if (!stmt) return fail(stmt.error());
-        auto row = (*stmt)->step();
-        if (!row) return fail(row.error());
-        // The first column is 1 when another connection kept the checkpoint from completing.
-        if (*row && (*stmt)->column_int(0).value_or(1) != 0)
-            return fail(db_busy("the write-ahead log could not be emptied: another program is using history.db"));
-        return {};
+        return truncate_write_ahead_log(
+            db, "the write-ahead log could not be emptied: another program is using history.db");
     });
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -128,6 +129,9 @@ Result<StoredClip> get_clip(HistoryStore& store, int64_t id);
 // file alone (a backup, a copy to another computer) has every clip. Run when the program quits. Db
 // when it fails or another connection keeps it from completing.
 Status checkpoint_history(HistoryStore& store);
+// The same on a connection already held (inside with_db); `busy` is the error's text when another
+// connection keeps the checkpoint from completing.
+Status truncate_write_ahead_log(SqliteDb& db, std::string_view busy);
 
 // Deletes the clip's file in "images" and in "thumbs" and the parts it was made of
 // (history/clip_edit_files.hpp); a missing or undeletable file is ignored.

@@ -61,14 +61,8 @@ Result<bool> remove_recognized_secret(HistoryStore& store, int64_t id) {
             removed = removed || *deleted;
         }
         if (!removed) return {};
-        auto checkpoint = db.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
-        if (!checkpoint) return fail(checkpoint.error());
-        auto result = (*checkpoint)->step();
-        if (!result) return fail(result.error());
-        if (*result && (*checkpoint)->column_int(0).value_or(1) != 0)
-            return fail(
-                db_busy("the write-ahead log could not be emptied after removing an image that holds a secret"));
-        return {};
+        return truncate_write_ahead_log(
+            db, "the write-ahead log could not be emptied after removing an image that holds a secret");
     });
     if (!done) return fail(done.error());
     return removed;
